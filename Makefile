@@ -1,0 +1,51 @@
+# The two commands of the README:
+#   make run    installs what is missing, builds, and starts the game on the sample data
+#   make test   installs what is missing, builds with warnings as errors, and runs every test
+# Options: make run ARGS="--headless --frames 600"   JOBS=8
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+
+.PHONY: all deps build run test test-main test-asan test-fuzz bench clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash tools/run-game.sh $(BUILD) $(ARGS)
+
+test: deps test-main test-asan test-fuzz
+
+test-main:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_WERROR=ON -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE wholeprogram
+
+# Short, bounded fuzzing runs of the readers of outside bytes (clang, libFuzzer).
+test-fuzz:
+	@if [ -f tools/fuzz/CMakeLists.txt ]; then \
+	  CC=clang CXX=clang++ cmake -S tools/fuzz -B $(FUZZ_BUILD) -G Ninja && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
+	  bash tools/fuzz/run-all.sh $(FUZZ_BUILD); \
+	fi
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

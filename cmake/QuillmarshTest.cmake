@@ -1,0 +1,48 @@
+# quillmarsh_add_test(NAME target SOURCES ... LIBS ... [TIMEOUT s] [SANITIZED])
+#
+# Builds a GoogleTest program and registers each of its tests with CTest. Every
+# test runs headless (SDL offscreen video, dummy audio), in a game folder of
+# its own under the build tree, with a timeout. QM_SOURCE_DIR tells a test
+# where the source tree is, so that it can read fixtures (never write there).
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(quillmarsh_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QM_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    QM_GAME_DIR="${QM_GAME_DIR}")
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  qm_warnings(${T_NAME})
+  set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
+  file(MAKE_DIRECTORY ${home})
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${home}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS unit
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QM_TEST_HOME=${home};LIBGL_ALWAYS_SOFTWARE=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# quillmarsh_add_run_test(NAME name COMMAND ... [TIMEOUT s]): a whole-program
+# run (the game or a tool) registered with the same headless environment.
+function(quillmarsh_add_run_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
+  file(MAKE_DIRECTORY ${home})
+  add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${home})
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS wholeprogram
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QM_TEST_HOME=${home};LIBGL_ALWAYS_SOFTWARE=1")
+endfunction()

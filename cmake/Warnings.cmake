@@ -1,0 +1,14 @@
+# qm_warnings(target): the project's warning set on one target's own sources.
+function(qm_warnings target)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+endfunction()
+
+# qm_glob_sources(out dir...): every .cpp below the given folders.
+function(qm_glob_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

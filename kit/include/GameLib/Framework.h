@@ -1,0 +1,64 @@
+#ifndef GAMELIB_FRAMEWORK_H
+#define GAMELIB_FRAMEWORK_H
+
+// The game plugs into the kit through two functions it defines itself:
+// Framework::configure (once, before the window opens) and Framework::update
+// (once per frame). The kit owns the window, the frame loop and pacing.
+
+#include <string>
+#include <vector>
+
+namespace GameLib {
+
+class Framework {
+public:
+  // Defined by the game (or by a test program).
+  static void configure();
+  static void update();
+
+  // Setters for configure; later calls are ignored once the window is open.
+  static void enableAntiAlias(bool on);
+  static void enableVSync(bool on);
+  static void setWidth(int width);
+  static void setHeight(int height);
+  static void setTitle(const char* title);
+  static void enableFullScreen(bool on);
+  static void forbidFullScreen(bool forbid);
+  static void setArchiveNumber(int count);
+  static void setArchiveName(int index, const char* name);
+  static void setLoadMode(int mode);
+  static void setExtraThreadNumber(int count);
+  static void setFrameRate(int framesPerSecond);
+
+  // While running.
+  static int frameRate();        // frames displayed during the last second (60 until measured)
+  static void requestEnd();      // the kit ends after the current frame
+  static bool isEndRequested();  // requested by the game or by the window
+  static int width();            // back-buffer size
+  static int height();
+  static unsigned frameNumber(); // displayed frames since start
+  static bool isHeadless();
+};
+
+// How the program was started; filled by the game's command-line table.
+struct RunOptions {
+  std::string gameDirectory;         // the game folder; the process works inside it
+  bool headless = false;             // offscreen video, dummy audio, no pacing
+  int frameLimit = -1;               // end after this many frames (-1: no limit)
+  std::string inputScript;           // scripted input file (empty: live devices)
+  struct Shot {
+    int frame;
+    std::string file;
+  };
+  std::vector<Shot> shots;           // screenshots at given frames
+  std::string audioDriver;           // SDL audio driver to force (empty: default)
+};
+
+// Runs the program: enters the game folder, calls configure, opens the
+// window and devices, runs frames until the end, and shuts down. Returns the
+// process exit status (0 after a clean end).
+int run(const RunOptions& options);
+
+} // namespace GameLib
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef GAMELIB_GAMELIB_H
+#define GAMELIB_GAMELIB_H
+
+// The kit's base: the halt routine, checks and the debug output stream.
+
+#include <functional>
+#include <string>
+
+namespace GameLib {
+
+// Stops the program: shows "Critical Error!" with "%s:%d : %s" (file, line,
+// message) when a window exists, writes the same text to standard error and
+// the debug stream, and ends the process with a non-zero status. Safe from
+// any thread. When a halt hook is installed (tests), the hook runs first; a
+// hook that throws turns the halt into a catchable failure.
+[[noreturn]] void halt(const char* filename, int line, const char* message);
+
+// The text a halt shows, "file:line : message".
+std::string formatHaltMessage(const char* filename, int line, const char* message);
+
+// Test hook: called with the formatted message before the process ends.
+// Returns the previous hook. An empty function removes the hook.
+using HaltHook = std::function<void(const std::string& formattedMessage)>;
+HaltHook setHaltHook(HaltHook hook);
+
+// Lets the halt routine show a message box once a window exists.
+void setHaltShowsMessageBox(bool enabled);
+
+// The debug output stream: text is collected per thread and written as one
+// line to standard error at each endl. Tests may install a sink that sees
+// every finished line.
+class DebugStream {
+public:
+  DebugStream& operator<<(const char* text);
+  DebugStream& operator<<(const std::string& text);
+  DebugStream& operator<<(char c);
+  DebugStream& operator<<(int value);
+  DebugStream& operator<<(unsigned value);
+  DebugStream& operator<<(long value);
+  DebugStream& operator<<(unsigned long value);
+  DebugStream& operator<<(long long value);
+  DebugStream& operator<<(unsigned long long value);
+  DebugStream& operator<<(double value);
+  DebugStream& operator<<(DebugStream& (*manipulator)(DebugStream&));
+  void endLine();
+};
+DebugStream& endl(DebugStream& stream);
+extern DebugStream cout;
+
+using DebugSink = std::function<void(const std::string& line)>;
+// Replaces the sink of finished debug lines (empty: standard error only).
+// Returns the previous sink.
+DebugSink setDebugSink(DebugSink sink);
+
+} // namespace GameLib
+
+// A failed check halts with the check's own text as the message.
+#define HALT(message) ::GameLib::halt(__FILE__, __LINE__, message)
+#define STRONG_ASSERT(expression) \
+  ((expression) ? (void)0 : ::GameLib::halt(__FILE__, __LINE__, #expression))
+#define ASSERT(expression) STRONG_ASSERT(expression)
+
+#endif

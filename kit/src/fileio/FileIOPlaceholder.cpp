@@ -1,0 +1,2 @@
+// Replaced by the file loader.
+namespace GameLib::FileIO {}

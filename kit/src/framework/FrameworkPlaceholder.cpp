@@ -1,0 +1,5 @@
+// Replaced by the SDL framework.
+#include "GameLib/Framework.h"
+namespace GameLib {
+int run(const RunOptions&) { return 0; }
+}

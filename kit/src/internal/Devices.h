@@ -1,0 +1,35 @@
+#ifndef GAMELIB_INTERNAL_DEVICES_H
+#define GAMELIB_INTERNAL_DEVICES_H
+
+// How the framework starts, drives and stops the graphics and sound devices.
+// Called on the main thread only, in this order: startup, then per frame
+// beginFrame / (game update) / endFrame, then shutdown.
+
+struct SDL_Window;
+
+namespace GameLib::Internal {
+
+struct GraphicsStartup {
+  SDL_Window* window = nullptr; // with a current OpenGL 3.3 core context
+  int width = 0;                // back-buffer size in pixels
+  int height = 0;
+  bool antiAlias = false;
+};
+
+// Graphics (kit/src/graphics): create the device state on the current context.
+void graphicsStartup(const GraphicsStartup& startup);
+// Clears colour and depth for a new displayed frame.
+void graphicsBeginFrame();
+// Finishes the frame's drawing and writes a requested screenshot from the
+// back buffer; the framework swaps buffers after it.
+void graphicsEndFrame();
+// Releases every device object while the context still exists.
+void graphicsShutdown();
+
+// Sound (kit/src/sound): open the audio device (or run silent without one).
+void soundStartup(const char* driverName);
+void soundShutdown();
+
+} // namespace GameLib::Internal
+
+#endif
