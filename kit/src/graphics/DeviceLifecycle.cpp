@@ -15,6 +15,8 @@ void graphicsBeginFrame() {
 
 void graphicsEndFrame() {}
 
+void graphicsCaptureScreen(const char*) {}
+
 void graphicsShutdown() {}
 
 } // namespace GameLib::Internal

@@ -23,6 +23,9 @@ void graphicsBeginFrame();
 // Finishes the frame's drawing and writes a requested screenshot from the
 // back buffer; the framework swaps buffers after it.
 void graphicsEndFrame();
+// Asks for the back buffer of the current frame to be written to a BMP file
+// at graphicsEndFrame (folder created when missing).
+void graphicsCaptureScreen(const char* fileName);
 // Releases every device object while the context still exists.
 void graphicsShutdown();
 
