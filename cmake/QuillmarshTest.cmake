@@ -20,6 +20,7 @@ function(quillmarsh_add_test)
     QM_GAME_DIR="${QM_GAME_DIR}")
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qm_warnings(${T_NAME})
+  qm_cp932(${T_NAME})
   set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home})
   gtest_discover_tests(${T_NAME}

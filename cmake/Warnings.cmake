@@ -12,3 +12,10 @@ function(qm_glob_sources out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# qm_cp932(target): the game's texts are cp932 bytes. Sources are UTF-8; the
+# compiler turns every narrow string and character literal into cp932, so
+# "ネロ" in code is the same bytes as in the data files.
+function(qm_cp932 target)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
+endfunction()
