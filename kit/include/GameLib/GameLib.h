@@ -3,6 +3,8 @@
 
 // The kit's base: the halt routine, checks and the debug output stream.
 
+#include "GameLib/Base/Conversion.h"
+
 #include <functional>
 #include <string>
 

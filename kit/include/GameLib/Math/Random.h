@@ -1,0 +1,42 @@
+#ifndef GAMELIB_MATH_RANDOM_H
+#define GAMELIB_MATH_RANDOM_H
+
+// A xorshift128 random generator as a shared handle: copies draw from the
+// same sequence, which lives until the last copy is released. A
+// default-constructed handle is empty; drawing from an empty handle halts.
+// The sequence of a seed is fixed (archives and saves are scrambled with
+// it): x = seed, y = x × 1812433253 + 1, z = y × 1812433253 + 1,
+// w = z × 1812433253 + 1 (32-bit), then 16 draws are discarded.
+
+#include <cstdint>
+#include <memory>
+
+namespace GameLib::Math {
+
+class Random {
+public:
+  Random() = default;
+  static Random create(std::uint32_t seed);
+
+  // The next raw 32-bit value.
+  std::uint32_t getNext() const;
+  // (next & 0x7FFFFFFF) % n: an integer in [0, n); 0 for n <= 0. Every call
+  // draws once, whatever n is, so the sequence depends only on the calls.
+  int getInt(int n) const;
+  // (next >> 8) / 2^24 × x: a float in [0, x) (for x > 0).
+  float getFloat(float x) const;
+
+  // Drops this handle's reference; the handle becomes empty.
+  void release();
+  explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const Random& other) const { return state_ == other.state_; }
+
+  struct State;
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+} // namespace GameLib::Math
+
+#endif

@@ -1,0 +1,97 @@
+#include "GameLib/Threading/Thread.h"
+
+#include "GameLib/GameLib.h"
+#include "internal/ThreadPool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace GameLib::Threading {
+
+struct Thread::State {
+  enum class Phase { idle, queued, running, finished };
+  std::mutex mutex;
+  std::condition_variable changed;
+  Phase phase = Phase::idle;
+  // What left run by an exception (a halt turned into one by a test hook),
+  // handed to the next wait on the owner's thread.
+  std::exception_ptr failure;
+};
+
+namespace {
+
+void waitUntilDone(Thread::State& state, std::unique_lock<std::mutex>& lock) {
+  state.changed.wait(lock, [&state] {
+    return state.phase != Thread::State::Phase::queued && state.phase != Thread::State::Phase::running;
+  });
+}
+
+} // namespace
+
+Thread::Thread() : state_(std::make_shared<State>()) {}
+
+Thread::~Thread() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  waitUntilDone(*state_, lock);
+}
+
+void Thread::start() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->phase == State::Phase::queued || state_->phase == State::Phase::running) {
+      HALT("Thread::start on a job that is still running");
+    }
+    state_->phase = State::Phase::queued;
+  }
+  // The pool keeps the state alive; the job object itself is only touched
+  // while run executes, and wait (or the destructor) outlasts that.
+  std::shared_ptr<State> state = state_;
+  Internal::submitToThreadPool([this, state] {
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->phase = State::Phase::running;
+    }
+    std::exception_ptr failure;
+    try {
+      run();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->failure = failure;
+      state->phase = State::Phase::finished;
+    }
+    state->changed.notify_all();
+  });
+}
+
+void Thread::wait() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  waitUntilDone(*state_, lock);
+  if (state_->failure) {
+    std::exception_ptr failure = state_->failure;
+    state_->failure = nullptr;
+    lock.unlock();
+    std::rethrow_exception(failure);
+  }
+}
+
+bool Thread::isFinished() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->phase == State::Phase::finished;
+}
+
+void sleep(int milliseconds) {
+  if (milliseconds <= 0) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+} // namespace GameLib::Threading

@@ -1,0 +1,217 @@
+#include "GameLib/Threading.h"
+#include "support/HaltCatcher.h"
+
+#include "../kit/src/internal/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using GameLib::Threading::Mutex;
+using GameLib::Threading::Thread;
+
+namespace {
+
+// Waits (bounded, so a fault fails instead of hanging) until flag is set.
+bool waitFor(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 20000 && !flag.load(); ++i) {
+    GameLib::Threading::sleep(1);
+  }
+  return flag.load();
+}
+
+class CountingJob : public Thread {
+public:
+  CountingJob(Mutex mutex, int* counter, int times) : mutex_(mutex), counter_(counter), times_(times) {}
+  ~CountingJob() override { wait(); }
+  void run() override {
+    for (int i = 0; i < times_; ++i) {
+      mutex_.lock();
+      const int value = *counter_;
+      if ((i & 63) == 0) {
+        std::this_thread::yield(); // invite a lost update if the lock did not hold
+      }
+      *counter_ = value + 1;
+      mutex_.unlock();
+    }
+  }
+
+private:
+  Mutex mutex_;
+  int* counter_;
+  int times_;
+};
+
+// A long-lived job: it announces that it runs and stays until all of its
+// group run at the same time (or gives up, recording the failure).
+class RendezvousJob : public Thread {
+public:
+  RendezvousJob(std::atomic<int>* running, int groupSize) : running_(running), groupSize_(groupSize) {}
+  ~RendezvousJob() override { wait(); }
+  void run() override {
+    running_->fetch_add(1);
+    for (int i = 0; i < 20000 && running_->load() < groupSize_; ++i) {
+      GameLib::Threading::sleep(1);
+    }
+    metAll = running_->load() >= groupSize_;
+  }
+  std::atomic<bool> metAll{false};
+
+private:
+  std::atomic<int>* running_;
+  int groupSize_;
+};
+
+class GateJob : public Thread {
+public:
+  ~GateJob() override {
+    open.store(true);
+    wait();
+  }
+  void run() override {
+    runs.fetch_add(1);
+    waitFor(open);
+  }
+  std::atomic<bool> open{false};
+  std::atomic<int> runs{0};
+};
+
+} // namespace
+
+TEST(Threading, MutexKeepsACounterExactAcrossThreads) {
+  Mutex mutex = Mutex::create();
+  int counter = 0;
+  std::vector<std::unique_ptr<CountingJob>> jobs;
+  for (int i = 0; i < 4; ++i) {
+    jobs.push_back(std::make_unique<CountingJob>(mutex, &counter, 20000));
+  }
+  for (auto& job : jobs) {
+    job->start();
+  }
+  for (auto& job : jobs) {
+    job->wait();
+    EXPECT_TRUE(job->isFinished());
+  }
+  EXPECT_EQ(counter, 80000);
+}
+
+TEST(Threading, PoolHasExtraPlusProcessorsPlusOneThreads) {
+  GameLib::Internal::stopThreadPool();
+  EXPECT_EQ(GameLib::Internal::threadPoolSize(), 0);
+  GameLib::Internal::startThreadPool(1);
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(GameLib::Internal::threadPoolSize(), 1 + (processors > 0 ? processors : 1) + 1);
+  GameLib::Internal::stopThreadPool();
+}
+
+TEST(Threading, PoolRunsLongLivedJobsSideBySide) {
+  GameLib::Internal::stopThreadPool();
+  GameLib::Internal::startThreadPool(1);
+  // More long-lived jobs than the pool has threads: each still gets a thread
+  // of its own, so all of them run at once and none waits behind another.
+  const int count = GameLib::Internal::threadPoolSize() + 2;
+  std::atomic<int> running{0};
+  std::vector<std::unique_ptr<RendezvousJob>> jobs;
+  for (int i = 0; i < count; ++i) {
+    jobs.push_back(std::make_unique<RendezvousJob>(&running, count));
+    jobs.back()->start();
+  }
+  for (auto& job : jobs) {
+    job->wait();
+    EXPECT_TRUE(job->metAll);
+  }
+  EXPECT_GE(GameLib::Internal::threadPoolSize(), count);
+  GameLib::Internal::stopThreadPool();
+}
+
+TEST(Threading, ThreadStartedBeforeThePoolStillRuns) {
+  GameLib::Internal::stopThreadPool();
+  std::atomic<int> running{0};
+  RendezvousJob job(&running, 1);
+  EXPECT_FALSE(job.isFinished());
+  job.start();
+  job.wait();
+  EXPECT_TRUE(job.isFinished());
+  EXPECT_TRUE(job.metAll);
+  EXPECT_GT(GameLib::Internal::threadPoolSize(), 0);
+}
+
+TEST(Threading, StartingARunningJobHaltsAndAFinishedOneRunsAgain) {
+  GateJob job;
+  job.start();
+  EXPECT_NE(QmTest::haltMessageOf([&] { job.start(); }).find("still running"), std::string::npos);
+  job.open.store(true);
+  job.wait();
+  EXPECT_EQ(job.runs.load(), 1);
+  job.start();
+  job.wait();
+  EXPECT_EQ(job.runs.load(), 2);
+}
+
+TEST(Threading, HaltInAJobReachesTheWaitingThread) {
+  class HaltingJob : public Thread {
+  public:
+    ~HaltingJob() override { wait(); }
+    void run() override { HALT("bad track"); }
+  };
+  const std::string message = QmTest::haltMessageOf([] {
+    HaltingJob job;
+    job.start();
+    job.wait();
+  });
+  EXPECT_NE(message.find("bad track"), std::string::npos);
+}
+
+TEST(Threading, StopWaitsForRunningJobs) {
+  GateJob job;
+  job.start();
+  std::thread opener([&] {
+    GameLib::Threading::sleep(30);
+    job.open.store(true);
+  });
+  GameLib::Internal::stopThreadPool(); // returns only once the job has returned
+  EXPECT_TRUE(job.isFinished());
+  EXPECT_TRUE(job.open.load());
+  opener.join();
+}
+
+TEST(Threading, MutexHandlesShareOneLock) {
+  Mutex a = Mutex::create();
+  Mutex b = a;
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == Mutex::create());
+
+  // Locked through one copy, the lock is held for the other copy too.
+  std::atomic<bool> locked{false};
+  std::atomic<bool> done{false};
+  a.lock();
+  std::thread other([&] {
+    b.lock();
+    locked.store(true);
+    b.unlock();
+    done.store(true);
+  });
+  GameLib::Threading::sleep(20);
+  EXPECT_FALSE(locked.load());
+  a.unlock();
+  EXPECT_TRUE(waitFor(done));
+  other.join();
+
+  a.release();
+  EXPECT_FALSE(a);
+  b.lock(); // the lock lives while a copy remains
+  b.unlock();
+}
+
+TEST(Threading, MisusedMutexHalts) {
+  Mutex empty;
+  EXPECT_NE(QmTest::haltMessageOf([&] { empty.lock(); }).find("empty mutex"), std::string::npos);
+  Mutex m = Mutex::create();
+  EXPECT_NE(QmTest::haltMessageOf([&] { m.unlock(); }).find("does not hold"), std::string::npos);
+  m.lock();
+  EXPECT_NE(QmTest::haltMessageOf([&] { m.lock(); }).find("already holds"), std::string::npos);
+  m.unlock();
+}
