@@ -23,7 +23,10 @@ function(quillmarsh_add_test)
   qm_cp932(${T_NAME})
   set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home})
+  # Test names start with the program's name, so that ctest -R kit_fileio
+  # picks one program's tests.
   gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_NAME}."
     WORKING_DIRECTORY ${home}
     DISCOVERY_TIMEOUT 60
     PROPERTIES

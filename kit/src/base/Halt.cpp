@@ -57,7 +57,7 @@ void halt(const char* filename, int line, const char* message) {
     std::fprintf(stderr, "Critical Error! %s\n", text.c_str());
     std::_Exit(3);
   }
-  std::fprintf(stderr, "Critical Error! %s\n", text.c_str());
+  cout << "Critical Error! " << text << endl; // standard error and the debug sink
   std::fflush(stderr);
   if (messageBoxEnabled) {
     // Shown without a parent window so that no thread waits for the main one.

@@ -1,0 +1,57 @@
+#ifndef GAMELIB_FILEIO_INFILE_H
+#define GAMELIB_FILEIO_INFILE_H
+
+// An asynchronous file read. InFile::create queues the request and returns at
+// once; the kit's single loader thread serves requests in the order they were
+// made, looking the name up in the file manager's slots (loose files and
+// archives). Poll isFinished, then read data and size.
+//
+// InFile is a shared handle: copies refer to the same request, the counts are
+// atomic, and a handle may be dropped (or created and polled) on any thread,
+// also while its file is still loading. A default-constructed handle is empty.
+
+#include <cstddef>
+#include <memory>
+
+namespace GameLib::FileIO {
+
+class InFile {
+public:
+  // Queues a read of the file; a file found in no slot, a read error or a
+  // file of 2 GiB or more halts the program from the loader thread.
+  static InFile create(const char* name);
+  // Like create, but those failures finish the request with isError set
+  // instead of halting (for files the caller may do without).
+  static InFile createOptional(const char* name);
+
+  InFile() = default;
+
+  // True once the loader is done with the request (read or failed).
+  bool isFinished() const;
+  // True when the finished request has no data: the file was missing (only
+  // from createOptional), could not be read, or was cancelled by the end of
+  // the loader. Its data is then "" and its size 0.
+  bool isError() const;
+  // The file's bytes, followed by one NUL byte that size does not count.
+  // Only valid once isFinished is true; asking earlier halts.
+  const char* data() const;
+  int size() const;
+
+  // Drops this handle's reference (the handle becomes empty).
+  void release();
+  bool isEmpty() const { return !state_; }
+  explicit operator bool() const { return static_cast<bool>(state_); }
+  // Two handles are equal when they share one request (or are both empty).
+  bool operator==(const InFile& other) const { return state_ == other.state_; }
+
+  struct State;
+
+private:
+  explicit InFile(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  friend struct InFileAccess;
+  std::shared_ptr<State> state_;
+};
+
+} // namespace GameLib::FileIO
+
+#endif

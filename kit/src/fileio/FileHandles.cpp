@@ -1,0 +1,108 @@
+#include "FileIOInternal.h"
+
+#include "GameLib/GameLib.h"
+
+namespace GameLib::FileIO {
+
+struct InFileAccess {
+  static InFile make(std::shared_ptr<InFile::State> state) { return InFile(std::move(state)); }
+};
+
+struct OutFileAccess {
+  static OutFile make(std::shared_ptr<OutFile::State> state) { return OutFile(std::move(state)); }
+};
+
+namespace {
+
+InFile createRead(const char* name, bool haltOnError, Internal::LoadedFileDecoder decoder) {
+  STRONG_ASSERT(name != nullptr);
+  auto state = std::make_shared<InFile::State>();
+  state->name = name;
+  state->haltOnError = haltOnError;
+  state->decoder = std::move(decoder);
+  submitRead(state);
+  return InFileAccess::make(std::move(state));
+}
+
+const InFile::State& loadedState(const std::shared_ptr<InFile::State>& state, const char* what) {
+  STRONG_ASSERT(state && "FileIO : empty InFile");
+  if (state->status.load(std::memory_order_acquire) == requestPending) {
+    const std::string message = std::string("FileIO : ") + what + " of a file still loading ( " + state->name + " )";
+    HALT(message.c_str());
+  }
+  return *state;
+}
+
+} // namespace
+
+InFile InFile::create(const char* name) {
+  return createRead(name, true, nullptr);
+}
+
+InFile InFile::createOptional(const char* name) {
+  return createRead(name, false, nullptr);
+}
+
+bool InFile::isFinished() const {
+  STRONG_ASSERT(state_ && "FileIO : empty InFile");
+  return state_->status.load(std::memory_order_acquire) != requestPending;
+}
+
+bool InFile::isError() const {
+  STRONG_ASSERT(state_ && "FileIO : empty InFile");
+  return state_->status.load(std::memory_order_acquire) == requestFailed;
+}
+
+const char* InFile::data() const {
+  const State& state = loadedState(state_, "data");
+  if (state.status.load(std::memory_order_relaxed) == requestFailed) {
+    return "";
+  }
+  return reinterpret_cast<const char*>(state.buffer.data());
+}
+
+int InFile::size() const {
+  const State& state = loadedState(state_, "size");
+  if (state.status.load(std::memory_order_relaxed) == requestFailed) {
+    return 0;
+  }
+  return static_cast<int>(state.size);
+}
+
+void InFile::release() {
+  state_.reset();
+}
+
+OutFile OutFile::create(const char* name, const char* data, std::size_t size) {
+  STRONG_ASSERT(name != nullptr);
+  STRONG_ASSERT(data != nullptr || size == 0);
+  auto state = std::make_shared<OutFile::State>();
+  state->name = name;
+  state->bytes.assign(data, data + size);
+  submitWrite(state);
+  return OutFileAccess::make(std::move(state));
+}
+
+bool OutFile::isFinished() const {
+  STRONG_ASSERT(state_ && "FileIO : empty OutFile");
+  return state_->status.load(std::memory_order_acquire) != requestPending;
+}
+
+bool OutFile::isError() const {
+  STRONG_ASSERT(state_ && "FileIO : empty OutFile");
+  return state_->status.load(std::memory_order_acquire) == requestFailed;
+}
+
+void OutFile::release() {
+  state_.reset();
+}
+
+} // namespace GameLib::FileIO
+
+namespace GameLib::Internal {
+
+FileIO::InFile createDecodedInFile(const char* name, LoadedFileDecoder decoder) {
+  return FileIO::createRead(name, true, std::move(decoder));
+}
+
+} // namespace GameLib::Internal

@@ -1,2 +1,0 @@
-// Replaced by the file loader.
-namespace GameLib::FileIO {}

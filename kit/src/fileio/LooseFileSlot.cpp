@@ -1,0 +1,172 @@
+#include "FileIOInternal.h"
+
+#include "GameLib/FileIO/Slot.h"
+
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace GameLib::FileIO {
+namespace {
+
+// One conversion descriptor per thread: iconv state is not shareable.
+class Cp932Converter {
+public:
+  Cp932Converter() : descriptor_(iconv_open("UTF-8", "CP932")) {}
+  ~Cp932Converter() {
+    if (descriptor_ != invalidDescriptor()) {
+      iconv_close(descriptor_);
+    }
+  }
+  Cp932Converter(const Cp932Converter&) = delete;
+  Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+  bool convert(const char* text, std::size_t length, std::string* out) {
+    if (descriptor_ == invalidDescriptor()) {
+      return false;
+    }
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); // reset the shift state
+    // A cp932 character (one or two bytes) becomes at most three UTF-8 bytes.
+    std::string result(length * 3 + 4, '\0');
+    char* in = const_cast<char*>(text);
+    std::size_t inLeft = length;
+    char* outPointer = result.data();
+    std::size_t outLeft = result.size();
+    if (iconv(descriptor_, &in, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
+      return false;
+    }
+    result.resize(result.size() - outLeft);
+    *out = std::move(result);
+    return true;
+  }
+
+private:
+  static iconv_t invalidDescriptor() { return reinterpret_cast<iconv_t>(-1); }
+  iconv_t descriptor_;
+};
+
+bool isDotDot(const char* begin, const char* end) {
+  return end - begin == 2 && begin[0] == '.' && begin[1] == '.';
+}
+
+// Opens a regular file; a folder or anything else counts as missing.
+std::FILE* openRegularFile(const char* path) {
+  std::FILE* stream = std::fopen(path, "rb");
+  if (!stream) {
+    return nullptr;
+  }
+  struct stat info;
+  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
+class LooseFileSlot : public Slot {
+public:
+  SlotFile open(const char* name) override {
+    SlotFile file;
+    file.stream = openLooseFile(name);
+    return file;
+  }
+
+  void getFileSize(const SlotFile& file, std::size_t* storedSize, std::size_t* fullSize) override {
+    struct stat info;
+    std::size_t size = 0;
+    if (file.stream && fstat(fileno(file.stream), &info) == 0 && info.st_size > 0) {
+      size = static_cast<std::size_t>(info.st_size);
+    }
+    *storedSize = size;
+    *fullSize = size;
+  }
+
+  std::vector<unsigned char> allocate(std::size_t fullSize, int) override {
+    return std::vector<unsigned char>(fullSize + 1);
+  }
+
+  bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const SlotFile& file) override {
+    if (!file.stream || buffer.size() < storedSize) {
+      return true;
+    }
+    if (storedSize == 0) {
+      return false;
+    }
+    return std::fread(buffer.data(), 1, storedSize, file.stream) != storedSize;
+  }
+
+  void close(const SlotFile& file) override {
+    if (file.stream) {
+      std::fclose(file.stream);
+    }
+  }
+};
+
+} // namespace
+
+bool leavesGameFolder(const char* name) {
+  if (name[0] == '/' || name[0] == '\\') {
+    return true;
+  }
+  const char* componentStart = name;
+  const char* p = name;
+  while (*p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    // A lead byte takes the next byte with it, so a trail byte 0x5C is no
+    // separator; a '/' after it still is, since the file system sees it so.
+    if (c >= 0x80 && p[1] != '\0' && p[1] != '/') {
+      p += 2;
+      continue;
+    }
+    if (c == '/' || c == '\\') {
+      if (isDotDot(componentStart, p)) {
+        return true;
+      }
+      componentStart = p + 1;
+    }
+    ++p;
+  }
+  return isDotDot(componentStart, p);
+}
+
+bool convertCp932ToUtf8(const char* name, std::string* utf8) {
+  const std::size_t length = std::strlen(name);
+  bool ascii = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(name[i]) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    utf8->assign(name, length);
+    return true;
+  }
+  thread_local Cp932Converter converter;
+  return converter.convert(name, length, utf8);
+}
+
+std::FILE* openLooseFile(const char* name) {
+  if (!name || !*name || leavesGameFolder(name)) {
+    return nullptr;
+  }
+  std::string utf8;
+  const bool converted = convertCp932ToUtf8(name, &utf8);
+  if (converted) {
+    if (std::FILE* stream = openRegularFile(utf8.c_str())) {
+      return stream;
+    }
+    if (utf8 == name) {
+      return nullptr;
+    }
+  }
+  return openRegularFile(name);
+}
+
+std::unique_ptr<Slot> createLooseFileSlot() {
+  return std::make_unique<LooseFileSlot>();
+}
+
+} // namespace GameLib::FileIO

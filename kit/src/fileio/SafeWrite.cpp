@@ -1,0 +1,119 @@
+#include "FileIOInternal.h"
+
+#include "GameLib/GameLib.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace GameLib::FileIO {
+namespace {
+
+void reportFailure(const std::string& name, const char* what, int error) {
+  cout << "FileIO : can't write file! ( " << name << " ) " << what;
+  if (error != 0) {
+    cout << ": " << std::strerror(error);
+  }
+  cout << endl;
+}
+
+// Creates every missing folder of the path (a folder that exists is fine;
+// a regular file in the way is a failure).
+bool createFolders(const std::string& folder, int* error) {
+  for (std::size_t i = 1; i <= folder.size(); ++i) {
+    if (i != folder.size() && folder[i] != '/') {
+      continue;
+    }
+    const std::string prefix = folder.substr(0, i);
+    if (mkdir(prefix.c_str(), 0777) == 0) {
+      continue;
+    }
+    const int mkdirError = errno;
+    struct stat info;
+    if (stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      *error = mkdirError == EEXIST ? ENOTDIR : mkdirError;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; a failure here loses nothing already written.
+void syncFolder(const std::string& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor >= 0) {
+    fsync(descriptor);
+    ::close(descriptor);
+  }
+}
+
+} // namespace
+
+bool writeFileSafely(const std::string& name, const char* data, std::size_t size) {
+  if (name.empty() || leavesGameFolder(name.c_str())) {
+    reportFailure(name, "refused name", 0);
+    return false;
+  }
+  std::string path;
+  if (!convertCp932ToUtf8(name.c_str(), &path)) {
+    path = name;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == path.size() - 1) {
+    reportFailure(name, "no file name", 0);
+    return false;
+  }
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  const std::string baseName = slash == std::string::npos ? path : path.substr(slash + 1);
+  int error = 0;
+  if (slash != std::string::npos && !createFolders(folder, &error)) {
+    reportFailure(name, "can't create folder", error);
+    return false;
+  }
+
+  std::string temporary = folder + "/." + baseName + ".XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) {
+    reportFailure(name, "can't create temporary file", errno);
+    return false;
+  }
+  fchmod(descriptor, 0644);
+  bool ok = writeAll(descriptor, data, size) && fsync(descriptor) == 0;
+  error = ok ? 0 : errno;
+  if (::close(descriptor) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    reportFailure(name, "write failed", error);
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+} // namespace GameLib::FileIO

@@ -1,0 +1,128 @@
+#include "FileIOTestSupport.h"
+
+#include "GameLib/FileIO/Slot.h"
+#include "GameLib/GameLib.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+using GameLib::FileIO::InFile;
+using GameLib::FileIO::ManagerImpl;
+using GameLib::FileIO::Slot;
+using GameLib::FileIO::SlotFile;
+using QmTest::contentsOf;
+using QmTest::waitFor;
+
+namespace {
+
+// A slot holding a few named files whose contents name the slot.
+class FakeSlot : public Slot {
+public:
+  FakeSlot(std::string label, std::vector<std::string> names) : label_(std::move(label)), names_(std::move(names)) {}
+
+  SlotFile open(const char* name) override {
+    SlotFile file;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] == name) {
+        file.stream = std::fopen("/dev/null", "rb");
+        file.entryIndex = static_cast<int>(i);
+      }
+    }
+    return file;
+  }
+  void getFileSize(const SlotFile&, std::size_t* storedSize, std::size_t* fullSize) override {
+    *storedSize = *fullSize = label_.size();
+  }
+  std::vector<unsigned char> allocate(std::size_t fullSize, int) override {
+    return std::vector<unsigned char>(fullSize + 1, 0xAA); // not zeroed: the kit puts the NUL
+  }
+  bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const SlotFile&) override {
+    std::memcpy(buffer.data(), label_.data(), storedSize);
+    return false;
+  }
+  void close(const SlotFile& file) override { std::fclose(file.stream); }
+
+private:
+  std::string label_;
+  std::vector<std::string> names_;
+};
+
+// Every slot has "common.txt"; each has one file of its own.
+std::unique_ptr<Slot> fakeFactory(const char* archiveName) {
+  if (!archiveName) {
+    return std::make_unique<FakeSlot>("direct", std::vector<std::string>{"common.txt", "direct.txt", "ab.txt"});
+  }
+  const std::string name(archiveName);
+  if (name == "broken.dat") {
+    return nullptr; // a reader that could not open its archive
+  }
+  return std::make_unique<FakeSlot>(name, std::vector<std::string>{"common.txt", name + ".txt", "ab.txt"});
+}
+
+class SlotOrderTest : public QmTest::GameFolderTest {
+protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    GameLib::FileIO::setArchiveFactory(&fakeFactory);
+  }
+  static std::string load(const char* name) {
+    InFile file = InFile::createOptional(name);
+    waitFor(file);
+    return file.isError() ? std::string("(missing)") : contentsOf(file);
+  }
+};
+
+TEST_F(SlotOrderTest, LoadModeOrdersDirectSlotAndArchives) {
+  const struct {
+    int mode;
+    const char* common; // which slot serves "common.txt"
+    const char* ab;     // the first archive wins over the second
+    const char* direct; // the direct slot's own file
+  } cases[] = {
+      {0, "a.dat", "a.dat", "direct"},
+      {1, "direct", "direct", "direct"},
+      {2, "a.dat", "a.dat", "(missing)"},
+      {7, "a.dat", "a.dat", "(missing)"},
+  };
+  for (const auto& c : cases) {
+    GameLib::FileIO::restartManager({"a.dat", "b.dat"}, c.mode);
+    EXPECT_EQ(load("common.txt"), c.common) << "mode " << c.mode;
+    EXPECT_EQ(load("direct.txt"), c.direct) << "mode " << c.mode;
+    EXPECT_EQ(load("b.dat.txt"), "b.dat") << "mode " << c.mode;
+    EXPECT_EQ(load("nothing.txt"), "(missing)") << "mode " << c.mode;
+  }
+  GameLib::FileIO::restartManager({"b.dat", "a.dat"}, 2);
+  EXPECT_EQ(load("ab.txt"), "b.dat");
+}
+
+TEST_F(SlotOrderTest, FindFileReportsTheFirstSlotThatOpens) {
+  ManagerImpl manager({"a.dat", "broken.dat", "b.dat"}, 0);
+  ASSERT_EQ(manager.slotCount(), 4);
+  const struct {
+    const char* name;
+    int slot;
+  } cases[] = {{"common.txt", 0}, {"b.dat.txt", 2}, {"direct.txt", 3}, {"nothing.txt", -1}};
+  for (const auto& c : cases) {
+    const GameLib::FileIO::FoundFile found = manager.findFile(c.name);
+    EXPECT_EQ(found.slotIndex, c.slot) << c.name;
+    EXPECT_EQ(found.file.stream != nullptr, c.slot >= 0) << c.name;
+    if (found.slotIndex >= 0) {
+      manager.slot(found.slotIndex).close(found.file);
+    }
+  }
+}
+
+TEST_F(SlotOrderTest, WithoutFactoryArchivesAreEmptyAndSaySo) {
+  GameLib::FileIO::setArchiveFactory(nullptr);
+  std::vector<std::string> lines;
+  GameLib::DebugSink previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
+  GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat"}, 0);
+  GameLib::setDebugSink(previous);
+  EXPECT_EQ(lines, (std::vector<std::string>{"can't open archive: kpwpatch.dat", "can't open archive: kpw.dat"}));
+  QmTest::writeDiskFile("loose.txt", "loose");
+  EXPECT_EQ(load("loose.txt"), "loose");
+  EXPECT_EQ(load("common.txt"), "(missing)");
+}
+
+} // namespace
