@@ -12,8 +12,12 @@ function(quillmarsh_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # Every program keeps Mesa's software driver loaded and gives each test a
+  # folder of its own (see the files).
+  add_executable(${T_NAME} ${T_SOURCES}
+    ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/TestIsolation.cpp)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -1,6 +1,20 @@
+// The program's entry: the option table in CommandLine does the rest.
+
+#include "app/CommandLine.h"
 #include "GameLib/Framework.h"
 
-int main(int, char**) {
-  GameLib::RunOptions options;
-  return GameLib::run(options);
+#include <filesystem>
+#include <system_error>
+
+// Only the kit calls the game's two callbacks, and the linker reads the game
+// library before the kit: naming them here links them in.
+[[gnu::used]] static void (*const gameCallbacks[])() = {&GameLib::Framework::configure,
+                                                        &GameLib::Framework::update};
+
+int main(int argc, char** argv) {
+  // The sample game assembled by the build, when it is there.
+  std::error_code ec;
+  const char* defaultGameDirectory =
+      std::filesystem::is_directory(QM_DEFAULT_GAME_DIR, ec) ? QM_DEFAULT_GAME_DIR : ".";
+  return CommandLine::main(argc, argv, defaultGameDirectory);
 }

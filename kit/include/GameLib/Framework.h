@@ -36,27 +36,32 @@ public:
   static bool isEndRequested();  // requested by the game or by the window
   static int width();            // back-buffer size
   static int height();
-  static unsigned frameNumber(); // displayed frames since start
+  static unsigned frameNumber(); // displayed frames since start (0 during the first update)
   static bool isHeadless();
 };
 
 // How the program was started; filled by the game's command-line table.
 struct RunOptions {
+  // Paths are relative to the folder the program was started in.
   std::string gameDirectory;         // the game folder; the process works inside it
   bool headless = false;             // offscreen video, dummy audio, no pacing
   int frameLimit = -1;               // end after this many frames (-1: no limit)
   std::string inputScript;           // scripted input file (empty: live devices)
   struct Shot {
-    int frame;
+    int frame;                       // frame number, 0 = the first frame
     std::string file;
   };
   std::vector<Shot> shots;           // screenshots at given frames
   std::string audioDriver;           // SDL audio driver to force (empty: default)
+  std::string programName;           // prefix of error lines (empty: "GameLib")
 };
 
 // Runs the program: enters the game folder, calls configure, opens the
 // window and devices, runs frames until the end, and shuts down. Returns the
-// process exit status (0 after a clean end).
+// process exit status: 0 after a clean end, 2 for a game folder, input
+// script or display that is not usable (one line on standard error), 1 when
+// the window or its OpenGL context can't be made. The working folder is the
+// caller's again when it returns.
 int run(const RunOptions& options);
 
 } // namespace GameLib

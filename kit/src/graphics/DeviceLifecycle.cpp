@@ -1,22 +1,41 @@
-// Placeholder device lifecycle until the OpenGL device lands: clears the frame.
+// How the framework starts, drives and stops the graphics device.
 #include "internal/Devices.h"
 
-#include <epoxy/gl.h>
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
+#include "graphics/Device.h"
+#include "graphics/opengl/OpenGlBackend.h"
 
 namespace GameLib::Internal {
 
-void graphicsStartup(const GraphicsStartup&) {}
-
-void graphicsBeginFrame() {
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void graphicsStartup(const GraphicsStartup& startup) {
+  STRONG_ASSERT(startup.width >= 1 && startup.height >= 1);
+  // A test that asked for the recording backend keeps it under the framework.
+  if (Graphics::Device::isRecording()) {
+    Graphics::Manager::useRecordingBackend(startup.width, startup.height);
+    return;
+  }
+  Graphics::Device::install(Graphics::createOpenGlBackend(startup.width, startup.height), startup.width,
+                            startup.height, false);
 }
 
-void graphicsEndFrame() {}
+void graphicsBeginFrame() {
+  Graphics::Backend& backend = Graphics::Device::requireBackend();
+  backend.beginFrame(Graphics::Device::state());
+}
 
-void graphicsCaptureScreen(const char*) {}
+void graphicsEndFrame() {
+  Graphics::Backend& backend = Graphics::Device::requireBackend();
+  backend.endFrame(Graphics::Device::state());
+}
 
-void graphicsShutdown() {}
+void graphicsCaptureScreen(const char* fileName) { Graphics::Manager::captureScreen(fileName); }
+
+void graphicsShutdown() {
+  // The recording backend has no context to lose; tests read it afterwards.
+  if (!Graphics::Device::isRecording()) {
+    Graphics::Device::uninstall();
+  }
+}
 
 } // namespace GameLib::Internal

@@ -6,7 +6,7 @@
 // default-constructed handle is empty; drawing from an empty handle halts.
 // The sequence of a seed is fixed (archives and saves are scrambled with
 // it): x = seed, y = x × 1812433253 + 1, z = y × 1812433253 + 1,
-// w = z × 1812433253 + 1 (32-bit), then 16 draws are discarded.
+// w = z × 1812433253 + 1 (32-bit); no draws are discarded here.
 
 #include <cstdint>
 #include <memory>
@@ -18,11 +18,19 @@ public:
   Random() = default;
   static Random create(std::uint32_t seed);
 
-  // The next raw 32-bit value.
-  std::uint32_t getNext() const;
+  // The next raw 32-bit value. Inline: the scrambler draws once per byte.
+  std::uint32_t getNext() const {
+    if (!state_) {
+      haltEmpty();
+    }
+    return state_->next();
+  }
   // (next & 0x7FFFFFFF) % n: an integer in [0, n); 0 for n <= 0. Every call
   // draws once, whatever n is, so the sequence depends only on the calls.
-  int getInt(int n) const;
+  int getInt(int n) const {
+    const std::uint32_t value = getNext() & 0x7FFFFFFFu;
+    return n <= 0 ? 0 : static_cast<int>(value % static_cast<std::uint32_t>(n));
+  }
   // (next >> 8) / 2^24 × x: a float in [0, x) (for x > 0).
   float getFloat(float x) const;
 
@@ -31,9 +39,20 @@ public:
   explicit operator bool() const { return state_ != nullptr; }
   bool operator==(const Random& other) const { return state_ == other.state_; }
 
-  struct State;
+  struct State {
+    std::uint32_t x, y, z, w;
+    std::uint32_t next() {
+      const std::uint32_t t = x ^ (x << 11);
+      x = y;
+      y = z;
+      z = w;
+      w = (w ^ (w >> 19)) ^ (t ^ (t >> 8));
+      return w;
+    }
+  };
 
 private:
+  [[noreturn]] static void haltEmpty();
   std::shared_ptr<State> state_;
 };
 

@@ -1,0 +1,169 @@
+// The archive and save codec beside zlib (inflate, deflate level 6) and LZ4
+// on the game's kind of data: nml text and TGA pixels, several MB of each.
+// Throughput is counted in decoded bytes; compare the rates in one run.
+
+#include "data/Compressor.h"
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::uint32_t nextRandom(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+// Definition lists as the authors write them: nested elements, attributes
+// with several values, cp932 names, CRLF lines.
+const Bytes& nmlText() {
+  static const Bytes data = [] {
+    std::string text;
+    std::uint32_t r = 1;
+    const char* names[] = {"ネロ", "モルタリー", "スライム", "ゴーレム", "影", "generator", "ボム"};
+    const char* keys[] = {"HP", "defense", "attack", "shadowSize", "gravity", "muzzlePosition"};
+    for (int i = 0; text.size() < (6u << 20); ++i) {
+      text += "member{\r\n\tname \"";
+      text += names[nextRandom(r) % 7];
+      text += std::to_string(i) + "\";\r\n\tmodel \"arc/picture/unit/u" + std::to_string(nextRandom(r) % 40) +
+              ".txt\",body;\r\n";
+      for (int k = 0; k < 4; ++k) {
+        text += "\t";
+        text += keys[nextRandom(r) % 6];
+        text += " " + std::to_string(nextRandom(r) % 1000) + "," + std::to_string(nextRandom(r) % 100) + ";\r\n";
+      }
+      text += "\tcollideTarget{enemy;wall;}\r\n\tarts{shell \"shot" + std::to_string(nextRandom(r) % 12) +
+              "\"; interval 30; angle 0,15,-15;}\r\n}\r\n";
+    }
+    return Bytes(text.begin(), text.end());
+  }();
+  return data;
+}
+
+// 32-bit sprite sheets: flat transparent areas, outlined shapes with shaded
+// fills and some noise, as the game's TGA files hold.
+const Bytes& tgaPixels() {
+  static const Bytes data = [] {
+    const int width = 1024;
+    const int height = 1536;
+    Bytes pixels(static_cast<std::size_t>(width) * height * 4);
+    std::uint32_t r = 7;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        const int cx = x % 64 - 32;
+        const int cy = y % 64 - 32;
+        const int d = cx * cx + cy * cy;
+        if (d > 26 * 26) {
+          p[0] = p[1] = p[2] = p[3] = 0;
+        } else if (d > 24 * 24) {
+          p[0] = p[1] = p[2] = 16;
+          p[3] = 255;
+        } else {
+          const int shade = 255 - d / 4 - static_cast<int>(nextRandom(r) % 6);
+          p[0] = static_cast<unsigned char>(shade * ((x / 64) % 3 + 1) / 3);
+          p[1] = static_cast<unsigned char>(shade * ((y / 64) % 4 + 1) / 4);
+          p[2] = static_cast<unsigned char>(shade / 2 + (cy & 8) * 4);
+          p[3] = 255;
+        }
+      }
+    }
+    return pixels;
+  }();
+  return data;
+}
+
+const Bytes& input(int kind) { return kind == 0 ? nmlText() : tgaPixels(); }
+
+Bytes zlibCompress(const Bytes& data, int level) {
+  uLongf size = compressBound(data.size());
+  Bytes out(size);
+  compress2(out.data(), &size, data.data(), data.size(), level);
+  out.resize(size);
+  return out;
+}
+
+void setLabels(benchmark::State& state, std::size_t original, std::size_t compressed) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(original));
+  state.counters["ratio"] = static_cast<double>(compressed) / static_cast<double>(original);
+  state.SetLabel(state.range(0) == 0 ? "nml" : "tga");
+}
+
+void BM_DecodeCodec(benchmark::State& state) {
+  const Bytes& data = input(static_cast<int>(state.range(0)));
+  const Bytes stored = Compressor::compress(data.data(), data.size());
+  Bytes out(data.size());
+  for (auto _ : state) {
+    std::size_t decoded = 0;
+    Compressor::decompress(out.data(), out.size(), stored.data(), stored.size(), &decoded);
+    benchmark::DoNotOptimize(out.data());
+  }
+  setLabels(state, data.size(), stored.size());
+}
+
+void BM_DecodeZlibInflate(benchmark::State& state) {
+  const Bytes& data = input(static_cast<int>(state.range(0)));
+  const Bytes stored = zlibCompress(data, 6);
+  Bytes out(data.size());
+  for (auto _ : state) {
+    uLongf size = out.size();
+    uncompress(out.data(), &size, stored.data(), stored.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  setLabels(state, data.size(), stored.size());
+}
+
+void BM_DecodeLz4(benchmark::State& state) {
+  const Bytes& data = input(static_cast<int>(state.range(0)));
+  Bytes stored(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(data.size()))));
+  const int storedSize = LZ4_compress_default(reinterpret_cast<const char*>(data.data()),
+                                              reinterpret_cast<char*>(stored.data()),
+                                              static_cast<int>(data.size()), static_cast<int>(stored.size()));
+  Bytes out(data.size());
+  for (auto _ : state) {
+    LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()),
+                        storedSize, static_cast<int>(out.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  setLabels(state, data.size(), static_cast<std::size_t>(storedSize));
+}
+
+void BM_EncodeCodec(benchmark::State& state) {
+  const Bytes& data = input(static_cast<int>(state.range(0)));
+  std::size_t storedSize = 0;
+  for (auto _ : state) {
+    const Bytes stored = Compressor::compress(data.data(), data.size());
+    storedSize = stored.size();
+    benchmark::DoNotOptimize(stored.data());
+  }
+  setLabels(state, data.size(), storedSize);
+}
+
+void BM_EncodeZlibLevel6(benchmark::State& state) {
+  const Bytes& data = input(static_cast<int>(state.range(0)));
+  std::size_t storedSize = 0;
+  for (auto _ : state) {
+    const Bytes stored = zlibCompress(data, 6);
+    storedSize = stored.size();
+    benchmark::DoNotOptimize(stored.data());
+  }
+  setLabels(state, data.size(), storedSize);
+}
+
+BENCHMARK(BM_DecodeCodec)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeCodec)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeZlibLevel6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,116 @@
+#ifndef GAMELIB_GRAPHICS_MANAGER_H
+#define GAMELIB_GRAPHICS_MANAGER_H
+
+// The graphics device: the state of the next draw and indexed triangle draws.
+// Every setter checks its argument (a value out of range halts) and sends
+// only what changed to the device. Main thread only.
+//
+// Conventions:
+// - Matrices are passed as rows of floats and multiply column vectors:
+//   clip = projectionView * world * (x, y, z, 1). The projection maps the
+//   visible depth to 0 (near) .. 1 (far); y points up on the screen.
+// - Cull modes are judged on that y-up screen: 0 none, 1 counter-clockwise
+//   faces culled, 2 clockwise faces culled.
+// - Blend modes: 0 opaque with alpha test (alpha > 0 passes), 1 alpha blend,
+//   2 additive, 3 multiply, 4 invert, 5 premultiplied alpha.
+// - Depth compares less-or-equal.
+// - Lighting mode 0 off, 1 per vertex, 2 per pixel. Off:
+//   colour = texture * vertex * diffuse. On:
+//   colour = texture * vertex * diffuse * (ambient + sum(light * att * max(0, N.L)))
+//            + emission + sum(light * specular * att * max(0, N.H)^sharpness),
+//   clamped, with four point lights, att = intensity / distance.
+//   Alpha is texture * vertex * transparency in every mode.
+//
+// Until a device exists (the framework starts it with the window, or a test
+// calls useRecordingBackend) every call halts.
+
+#include "GameLib/Graphics/Texture.h"
+#include "GameLib/Graphics/VertexBuffer.h"
+#include "GameLib/Math/Matrix34.h"
+#include "GameLib/Math/Matrix44.h"
+#include "GameLib/Math/Vector3.h"
+
+namespace GameLib::Graphics {
+
+enum CullMode { CULL_NONE = 0, CULL_COUNTER_CLOCKWISE = 1, CULL_CLOCKWISE = 2 };
+enum BlendMode {
+  BLEND_OPAQUE = 0,
+  BLEND_LINEAR = 1,
+  BLEND_ADDITIVE = 2,
+  BLEND_MULTIPLY = 3,
+  BLEND_INVERT = 4,
+  BLEND_PREMULTIPLIED = 5,
+};
+enum LightingMode { LIGHTING_NONE = 0, LIGHTING_PER_VERTEX = 1, LIGHTING_PER_PIXEL = 2 };
+
+constexpr int LIGHT_COUNT = 4;
+
+class Manager {
+public:
+  // Transforms. projectionView: 16 floats, 4 rows of 4. world: 12 floats,
+  // 3 rows of 4 (the last row is 0 0 0 1).
+  static void setProjectionViewMatrix(const float* rows4x4);
+  static void setWorldMatrix(const float* rows3x4);
+  static void setEyePosition(float x, float y, float z);
+  static void setProjectionViewMatrix(const Math::Matrix44& m) { setProjectionViewMatrix(&m.m[0][0]); }
+  static void setWorldMatrix(const Math::Matrix34& m) { setWorldMatrix(&m.m[0][0]); }
+  static void setEyePosition(const Math::Vector3& p) { setEyePosition(p.x, p.y, p.z); }
+
+  // Render state.
+  static void setCullMode(int mode);
+  static void setBlendMode(int mode);
+  static void enableDepthTest(bool on);
+  static void enableDepthWrite(bool on);
+
+  // Material.
+  static void setDiffuseColor(float red, float green, float blue);
+  static void setSpecularColor(float red, float green, float blue);
+  static void setSpecularSharpness(float exponent);
+  static void setAmbientColor(float red, float green, float blue);
+  static void setEmissionColor(float red, float green, float blue);
+  static void setTransparency(float alpha);
+  static void setDiffuseColor(const Math::Vector3& c) { setDiffuseColor(c.x, c.y, c.z); }
+  static void setSpecularColor(const Math::Vector3& c) { setSpecularColor(c.x, c.y, c.z); }
+  static void setAmbientColor(const Math::Vector3& c) { setAmbientColor(c.x, c.y, c.z); }
+  static void setEmissionColor(const Math::Vector3& c) { setEmissionColor(c.x, c.y, c.z); }
+
+  // Lights: slots 0 .. 3, world-space positions.
+  static void setLightPosition(int index, float x, float y, float z);
+  static void setLightColor(int index, float red, float green, float blue);
+  static void setLightIntensity(int index, float intensity);
+  static void setLightingMode(int mode);
+  static void setLightPosition(int index, const Math::Vector3& p) { setLightPosition(index, p.x, p.y, p.z); }
+  static void setLightColor(int index, const Math::Vector3& c) { setLightColor(index, c.x, c.y, c.z); }
+
+  // What the next draw reads. An empty texture binds the default white one;
+  // a texture that is not ready (or failed) also draws as white.
+  static void setVertexBuffer(const VertexBuffer& buffer);
+  static void setIndexBuffer(const IndexBuffer& buffer);
+  static void setTexture(const Texture& texture);
+
+  // Draws triangleCount triangles from the bound index buffer starting at
+  // index firstIndex. A range past the buffer's end is clipped to it; an
+  // empty range or a missing buffer draws nothing.
+  static void drawIndexed(int firstIndex, int triangleCount);
+
+  // true: linear filtering; false: point filtering. Applies to every texture.
+  static void setTextureFilter(bool linear);
+
+  // Writes the back buffer at the end of the current frame to fileName as a
+  // 24-bit BMP, creating the folder when missing; a failure is reported on
+  // the debug stream.
+  static void captureScreen(const char* fileName);
+
+  // Back-buffer size in pixels.
+  static int width();
+  static int height();
+
+  // Tests only: replaces the device by the recording backend (no window
+  // needed) of the given back-buffer size, with every record cleared. See
+  // GameLib/Graphics/Recording.h.
+  static void useRecordingBackend(int width = 800, int height = 600);
+};
+
+} // namespace GameLib::Graphics
+
+#endif

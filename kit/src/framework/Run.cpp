@@ -1,0 +1,258 @@
+// GameLib::run: the process around the game. Enters the game folder, starts
+// SDL and the kit's managers, runs the frame loop and shuts down in reverse.
+
+#include "GameLib/Framework.h"
+
+#include "GameLib/GameLib.h"
+#include "framework/FrameClock.h"
+#include "framework/FrameworkState.h"
+#include "framework/GameWindow.h"
+#include "input/InputDevices.h"
+#include "input/InputScript.h"
+#include "internal/Devices.h"
+#include "internal/FileIOManager.h"
+#include "internal/ThreadPool.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace GameLib {
+namespace {
+
+namespace fs = std::filesystem;
+using Internal::frameworkState;
+
+constexpr int STATUS_FAILED = 1;
+constexpr int STATUS_BAD_START = 2; // bad option, file or environment
+
+void printError(const RunOptions& options, const std::string& message) {
+  const std::string& program = options.programName.empty() ? "GameLib" : options.programName;
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+}
+
+// Paths given on the command line are relative to where the program was
+// started, not to the game folder it then works in.
+std::string absoluteFrom(const fs::path& base, const std::string& path) {
+  if (path.empty()) {
+    return path;
+  }
+  fs::path p(path);
+  return (p.is_absolute() ? p : base / p).lexically_normal().string();
+}
+
+bool readScript(const std::string& path, Internal::InputScript* script, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!in || fs::is_directory(path, ec)) {
+    *error = "can't read the input script " + path;
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *error = "can't read the input script " + path;
+    return false;
+  }
+  return script->parse(text, path, error);
+}
+
+// Returns to the folder the program was started in when run returns, so
+// that a caller (a test) that runs several times stays where it was.
+class WorkingFolder {
+public:
+  explicit WorkingFolder(fs::path original) : original_(std::move(original)) {}
+  ~WorkingFolder() {
+    std::error_code ec;
+    fs::current_path(original_, ec);
+  }
+
+private:
+  fs::path original_;
+};
+
+bool isWindowless(const char* driver) {
+  std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+void pollEvents(Internal::GameWindow& window) {
+  auto& state = frameworkState();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+    case SDL_QUIT:
+      state.endRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        state.endRequested = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+          (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat && !state.headless &&
+          !state.settings.fullScreenForbidden) {
+        window.toggleFullScreen();
+      }
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
+               Internal::GameWindow& window) {
+  auto& state = frameworkState();
+  Internal::FrameClock clock(state.settings.frameRate, !state.headless);
+  while (true) {
+    clock.startFrame();
+    state.measuredFrameRate = clock.frameRate();
+    pollEvents(window);
+    // The last frame of a limited run ends like any other end request, so
+    // that the game sees it and tears down in its last update.
+    if (options.frameLimit > 0 && state.frameNumber + 1 >= static_cast<unsigned>(options.frameLimit)) {
+      state.endRequested = true;
+    }
+    Internal::inputSample(state.frameNumber);
+    Internal::graphicsBeginFrame();
+    Framework::update();
+    for (const RunOptions::Shot& shot : shots) {
+      if (shot.frame >= 0 && static_cast<unsigned>(shot.frame) == state.frameNumber) {
+        Internal::graphicsCaptureScreen(shot.file.c_str());
+      }
+    }
+    Internal::graphicsEndFrame();
+    window.swap();
+    ++state.frameNumber;
+    if (state.endRequested) {
+      break;
+    }
+  }
+  for (const RunOptions::Shot& shot : shots) {
+    if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= state.frameNumber) {
+      cout << "Framework : no screenshot of frame " << shot.frame << " (" << shot.file
+           << "): the run ended after " << state.frameNumber << " frames" << endl;
+    }
+  }
+}
+
+} // namespace
+
+int run(const RunOptions& options) {
+  Internal::resetFrameworkState();
+  auto& state = frameworkState();
+  state.headless = options.headless;
+
+  std::error_code ec;
+  const fs::path startFolder = fs::current_path(ec);
+  const std::string gameDirectory = options.gameDirectory.empty() ? "." : options.gameDirectory;
+  if (!fs::is_directory(gameDirectory, ec)) {
+    printError(options, "the game folder " + gameDirectory + " is not a folder");
+    return STATUS_BAD_START;
+  }
+
+  Internal::InputScript script;
+  const bool scripted = !options.inputScript.empty();
+  if (scripted) {
+    std::string error;
+    if (!readScript(absoluteFrom(startFolder, options.inputScript), &script, &error)) {
+      printError(options, error);
+      return STATUS_BAD_START;
+    }
+  }
+  std::vector<RunOptions::Shot> shots = options.shots;
+  for (RunOptions::Shot& shot : shots) {
+    shot.file = absoluteFrom(startFolder, shot.file);
+  }
+
+  WorkingFolder returnHere(startFolder);
+  fs::current_path(gameDirectory, ec);
+  if (ec) {
+    printError(options, "can't enter the game folder " + gameDirectory + ": " + ec.message());
+    return STATUS_BAD_START;
+  }
+
+  if (options.headless) {
+    // Real OpenGL through Mesa's software renderer, drawn nowhere; no sound
+    // device. The same picture on every machine.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // SDL drops pad input while no window of the program has the focus,
+    // and a window drawn nowhere never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  }
+  const Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK |
+                            SDL_INIT_GAMECONTROLLER;
+  if (SDL_Init(subsystems) != 0) {
+    printError(options, options.headless
+                            ? std::string("can't start SDL's offscreen video: ") + SDL_GetError()
+                            : std::string("no display (") + SDL_GetError() +
+                                  "); run with --headless to play without one");
+    return STATUS_BAD_START;
+  }
+  // SDL falls back to a driver that draws nowhere when it finds no display;
+  // a player would only see nothing happen.
+  if (!options.headless && isWindowless(SDL_GetCurrentVideoDriver())) {
+    printError(options, std::string("no display (SDL found only the ") +
+                            SDL_GetCurrentVideoDriver() +
+                            " video driver); run with --headless to play without one");
+    SDL_Quit();
+    return STATUS_BAD_START;
+  }
+
+  Framework::configure();
+
+  Internal::startThreadPool(state.settings.extraThreadNumber);
+  Internal::startFileIO(state.settings.archiveNames, state.settings.loadMode);
+
+  Internal::GameWindow window;
+  std::string error;
+  if (!window.open(state.settings, options.headless, &error)) {
+    printError(options, error);
+    Internal::stopFileIO();
+    Internal::stopThreadPool();
+    SDL_Quit();
+    return STATUS_FAILED;
+  }
+  state.windowOpen = true;
+
+  Internal::GraphicsStartup graphics;
+  graphics.window = window.window();
+  graphics.width = state.settings.width;
+  graphics.height = state.settings.height;
+  graphics.antiAlias = window.antiAliased();
+  Internal::graphicsStartup(graphics);
+  const std::string audioDriver = !options.audioDriver.empty() ? options.audioDriver
+                                  : options.headless          ? std::string("dummy")
+                                                              : std::string();
+  Internal::soundStartup(audioDriver.empty() ? nullptr : audioDriver.c_str());
+  if (!options.headless) {
+    setHaltShowsMessageBox(true);
+  }
+  Internal::inputStartup(scripted ? &script : nullptr);
+
+  runFrames(options, shots, window);
+
+  Internal::inputShutdown();
+  setHaltShowsMessageBox(false);
+  Internal::graphicsShutdown();
+  Internal::soundShutdown();
+  window.close();
+  state.windowOpen = false;
+  Internal::stopFileIO();
+  Internal::stopThreadPool();
+  SDL_Quit();
+  return 0;
+}
+
+} // namespace GameLib

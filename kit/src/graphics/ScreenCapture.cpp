@@ -1,0 +1,72 @@
+#include "graphics/ScreenCapture.h"
+
+#include "GameLib/GameLib.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace GameLib::Graphics {
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+bool fail(const std::string& fileName, const char* reason) {
+  GameLib::cout << "Graphics : can't write screenshot " << fileName << " (" << reason << ")" << GameLib::endl;
+  return false;
+}
+
+} // namespace
+
+bool writeScreenshot(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb) {
+  std::vector<std::uint8_t> encoded;
+  if (width < 1 || height < 1 ||
+      !stbi_write_bmp_to_func(appendBytes, &encoded, width, height, 3, rgb.data())) {
+    return fail(fileName, "encoding failed");
+  }
+  const std::filesystem::path target(fileName);
+  std::error_code error;
+  if (target.has_parent_path()) {
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) {
+      return fail(fileName, "can't create its folder");
+    }
+  }
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) {
+    return fail(fileName, "can't open the file");
+  }
+  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::filesystem::remove(temporary, error);
+    return fail(fileName, "write failed");
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return fail(fileName, "can't replace the file");
+  }
+  return true;
+}
+
+} // namespace GameLib::Graphics

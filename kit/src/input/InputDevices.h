@@ -1,0 +1,22 @@
+#ifndef GAMELIB_INPUT_INPUTDEVICES_H
+#define GAMELIB_INPUT_INPUTDEVICES_H
+
+// The framework's side of the input devices: open them at start, sample
+// them once per displayed frame (after the frame's events were pumped), close
+// them at the end. An unplugged joystick shows as detached when sampled.
+
+namespace GameLib::Internal {
+
+class InputScript;
+
+// Opens every joystick SDL reports now (they are counted once). With a
+// script, the keyboard follows the script and no joystick is reported.
+// The script must outlive inputShutdown.
+void inputStartup(const InputScript* script);
+// Samples the devices for the displayed frame frameNumber (0 = first).
+void inputSample(unsigned frameNumber);
+void inputShutdown();
+
+} // namespace GameLib::Internal
+
+#endif

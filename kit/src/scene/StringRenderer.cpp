@@ -1,0 +1,200 @@
+// The string renderer: queued strings become glyph quads at draw, one run
+// of draws per glyph page, in the order the strings were added.
+#include "GameLib/Scene/StringRenderer.h"
+
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
+#include "graphics/Device.h"
+#include "scene/FontImpl.h"
+#include "scene/ScreenSpace.h"
+
+#include <string>
+#include <vector>
+
+namespace GameLib::Scene {
+namespace {
+
+// 16-bit indices address 65536 vertices: four per character.
+constexpr int MAX_CHARACTERS = 16384;
+constexpr int MAX_REQUESTS = 1 << 20;
+
+struct Request {
+  int x = 0, y = 0;
+  std::string text;
+  unsigned topColor = 0, bottomColor = 0;
+  bool wrap = false;
+  float depth = 0.f;
+  std::shared_ptr<Font::Impl> font;
+};
+
+} // namespace
+
+struct StringRenderer::Impl {
+  int characterCapacity = 0;
+  int requestCapacity = 0;
+  int charactersQueued = 0;
+  std::shared_ptr<Font::Impl> font;
+  std::vector<Request> requests;
+  Graphics::VertexBuffer vertices;
+  Graphics::IndexBuffer indices;
+
+  void drawGlyphs();
+};
+
+StringRenderer StringRenderer::create(int characterCapacity, int requestCapacity) {
+  STRONG_ASSERT(characterCapacity >= 1 && characterCapacity <= MAX_CHARACTERS);
+  STRONG_ASSERT(requestCapacity >= 1 && requestCapacity <= MAX_REQUESTS);
+  StringRenderer renderer;
+  renderer.impl_ = std::make_shared<Impl>();
+  renderer.impl_->characterCapacity = characterCapacity;
+  renderer.impl_->requestCapacity = requestCapacity;
+  renderer.impl_->requests.reserve(static_cast<std::size_t>(std::min(requestCapacity, 4096)));
+  return renderer;
+}
+
+void StringRenderer::setFont(const Font& font) {
+  STRONG_ASSERT(impl_);
+  impl_->font = font.impl_;
+}
+
+void StringRenderer::add(int x, int y, const char* text, unsigned topColor, unsigned bottomColor, bool wrap,
+                         float depth) {
+  STRONG_ASSERT(impl_);
+  STRONG_ASSERT(text != nullptr);
+  if (!impl_->font) {
+    HALT("StringRenderer::add: no font set");
+  }
+  Impl& r = *impl_;
+  if (static_cast<int>(r.requests.size()) >= r.requestCapacity || r.charactersQueued >= r.characterCapacity) {
+    return;
+  }
+  // Whole characters up to the capacity; the rest is dropped.
+  const char* end = text;
+  while (r.charactersQueued < r.characterCapacity) {
+    const int length = cp932CharacterLength(end);
+    if (length == 0) {
+      break;
+    }
+    if (*end != '\n') {
+      ++r.charactersQueued;
+    }
+    end += length;
+  }
+  Request request;
+  request.x = x;
+  request.y = y;
+  request.text.assign(text, end);
+  request.topColor = topColor;
+  request.bottomColor = bottomColor;
+  request.wrap = wrap;
+  request.depth = depth;
+  request.font = r.font;
+  r.requests.push_back(std::move(request));
+}
+
+void StringRenderer::Impl::drawGlyphs() {
+  struct Run {
+    Font::Impl* font;
+    int page;
+    int firstQuad;
+    int quadCount;
+  };
+  if (!vertices) {
+    vertices = Graphics::VertexBuffer::create(characterCapacity * 4);
+    indices = createQuadIndices(characterCapacity);
+  }
+  std::vector<Run> runs;
+  Graphics::Vertex* v = vertices.lock();
+  int quads = 0;
+  const int screenWidth = Graphics::Manager::width();
+  for (const Request& request : requests) {
+    Font::Impl& font = *request.font;
+    const int size = font.size;
+    int x = request.x;
+    int y = request.y;
+    for (const char* p = request.text.c_str(); *p;) {
+      const int length = cp932CharacterLength(p);
+      const auto lead = static_cast<unsigned char>(p[0]);
+      if (lead == '\n') {
+        x = request.x;
+        y += size;
+        p += length;
+        continue;
+      }
+      const int cellWidth = length == 2 ? size : size / 2;
+      if (request.wrap && x + cellWidth > screenWidth && x > request.x) {
+        x = request.x;
+        y += size;
+      }
+      const unsigned code = length == 2 ? (lead << 8) | static_cast<unsigned char>(p[1]) : lead;
+      const Glyph& glyph = font.glyph(code, cellWidth);
+      if (!glyph.empty) {
+        if (runs.empty() || runs.back().font != &font || runs.back().page != glyph.page) {
+          runs.push_back(Run{&font, glyph.page, quads, 0});
+        }
+        const float u0 = static_cast<float>(glyph.x) / font.pageWidth;
+        const float u1 = static_cast<float>(glyph.x + cellWidth) / font.pageWidth;
+        const float v0 = static_cast<float>(glyph.y) / font.pageHeight;
+        const float v1 = static_cast<float>(glyph.y + size) / font.pageHeight;
+        const float left = static_cast<float>(x), right = static_cast<float>(x + cellWidth);
+        const float top = static_cast<float>(y), bottom = static_cast<float>(y + size);
+        Graphics::Vertex* q = v + quads * 4;
+        q[0] = Graphics::Vertex{left, top, request.depth, 0, 0, 1, request.topColor, u0, v0};
+        q[1] = Graphics::Vertex{right, top, request.depth, 0, 0, 1, request.topColor, u1, v0};
+        q[2] = Graphics::Vertex{right, bottom, request.depth, 0, 0, 1, request.bottomColor, u1, v1};
+        q[3] = Graphics::Vertex{left, bottom, request.depth, 0, 0, 1, request.bottomColor, u0, v1};
+        ++quads;
+        ++runs.back().quadCount;
+      }
+      x += cellWidth;
+      p += length;
+    }
+  }
+  vertices.unlock();
+  if (quads == 0) {
+    return;
+  }
+  using Graphics::Manager;
+  beginScreenSpaceDraw();
+  Manager::setBlendMode(Graphics::BLEND_LINEAR);
+  Manager::enableDepthTest(false);
+  Manager::enableDepthWrite(false);
+  Manager::setVertexBuffer(vertices);
+  Manager::setIndexBuffer(indices);
+  for (const Run& run : runs) {
+    Manager::setTexture(run.font->pageTexture(run.page));
+    Manager::drawIndexed(run.firstQuad * 6, run.quadCount * 2);
+  }
+}
+
+void StringRenderer::draw() {
+  STRONG_ASSERT(impl_);
+  Graphics::Backend& backend = Graphics::Device::requireBackend();
+  if (backend.recordsHelperCalls()) {
+    for (const Request& request : impl_->requests) {
+      Graphics::CallRecord record;
+      record.call = Graphics::Call::STRING;
+      record.state = Graphics::Device::state();
+      record.text = request.text;
+      record.x = static_cast<float>(request.x);
+      record.y = static_cast<float>(request.y);
+      record.topColor = request.topColor;
+      record.bottomColor = request.bottomColor;
+      record.depth = request.depth;
+      backend.helperCall(record);
+    }
+  } else if (!impl_->requests.empty()) {
+    impl_->drawGlyphs();
+  }
+  clear();
+}
+
+void StringRenderer::clear() {
+  STRONG_ASSERT(impl_);
+  impl_->requests.clear();
+  impl_->charactersQueued = 0;
+}
+
+void StringRenderer::release() { impl_.reset(); }
+
+} // namespace GameLib::Scene

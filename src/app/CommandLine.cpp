@@ -1,0 +1,186 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace CommandLine {
+namespace {
+
+using Options = GameLib::RunOptions;
+
+// A whole non-negative decimal number that fits an int.
+bool parseCount(const std::string& text, int* out) {
+  if (text.empty() || text.size() > 10) {
+    return false;
+  }
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value > INT_MAX) {
+    return false;
+  }
+  *out = static_cast<int>(value);
+  return true;
+}
+
+// Returns the error text, empty on success.
+using Apply = std::function<std::string(Options&, const std::string& value)>;
+
+struct Option {
+  const char* name;
+  const char* argument; // null: takes no value
+  const char* help;
+  bool repeatable; // each use adds; otherwise the last use wins (wrappers pass defaults first)
+  Apply apply;
+};
+
+const Option options[] = {
+    {"--data", "DIR", "the game folder (default: the bundled sample game)", false,
+     [](Options& o, const std::string& v) -> std::string {
+       if (v.empty()) return "--data needs a folder";
+       o.gameDirectory = v;
+       return {};
+     }},
+    {"--headless", nullptr,
+     "run without a display: offscreen OpenGL (software), no sound device, no frame pacing", false,
+     [](Options& o, const std::string&) -> std::string {
+       o.headless = true;
+       return {};
+     }},
+    {"--frames", "N", "end after N frames", false,
+     [](Options& o, const std::string& v) -> std::string {
+       int n = 0;
+       if (!parseCount(v, &n) || n < 1) return "--frames needs a whole number of at least 1, not '" + v + "'";
+       o.frameLimit = n;
+       return {};
+     }},
+    {"--input", "FILE", "play the keys of a script instead of the keyboard and pads", false,
+     [](Options& o, const std::string& v) -> std::string {
+       if (v.empty()) return "--input needs a file";
+       o.inputScript = v;
+       return {};
+     }},
+    {"--shot", "N:FILE", "write a screenshot (BMP) of frame N (0 = the first) to FILE; repeatable", true,
+     [](Options& o, const std::string& v) -> std::string {
+       size_t colon = v.find(':');
+       int frame = 0;
+       if (colon == std::string::npos || !parseCount(v.substr(0, colon), &frame) ||
+           colon + 1 == v.size()) {
+         return "--shot needs FRAME:FILE (for example 60:shot.bmp), not '" + v + "'";
+       }
+       o.shots.push_back({frame, v.substr(colon + 1)});
+       return {};
+     }},
+    {"--help", nullptr, "show this help and exit", false,
+     [](Options&, const std::string&) -> std::string { return {}; }},
+};
+
+std::string baseName(const char* path) {
+  if (!path || !*path) {
+    return "quillmarsh";
+  }
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+} // namespace
+
+std::string helpText(const std::string& programName) {
+  std::string text = "usage: " + programName;
+  for (const Option& o : options) {
+    text += std::string(" [") + o.name + (o.argument ? std::string(" ") + o.argument : "") + "]" +
+            (o.repeatable ? "..." : "");
+  }
+  text += "\n\n";
+  for (const Option& o : options) {
+    std::string left = std::string("  ") + o.name + (o.argument ? std::string(" ") + o.argument : "");
+    left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
+    text += left + o.help + "\n";
+  }
+  return text;
+}
+
+ParseResult parse(int argc, const char* const* argv, const std::string& defaultGameDirectory) {
+  ParseResult result;
+  result.options.gameDirectory = defaultGameDirectory;
+  result.options.programName = baseName(argc > 0 ? argv[0] : nullptr);
+  auto fail = [&](const std::string& message) {
+    result.action = ParseResult::error;
+    result.message = message;
+    return result;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i] ? argv[i] : "";
+    std::string name = word;
+    std::optional<std::string> inlineValue;
+    if (size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = word.substr(0, equals);
+      inlineValue = word.substr(equals + 1);
+    }
+    const Option* option = nullptr;
+    for (const Option& o : options) {
+      if (name == o.name) {
+        option = &o;
+      }
+    }
+    if (!option) {
+      return fail(word.rfind("-", 0) == 0 ? "unknown option " + word + " (see --help)"
+                                          : "unexpected argument '" + word + "' (see --help)");
+    }
+    std::string value;
+    if (option->argument) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return fail(std::string(option->name) + " needs " + option->argument);
+      }
+    } else if (inlineValue) {
+      return fail(std::string(option->name) + " takes no value");
+    }
+    if (std::string message = option->apply(result.options, value); !message.empty()) {
+      return fail(message);
+    }
+    if (std::strcmp(option->name, "--help") == 0) {
+      result.action = ParseResult::help;
+    }
+  }
+  if (result.action == ParseResult::help) {
+    return result;
+  }
+  // A screenshot the run would never reach is a mistake, not a silent no-op.
+  for (const GameLib::RunOptions::Shot& shot : result.options.shots) {
+    if (result.options.frameLimit > 0 && shot.frame >= result.options.frameLimit) {
+      return fail("--shot " + std::to_string(shot.frame) + " is past the last frame of --frames " +
+                  std::to_string(result.options.frameLimit) + " (frames count from 0)");
+    }
+  }
+  return result;
+}
+
+int main(int argc, const char* const* argv, const std::string& defaultGameDirectory) {
+  ParseResult parsed = parse(argc, argv, defaultGameDirectory);
+  switch (parsed.action) {
+  case ParseResult::help:
+    std::fputs(helpText(parsed.options.programName).c_str(), stdout);
+    return 0;
+  case ParseResult::error:
+    std::fprintf(stderr, "%s: %s\n", parsed.options.programName.c_str(), parsed.message.c_str());
+    return 2;
+  case ParseResult::run:
+    break;
+  }
+  return GameLib::run(parsed.options);
+}
+
+} // namespace CommandLine

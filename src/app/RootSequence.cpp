@@ -1,0 +1,75 @@
+#include "app/RootSequence.h"
+
+#include "app/Campaign.h"
+#include "app/ScreenFactory.h"
+#include "frontend/Title.h"
+#include "input/InputState.h"
+
+namespace {
+RootSequence* gRootSequence = nullptr;
+}
+
+void RootSequence::create() {
+  if (!gRootSequence) {
+    gRootSequence = new RootSequence();
+  }
+}
+
+void RootSequence::destroy() {
+  delete gRootSequence;
+  gRootSequence = nullptr;
+}
+
+RootSequence* RootSequence::instance() {
+  return gRootSequence;
+}
+
+RootSequence::RootSequence() {
+  mTitle.reset(ScreenFactory::current().createTitle());
+}
+
+RootSequence::~RootSequence() {
+  mCampaign.reset();
+  mTitle.reset();
+}
+
+int RootSequence::update() {
+  mCount += 1;
+  if (InputState* input = InputState::instance()) {
+    if (input->player(-1).isTriggered(InputButton::reset)) {
+      mResetRequested = true;
+    }
+  }
+  if (mResetRequested) {
+    // Back to the title; the game in progress is not saved.
+    mResetRequested = false;
+    mCampaign.reset();
+    mTitle.reset();
+  }
+
+  if (mTitle) {
+    if (mTitle->update() != 1) {
+      return 0;
+    }
+    switch (mTitle->choice()) {
+    case Title::Play: {
+      auto campaign = std::make_unique<Campaign>();
+      mTitle->startGame(*campaign);
+      mCampaign = std::move(campaign);
+      mTitle.reset();
+      return 0;
+    }
+    case Title::Quit:
+      return 1;
+    default:
+      mTitle.reset();
+      return 0;
+    }
+  }
+  if (mCampaign) {
+    mCampaign->update();
+    return 0;
+  }
+  mTitle.reset(ScreenFactory::current().createTitle());
+  return 0;
+}

@@ -1,0 +1,51 @@
+#include "app/ScreenFactory.h"
+
+#include "battle/Battle.h"
+#include "battle/BattleResult.h"
+#include "data/SystemData.h"
+#include "frontend/Intermission.h"
+#include "frontend/Title.h"
+#include "script/ScriptRunner.h"
+
+#include "GameLib/GameLib.h"
+
+namespace {
+ScreenFactory gDefaultFactory;
+ScreenFactory* gFactory = &gDefaultFactory;
+} // namespace
+
+Title* ScreenFactory::createTitle() {
+  return new Title();
+}
+
+ScriptRunner* ScreenFactory::createScriptRunner(const char* path) {
+  return new ScriptRunner(path);
+}
+
+Battle* ScreenFactory::createBattle(const Stage& stage, int* difficulty) {
+  return new Battle(stage, difficulty);
+}
+
+BattleResult* ScreenFactory::createBattleResult(Campaign& campaign, const BattleSpoils& spoils,
+                                                unsigned clearTime, bool newRecord) {
+  return new BattleResult(campaign, spoils, clearTime, newRecord);
+}
+
+Intermission* ScreenFactory::createIntermission(Campaign& campaign) {
+  return new Intermission(campaign);
+}
+
+const Stage& ScreenFactory::firstStage() {
+  // Index 0 of the stage list is the prologue battle; an empty list halts.
+  return SystemData::get().stage.at(0);
+}
+
+ScreenFactory& ScreenFactory::current() {
+  return *gFactory;
+}
+
+ScreenFactory* ScreenFactory::install(ScreenFactory* factory) {
+  ScreenFactory* previous = gFactory == &gDefaultFactory ? nullptr : gFactory;
+  gFactory = factory ? factory : &gDefaultFactory;
+  return previous;
+}

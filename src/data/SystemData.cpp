@@ -1,0 +1,81 @@
+#include "data/SystemData.h"
+
+#include "GameLib/GameLib.h"
+
+#include <set>
+
+namespace {
+
+SystemData* gSystemData = nullptr;
+std::string gLastRequested;
+std::string gLastSoundRequested;
+
+// A name the system sound list lacks plays nothing; it is reported once.
+void playSystemSound(const char* name) {
+  gLastRequested = name;
+  static std::set<std::string> reported;
+  if (reported.insert(name).second) {
+    GameLib::cout << "arc/system/sound/list.txt: no sound \"" << name << "\" (no system sound list loaded)"
+                  << GameLib::endl;
+  }
+}
+
+} // namespace
+
+void SystemData::create() {
+  if (!gSystemData) {
+    gSystemData = new SystemData();
+  }
+}
+
+void SystemData::destroy() {
+  delete gSystemData;
+  gSystemData = nullptr;
+}
+
+SystemData* SystemData::instance() {
+  return gSystemData;
+}
+
+SystemData& SystemData::get() {
+  if (!gSystemData) {
+    HALT("the definition lists are used before SystemData was created");
+  }
+  return *gSystemData;
+}
+
+void SystemData::playSound(const char* name) {
+  // The main sound list joins with its records; until then a request is
+  // recorded and reported once per name, as a name the list lacks would be.
+  gLastSoundRequested = name;
+  static std::set<std::string> reported;
+  if (reported.insert(name).second) {
+    GameLib::cout << "arc/sound/list.txt: no sound \"" << name << "\" (no sound list loaded)" << GameLib::endl;
+  }
+}
+
+const std::string& SystemData::lastSoundRequested() {
+  return gLastSoundRequested;
+}
+
+void SystemData::releaseBattleResources() {
+  // The folding-container, wallpaper and sound lists join SystemData with
+  // their readers; until then nothing is held between battles.
+  ++mReleaseCount;
+}
+
+void SystemResources::playCursorOk() {
+  playSystemSound("cursorOk");
+}
+
+void SystemResources::playCursorCancel() {
+  playSystemSound("cursorCancel");
+}
+
+void SystemResources::playSaved() {
+  playSystemSound("saved");
+}
+
+const std::string& SystemResources::lastRequested() {
+  return gLastRequested;
+}

@@ -1,0 +1,63 @@
+#ifndef QM_DATA_SYSTEMDATA_H
+#define QM_DATA_SYSTEMDATA_H
+
+// The definition lists and system resources that live for the whole run.
+// Created by Application after the front end, deleted before it. Each list
+// loads on first use from its file and is never changed afterwards; records
+// point into each other (an article's slave part into the Shell list).
+//
+// Lists held so far: stage "arc/data/stage/list.txt", shell
+// "arc/data/shell.txt", article "arc/data/article.txt", achievement
+// "arc/data/achievement.txt". The battlefield, container, sound, motion,
+// drop, wallpaper and map-object lists join with their records.
+
+#include "battle/Article.h"
+#include "battle/Shell.h"
+#include "data/Achievements.h"
+#include "data/Database.h"
+#include "frontend/Stage.h"
+
+#include <string>
+
+class SystemData {
+public:
+  static void create();
+  static void destroy();
+  static SystemData* instance();
+  // The instance; halts when it was not created.
+  static SystemData& get();
+
+  // In construction order (destruction runs in reverse).
+  Database<Stage> stage{"arc/data/stage/list.txt"};
+  Database<Shell> shell{"arc/data/shell.txt"};
+  Database<Article> article{"arc/data/article.txt"};
+  Database<Achievement> achievement{"arc/data/achievement.txt"};
+
+  // Between battles: releases the on-request records of the container and
+  // wallpaper lists and unloads the sound list's waves.
+  void releaseBattleResources();
+  int releaseCount() const { return mReleaseCount; }
+
+  // Plays a sound effect of the main sound list "arc/sound/list.txt".
+  static void playSound(const char* name);
+  // The name of the sound effect asked for last ("" before any).
+  static const std::string& lastSoundRequested();
+
+private:
+  SystemData() = default;
+  ~SystemData() = default;
+
+  int mReleaseCount = 0;
+};
+
+// The system sounds every screen plays.
+class SystemResources {
+public:
+  static void playCursorOk();
+  static void playCursorCancel();
+  static void playSaved();
+  // The name of the system sound asked for last ("" before any).
+  static const std::string& lastRequested();
+};
+
+#endif

@@ -1,0 +1,90 @@
+#ifndef QM_FILE_FILE_H
+#define QM_FILE_FILE_H
+
+// The game's file layer over the kit's asynchronous requests: File wraps one
+// read request (from the ResourceManager file cache or direct), can wait for
+// it and decode it; the save-file codec; plain and encoded writes.
+//
+// Encoded file (a ".sav"): the Compressor form of these n + 6 bytes, n being
+// the text's length:
+//   0 .. n-1   each text byte inverted (bitwise not)
+//   n .. n+3   n, 32-bit big-endian
+//   n+4        sum of the n text bytes, modulo 256
+//   n+5        exclusive-or of the n text bytes
+// The trailer is computed over the plain text and stored without inversion.
+
+#include "GameLib/FileIO/InFile.h"
+#include "GameLib/Threading/Mutex.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class File {
+public:
+  struct Options {
+    bool wait = true;
+    bool decode = false;     // needs wait
+    bool fromCache = true;   // the ResourceManager file cache, else a direct request
+  };
+
+  File();
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  void open(const char* name, Options options);
+  void open(const char* name) { open(name, Options{}); }
+  void release();
+  bool isFinished() const;
+
+  // The decoded text (with its NUL, counted by size) when the file was
+  // decoded with a matching trailer; else the loaded bytes as the kit holds
+  // them (with a NUL after size bytes, not counted).
+  const char* data() const;
+  int size() const;
+  // True when open with decode found a valid encoded file.
+  bool isDecoded() const;
+
+  // A byte of data(); a position at or past size() halts naming the file.
+  unsigned char byteAt(int position) const;
+  // The little-endian unsigned number of 1 to 4 bytes at offset.
+  unsigned readIntLE(int offset, int byteCount) const;
+
+  const std::string& name() const { return mName; }
+
+private:
+  void releaseLocked();
+
+  GameLib::FileIO::InFile mRequest;
+  std::vector<char> mDecoded;
+  mutable GameLib::Threading::Mutex mLock;
+  bool mFromCache = false;
+  std::string mName;
+};
+
+// Largest decoded save (text plus trailer, exclusive): longer ones read as
+// invalid, and the writer refuses texts that would reach it.
+constexpr std::size_t maxDecodedFileSize = 16u << 20;
+
+// The stored form of a text.
+std::vector<unsigned char> encodeFile(std::string_view text);
+// Decodes a stored file into destination (the text and one NUL). Returns the
+// text length + 1 when the trailer matches, 0 otherwise; on a mismatch the
+// destination still holds the decoded text, on a failed decode it is empty.
+std::size_t decodeFile(const unsigned char* stored, std::size_t length,
+                       std::vector<char>& destination);
+void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, std::size_t length);
+
+// Writes a text plain (its bytes exactly, no NUL) or encoded, through the
+// kit's safe writer, and waits until it is written. Returns false when the
+// write failed (the old file is then kept) or an encoded text is too long.
+bool writeFile(bool encode, std::string_view text, const char* fileName);
+
+// Reads "config.ini" of the working folder whole; false when it cannot be read.
+bool readConfigIni(std::string& text);
+// Whether a file can be opened for reading.
+bool fileExists(const char* name);
+
+#endif

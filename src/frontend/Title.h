@@ -1,0 +1,43 @@
+#ifndef QM_FRONTEND_TITLE_H
+#define QM_FRONTEND_TITLE_H
+
+// The first screen, and the one the reset button returns to. It ends with a
+// choice: 0 play (a new game or a loaded slot), 2 quit.
+//
+// This title is the plain menu of the first playable build: "start" and
+// "quit" in text, the cursor moved by up and down, chosen by decide; the
+// quit button chooses quit. The demo, scenes, save-slot window, options and
+// player-count menu join with their screens.
+
+class Campaign;
+
+class Title {
+public:
+  enum Choice : int {
+    Play = 0,
+    Quit = 2,
+    Undecided = 3,
+  };
+
+  Title();
+  virtual ~Title();
+  Title(const Title&) = delete;
+  Title& operator=(const Title&) = delete;
+
+  // 1 when the title is finished (its choice is final), else 0.
+  virtual int update();
+  int choice() const { return mChoice; }
+  // Sets up the campaign for play: a loaded slot or the new-game defaults,
+  // and the player number. Returns whether it is a new game.
+  virtual bool startGame(Campaign& campaign);
+  // 1 or 2 players.
+  virtual int playerCount() const;
+
+  int cursor() const { return mCursor; }
+
+protected:
+  int mChoice = Undecided;
+  int mCursor = 0; // 0 start, 1 quit
+};
+
+#endif

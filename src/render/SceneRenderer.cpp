@@ -1,0 +1,314 @@
+#include "render/SceneRenderer.h"
+
+#include "app/Config.h"
+#include "render/Tween.h"
+
+#include "GameLib/Graphics/Manager.h"
+
+#include <cmath>
+#include <limits>
+
+using GameLib::Graphics::Manager;
+using GameLib::Math::Vector3;
+
+namespace {
+
+SceneRenderer* gRenderer = nullptr;
+
+// Full-screen quads are the unit quad scaled by this on every axis.
+constexpr float fullScreenScale = 1024.f;
+
+// A unit square in the plane z = 0: positions -0.5..0.5, texture
+// coordinates 0..1 (v = 0 at the top), triangles (0, 2, 1) and (0, 3, 2),
+// counter-clockwise on the y-up screen, so the default culling keeps them.
+Mesh buildUnitQuad() {
+  Mesh quad;
+  quad.vertexBuffer = GameLib::Graphics::VertexBuffer::create(4);
+  GameLib::Graphics::Vertex* v = quad.vertexBuffer.lock();
+  const float corners[4][4] = {
+      {-0.5f, 0.5f, 0.f, 0.f}, {0.5f, 0.5f, 1.f, 0.f}, {0.5f, -0.5f, 1.f, 1.f}, {-0.5f, -0.5f, 0.f, 1.f}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = corners[i][0];
+    v[i].y = corners[i][1];
+    v[i].nz = 1.f;
+    v[i].u = corners[i][2];
+    v[i].v = corners[i][3];
+  }
+  quad.vertexBuffer.unlock();
+  quad.indexBuffer = GameLib::Graphics::IndexBuffer::create(6);
+  std::uint16_t* index = quad.indexBuffer.lock();
+  const std::uint16_t order[6] = {0, 2, 1, 0, 3, 2};
+  for (int i = 0; i < 6; ++i) {
+    index[i] = order[i];
+  }
+  quad.indexBuffer.unlock();
+  quad.primitiveCount = 2;
+  return quad;
+}
+
+// Full-screen: scaled up, front end, no depth test or write.
+DrawState fullScreenState(int blendMode) {
+  DrawState state;
+  state.world.scale(fullScreenScale);
+  state.blendMode = blendMode;
+  state.depthTest = false;
+  state.depthWrite = false;
+  state.frontEnd = true;
+  return state;
+}
+
+} // namespace
+
+void SceneRenderer::create(int width, int height) {
+  if (!gRenderer) {
+    gRenderer = new SceneRenderer(width, height);
+  }
+}
+
+void SceneRenderer::destroy() {
+  delete gRenderer;
+  gRenderer = nullptr;
+}
+
+SceneRenderer* SceneRenderer::instance() {
+  return gRenderer;
+}
+
+SceneRenderer::SceneRenderer(int width, int height)
+  : mWidth(width), mHeight(height), mCamera(width, height), mTextWriter(width, height) {
+  mSkipDrawing = false;
+  mPrimitiveRenderer = GameLib::Scene::PrimitiveRenderer::create(8192, 1024);
+  mUnitQuad = buildUnitQuad();
+  mNegativeState = fullScreenState(4);
+
+  mOverLight.position.set(-5000.f, -10000.f, 10000.f);
+  mOverLight.intensityBase = mOverLight.position.length();
+  mOverLight.color.set(1.f, 1.f, 1.f);
+  sendLight(overSlot, mOverLight);
+
+  mGroundLight.position.set(2500.f, 5000.f, -10000.f);
+  mGroundLight.intensityBase = 0.8f * mGroundLight.position.length();
+  mGroundLight.color.set(1.f, 0.5f, 0.f);
+  sendLight(groundSlot, mGroundLight);
+}
+
+SceneRenderer::~SceneRenderer() {
+  mPrimitiveRenderer.release();
+  mUnitQuad.releaseBuffers();
+  mBackgroundQueue.clear();
+  mOpaqueQueue.clear();
+  mTransparentQueue.clear();
+  mFrontEndQueue.clear();
+}
+
+void SceneRenderer::sendLight(int slot, const SceneLight& light) {
+  Manager::setLightPosition(slot, light.position);
+  Manager::setLightColor(slot, light.color);
+  Manager::setLightIntensity(slot, light.level * light.intensityBase);
+}
+
+void SceneRenderer::submit(const Mesh& mesh, const GameLib::Graphics::Texture& texture, const DrawState& state) {
+  if (state.background) {
+    mBackgroundQueue.push(mesh, texture, state);
+  } else if (state.frontEnd) {
+    mFrontEndQueue.push(mesh, texture, state);
+  } else if (state.depthWrite) {
+    mOpaqueQueue.push(mesh, texture, state);
+  } else {
+    mTransparentQueue.push(mesh, texture, state);
+  }
+}
+
+void SceneRenderer::drawItem(const Mesh& mesh, const GameLib::Graphics::Texture& texture, const DrawState& state) {
+  DrawItem item;
+  item.set(mesh, texture, state);
+  drawItem(item);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item) {
+  if (mSkipDrawing || item.primitiveCount == 0) {
+    return;
+  }
+  if (item.texture) {
+    // isReady uploads a decoded texture, so it needs a handle it may change.
+    GameLib::Graphics::Texture texture = item.texture;
+    if (!texture.isReady()) {
+      return;
+    }
+  }
+  const DrawState& state = item.state;
+  if (state.negative) {
+    drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
+  }
+
+  Manager::setProjectionViewMatrix(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView());
+  Manager::setWorldMatrix(state.world);
+  Manager::setVertexBuffer(item.vertexBuffer);
+  Manager::setIndexBuffer(item.indexBuffer);
+  Manager::setTexture(item.texture);
+  Manager::setEyePosition(mCamera.eye());
+  applyRenderState(state);
+
+  int count = state.primitiveCount < 0 ? item.primitiveCount : state.primitiveCount;
+  const int first = state.indexOffset;
+  if (first / 3 + count > item.primitiveCount) {
+    count = item.primitiveCount - first / 3;
+  }
+  // A range that clamps to nothing (or starts before the mesh) draws nothing.
+  if (count > 0 && first >= 0 && first < item.primitiveCount * 3) {
+    Manager::drawIndexed(first, count);
+    mPrimitivesDrawn += count;
+  }
+
+  if (state.negative) {
+    drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
+  }
+}
+
+void SceneRenderer::applyRenderState(const DrawState& state) {
+  int cull = state.cull == DrawState::cullInherit ? 2 : state.cull;
+  if (state.mirror && (cull == 1 || cull == 2)) {
+    cull = 3 - cull;
+  }
+  Manager::setCullMode(cull);
+  Manager::setBlendMode(state.blendMode == DrawState::blendInherit ? 0 : state.blendMode);
+  Manager::enableDepthTest(state.depthTest);
+  Manager::enableDepthWrite(state.depthWrite);
+  const bool lit = state.color.apply();
+  applyLights(state.lightMask);
+  int lighting = GameLib::Graphics::LIGHTING_NONE;
+  if (lit || state.lightMask != 0) {
+    lighting = configValue(Config::PixelShader) != 0 ? GameLib::Graphics::LIGHTING_PER_PIXEL
+                                                      : GameLib::Graphics::LIGHTING_PER_VERTEX;
+  }
+  Manager::setLightingMode(lighting);
+}
+
+void SceneRenderer::applyLights(int lightMask) {
+  const struct {
+    const SceneLight* light;
+    int bit;
+    int slot;
+  } lights[] = {
+      {&mSpotLight, DrawState::lightSpot, spotSlot},
+      {&mOverLight, DrawState::lightOver, overSlot},
+      {&mGroundLight, DrawState::lightGround, groundSlot},
+      {&mBackLight, DrawState::lightBack, backSlot},
+  };
+  for (const auto& l : lights) {
+    Manager::setLightIntensity(l.slot, (lightMask & l.bit) ? l.light->level * l.light->intensityBase : 0.f);
+  }
+}
+
+void SceneRenderer::beginFrame() {
+  ++mBeginFrameCount;
+  mCamera.update();
+
+  mSpotLight.level = mSpotLight.level * 0.95f + mSpotLight.target * 0.05f;
+  mSpotLight.intensityBase = 128.f;
+  mSpotLight.target = 0.f;
+  sendLight(spotSlot, mSpotLight);
+
+  // 64 units behind the point looked at, seen from the eye.
+  Vector3 toEye = mCamera.eye() - mCamera.target();
+  toEye.normalize();
+  mBackLight.position = mCamera.target() - toEye * 64.f;
+  mBackLight.intensityBase = 64.f;
+  mBackLight.color.set(1.f, 1.f, 1.f);
+  sendLight(backSlot, mBackLight);
+
+  mBrightness = 1.f;
+  if (!mSkipDrawing) {
+    mPrimitivesDrawn = 0;
+  }
+}
+
+void SceneRenderer::flushBackground() {
+  mBackgroundQueue.flush([this](const DrawItem& item) { drawItem(item); });
+}
+
+void SceneRenderer::flushOpaque() {
+  mOpaqueQueue.flush([this](const DrawItem& item) { drawItem(item); });
+}
+
+void SceneRenderer::flushTransparent() {
+  mTransparentQueue.flush([this](const DrawItem& item) { drawItem(item); });
+}
+
+void SceneRenderer::flushFrontEnd() {
+  mFrontEndQueue.flush([this](const DrawItem& item) { drawItem(item); });
+}
+
+void SceneRenderer::drawQueues() {
+  flushBackground();
+  flushOpaque();
+  flushTransparent();
+  flushFrontEnd();
+}
+
+void SceneRenderer::flushQueues() {
+  ++mFlushCount;
+  drawQueues();
+}
+
+void SceneRenderer::drawText() {
+  Manager::setTransparency(1.f);
+  mTextWriter.flush();
+}
+
+void SceneRenderer::flush() {
+  drawQueues();
+  drawText();
+}
+
+void SceneRenderer::endFrame() {
+  ++mEndFrameCount;
+  if (mSkipDrawing) {
+    return;
+  }
+  flush();
+  if (mBrightness < 1.f) {
+    const int alpha = 255 - static_cast<int>(mBrightness * 255.f);
+    mPrimitiveRenderer.setBlendMode(1);
+    mPrimitiveRenderer.addRectangle(0.f, 0.f, static_cast<float>(mWidth), static_cast<float>(mHeight),
+                                    static_cast<unsigned>(alpha) << 24, 0.1f);
+    mPrimitiveRenderer.draw();
+  }
+}
+
+void SceneRenderer::fade(Tween& fadeTween) {
+  const float value = fadeTween.value();
+  if (value < 1.f) {
+    mBrightness *= value;
+  }
+  fadeTween.advance();
+}
+
+void SceneRenderer::fadeOverlay(const Tween& fadeTween) {
+  const float value = fadeTween.value();
+  if (value == 1.f) {
+    return;
+  }
+  flush();
+  drawFadeQuad(Color(1.f - value, 0.f, 0.f, 0.f));
+}
+
+void SceneRenderer::drawFadeQuad(const Color& color) {
+  DrawState state = fullScreenState(1);
+  state.color.ambient = color.rgb;
+  state.color.transparency = color.alpha;
+  drawItem(mUnitQuad, GameLib::Graphics::Texture(), state);
+}
+
+Vector3 SceneRenderer::project(const Vector3& point) const {
+  const GameLib::Math::Vector4 clip = mCamera.projectionView().multiply(point);
+  const Vector3 unplaceable(0.f, 0.f, std::numeric_limits<float>::max());
+  if (!(std::fabs(clip.w) >= 1e-6f)) {
+    return unplaceable;
+  }
+  const Vector3 result(clip.x / clip.w * 400.f, clip.y / clip.w * 300.f, clip.z / clip.w);
+  if (!std::isfinite(result.x) || !std::isfinite(result.y) || !std::isfinite(result.z)) {
+    return unplaceable;
+  }
+  return result;
+}

@@ -1,0 +1,3 @@
+#include "sound/SoundEffect.h"
+
+float SoundEffect::masterVolume = 0.3f;

@@ -1,0 +1,279 @@
+#include "app/AppTestSupport.h"
+#include "app/FlowDoubles.h"
+
+#include "app/Application.h"
+#include "app/Config.h"
+#include "app/FrameCounter.h"
+#include "app/RootSequence.h"
+#include "data/ResourceManager.h"
+#include "data/SystemData.h"
+#include "frontend/FrontEnd.h"
+#include "input/InputState.h"
+#include "render/SceneRenderer.h"
+#include "script/FaceManager.h"
+#include "sound/BGM.h"
+#include "sound/SoundEffectQueue.h"
+#include "util/RandomUtil.h"
+
+#include "GameLib/Framework.h"
+#include "GameLib/Graphics/Recording.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Testing = GameLib::Input::Testing;
+using GameLib::Graphics::Call;
+using GameLib::Graphics::Recording;
+
+constexpr int keyCtrl = 132;
+constexpr int keySpace = 32;
+constexpr int keyEsc = 130;
+constexpr int keyZ = 'z';
+
+// A title that records what it saw on each update.
+struct PassProbe {
+  bool skipDrawing;
+  int decideCounter;
+  int frameCounter;
+};
+
+class ProbeTitle : public Title {
+public:
+  ProbeTitle(std::vector<PassProbe>& probes, int quitAt) : mProbes(probes), mQuitAt(quitAt) {}
+  int update() override {
+    mProbes.push_back({SceneRenderer::instance()->skipDrawing(),
+                       InputState::instance()->player(-1).rawCounter(InputButton::decide), FrameCounter});
+    if (static_cast<int>(mProbes.size()) == mQuitAt) {
+      mChoice = Quit;
+      return 1;
+    }
+    return 0;
+  }
+
+private:
+  std::vector<PassProbe>& mProbes;
+  int mQuitAt;
+};
+
+class ProbeFactory : public QmTest::FakeScreenFactory {
+public:
+  Title* createTitle() override { return new ProbeTitle(probes, quitAt); }
+  std::vector<PassProbe> probes;
+  int quitAt = 0;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    Testing::resetDevices();
+    Testing::setKeysDown({});
+    InputState::create();
+    Config::create();
+  }
+  void TearDown() override {
+    Application::destroy();
+    Config::destroy();
+    Testing::resetDevices();
+  }
+  void start() {
+    Application::create();
+    Config::instance()->apply();
+  }
+  Application& app() { return *Application::instance(); }
+  SceneRenderer& renderer() { return *SceneRenderer::instance(); }
+  int queueSteps() { return SoundEffectQueue::instance()->updateCount(); }
+
+  QmTest::FreshFolder folder;
+  ProbeFactory factory;
+};
+
+TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) {
+  start();
+  EXPECT_NE(ResourceManager::instance(), nullptr);
+  EXPECT_NE(SceneRenderer::instance(), nullptr);
+  EXPECT_TRUE(RandomUtil::exists());
+  EXPECT_NE(BGM::instance(), nullptr);
+  EXPECT_NE(SoundEffectQueue::instance(), nullptr);
+  EXPECT_NE(FaceManager::instance(), nullptr);
+  EXPECT_NE(FrontEnd::instance(), nullptr);
+  EXPECT_NE(SystemData::instance(), nullptr);
+  EXPECT_NE(RootSequence::instance(), nullptr);
+  EXPECT_EQ(renderer().width(), 800);
+  EXPECT_FLOAT_EQ(BGM::instance()->volume(), 0.3f); // applied after the services
+  Application::destroy();
+  EXPECT_EQ(RootSequence::instance(), nullptr);
+  EXPECT_EQ(SystemData::instance(), nullptr);
+  EXPECT_EQ(FrontEnd::instance(), nullptr);
+  EXPECT_EQ(FaceManager::instance(), nullptr);
+  EXPECT_EQ(SoundEffectQueue::instance(), nullptr);
+  EXPECT_EQ(BGM::instance(), nullptr);
+  EXPECT_FALSE(RandomUtil::exists());
+  EXPECT_EQ(SceneRenderer::instance(), nullptr);
+  EXPECT_EQ(ResourceManager::instance(), nullptr);
+  EXPECT_EQ(InputState::instance(), nullptr);
+  EXPECT_NE(Config::instance(), nullptr); // deleted last, by the frame callback
+}
+
+TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
+  Config::destroy();
+  QmTest::writeText("config.ini", "windowSize 2;");
+  Config::create();
+  start();
+  EXPECT_EQ(renderer().width(), 1024);
+  EXPECT_EQ(renderer().height(), 768);
+}
+
+TEST_F(ApplicationTest, OnePassRunsInputFlowFlushSoundAndCounting) {
+  start();
+  Testing::setKeysDown({keyZ});
+  EXPECT_TRUE(app().update());
+  ASSERT_EQ(factory.probes.size(), 1u);
+  EXPECT_FALSE(factory.probes[0].skipDrawing);
+  EXPECT_EQ(factory.probes[0].decideCounter, 1); // input was read before the flow
+  EXPECT_EQ(factory.probes[0].frameCounter, 0);
+  EXPECT_EQ(renderer().beginFrameCount(), 1);
+  EXPECT_EQ(renderer().flushCount(), 1);
+  EXPECT_EQ(renderer().endFrameCount(), 1);
+  EXPECT_EQ(queueSteps(), 1);
+  EXPECT_EQ(FrameCounter, 1);
+  EXPECT_EQ(app().passCount(), 1);
+}
+
+TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
+  start();
+  Testing::setKeysDown({keyCtrl, keyZ});
+  EXPECT_TRUE(app().update()); // one pass; double speed from the next frame
+  EXPECT_EQ(factory.probes.size(), 1u);
+  EXPECT_TRUE(app().doubleSpeed());
+
+  EXPECT_TRUE(app().update());
+  ASSERT_EQ(factory.probes.size(), 3u);
+  EXPECT_TRUE(factory.probes[1].skipDrawing);
+  EXPECT_FALSE(factory.probes[2].skipDrawing);
+  EXPECT_EQ(factory.probes[1].decideCounter, 2);
+  EXPECT_EQ(factory.probes[2].decideCounter, 3);
+  EXPECT_EQ(FrameCounter, 3);
+  EXPECT_EQ(app().passCount(), 3);
+  EXPECT_EQ(renderer().beginFrameCount(), 3);
+  EXPECT_EQ(renderer().flushCount(), 3);
+  EXPECT_EQ(renderer().endFrameCount(), 2);
+  EXPECT_EQ(queueSteps(), 2); // once per frame
+
+  Testing::setKeysDown({});
+  EXPECT_TRUE(app().update()); // still two passes: Ctrl was down at the end of the last frame
+  EXPECT_EQ(factory.probes.size(), 5u);
+  EXPECT_FALSE(app().doubleSpeed());
+  EXPECT_TRUE(app().update());
+  EXPECT_EQ(factory.probes.size(), 6u);
+}
+
+TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
+  factory.quitAt = 2; // the first pass of the second frame
+  start();
+  Testing::setKeysDown({keyCtrl});
+  EXPECT_TRUE(app().update());
+  const int flushes = renderer().flushCount();
+  const int steps = queueSteps();
+  const int ends = renderer().endFrameCount();
+  const int frames = FrameCounter;
+
+  EXPECT_FALSE(app().update());
+  EXPECT_EQ(factory.probes.size(), 2u);
+  EXPECT_TRUE(app().isEnded());
+  EXPECT_EQ(renderer().flushCount(), flushes);
+  EXPECT_EQ(queueSteps(), steps);
+  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(app().passCount(), 1);
+  EXPECT_EQ(renderer().endFrameCount(), ends + 1); // the frame is still ended
+  EXPECT_TRUE(renderer().skipDrawing());           // so nothing is drawn
+}
+
+TEST_F(ApplicationTest, QuitButtonEndsAfterTheFrame) {
+  start();
+  EXPECT_TRUE(app().update());
+  Testing::setKeysDown({keyEsc});
+  EXPECT_FALSE(app().update());
+  EXPECT_EQ(renderer().endFrameCount(), 2);
+  EXPECT_EQ(app().passCount(), 2);
+}
+
+TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
+  for (const char* name : {"snapshot/ss00000.bmp", "snapshot/ss00001.bmp", "snapshot/ss00002.bmp"}) {
+    QmTest::writeText(name, "x");
+  }
+  start();
+  EXPECT_EQ(app().snapshotNumber(), 3);
+  Recording::clear();
+
+  Testing::setKeysDown({keySpace});
+  app().update();
+  app().update(); // held: no second capture
+  Testing::setKeysDown({});
+  app().update();
+  // A file that appeared since is skipped.
+  QmTest::writeText("snapshot/ss00004.bmp", "x");
+  Testing::setKeysDown({keySpace});
+  app().update();
+
+  const std::vector<GameLib::Graphics::CallRecord> captures = Recording::callsOf(Call::CAPTURE_SCREEN);
+  ASSERT_EQ(captures.size(), 2u);
+  EXPECT_EQ(captures[0].text, "snapshot/ss00003.bmp");
+  EXPECT_EQ(captures[1].text, "snapshot/ss00005.bmp");
+  EXPECT_EQ(app().snapshotNumber(), 6);
+  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+}
+
+TEST_F(ApplicationTest, FrameRateOverlayShowsTheSumOfThePasses) {
+  Config::instance()->entry(Config::Fps).set(1);
+  start();
+  Recording::clear();
+  app().update();
+  std::vector<GameLib::Graphics::CallRecord> strings = Recording::callsOf(Call::STRING);
+  ASSERT_EQ(strings.size(), 1u);
+  EXPECT_EQ(strings[0].text, "60");
+  EXPECT_EQ(strings[0].x, 16.f);  // (-384 + 400) of 800
+  EXPECT_EQ(strings[0].y, 576.f); // (300 + 276) of 600
+  EXPECT_EQ(strings[0].topColor, 0xffffffffu);
+
+  Testing::setKeysDown({keyCtrl});
+  app().update();
+  Recording::clear();
+  app().update();
+  strings = Recording::callsOf(Call::STRING);
+  ASSERT_EQ(strings.size(), 1u);
+  EXPECT_EQ(strings[0].text, "120");
+}
+
+TEST_F(ApplicationTest, NoOverlayWhileFpsIsOff) {
+  start();
+  Recording::clear();
+  app().update();
+  EXPECT_TRUE(Recording::callsOf(Call::STRING).empty());
+}
+
+// The kit calls the game's callbacks; this program calls them itself.
+TEST_F(ApplicationTest, CallbacksBuildTheGameOnTheFirstFrameAndTearItDownAtTheEnd) {
+  Config::destroy();
+  InputState::destroy();
+  GameLib::Framework::configure();
+  ASSERT_NE(InputState::instance(), nullptr);
+  ASSERT_NE(Config::instance(), nullptr);
+  EXPECT_EQ(Application::instance(), nullptr);
+
+  GameLib::Framework::update();
+  ASSERT_NE(Application::instance(), nullptr);
+  EXPECT_EQ(app().passCount(), 1);
+  GameLib::Framework::update();
+  EXPECT_EQ(app().passCount(), 2);
+
+  Testing::setKeysDown({keyEsc});
+  GameLib::Framework::update();
+  EXPECT_TRUE(GameLib::Framework::isEndRequested());
+  EXPECT_EQ(Application::instance(), nullptr);
+  EXPECT_EQ(Config::instance(), nullptr);
+  EXPECT_EQ(InputState::instance(), nullptr);
+}
+
+} // namespace

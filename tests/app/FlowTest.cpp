@@ -1,0 +1,237 @@
+#include "app/AppTestSupport.h"
+#include "app/FlowDoubles.h"
+
+#include "app/RootSequence.h"
+#include "data/SystemData.h"
+#include "input/InputState.h"
+#include "support/HaltCatcher.h"
+#include "support/SampleData.h"
+
+#include "GameLib/Input/Testing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace Testing = GameLib::Input::Testing;
+
+constexpr int keyF9 = 142;
+
+class FlowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A campaign's character slots and checks read the definition lists.
+    folder = std::make_unique<QmTest::FreshFolder>();
+    QmTest::copySampleLists();
+    Testing::resetDevices();
+    Testing::setKeysDown({});
+    InputState::create();
+    SystemData::create();
+  }
+  void TearDown() override {
+    RootSequence::destroy();
+    SystemData::destroy();
+    InputState::destroy();
+    Testing::resetDevices();
+    folder.reset();
+  }
+  // One logic pass as Application runs it: input, then the flow.
+  int pass() {
+    InputState::instance()->update();
+    return RootSequence::instance()->update();
+  }
+  // Starts a new game from the title and runs its first campaign pass.
+  Campaign& startNewGame() {
+    factory.script.titleFinishAt = 1;
+    factory.script.titleChoice = Title::Play;
+    RootSequence::create();
+    EXPECT_EQ(pass(), 0);
+    return *RootSequence::instance()->campaign();
+  }
+  std::unique_ptr<QmTest::FreshFolder> folder;
+  QmTest::FakeScreenFactory factory;
+};
+
+TEST_F(FlowTest, TitleStartMakesACampaignAndDeletesTheTitle) {
+  factory.script.titleFinishAt = 2;
+  RootSequence::create();
+  EXPECT_EQ(factory.log.take(), (Lines{"title+"}));
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.update", "title.startGame", "title-"}));
+  RootSequence& root = *RootSequence::instance();
+  ASSERT_NE(root.campaign(), nullptr);
+  EXPECT_EQ(root.title(), nullptr);
+  EXPECT_EQ(root.campaign()->playerNumber(), 1);
+  EXPECT_EQ(root.count(), 2);
+}
+
+TEST_F(FlowTest, TitleQuitEndsTheGameAndKeepsTheTitle) {
+  factory.script.titleFinishAt = 1;
+  factory.script.titleChoice = Title::Quit;
+  RootSequence::create();
+  EXPECT_EQ(pass(), 1);
+  EXPECT_NE(RootSequence::instance()->title(), nullptr);
+  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
+}
+
+TEST_F(FlowTest, OtherTitleChoiceDeletesTheTitleAndMakesANewOne) {
+  factory.script.titleFinishAt = 1;
+  factory.script.titleChoice = Title::Undecided;
+  RootSequence::create();
+  factory.log.take();
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(RootSequence::instance()->title(), nullptr);
+  EXPECT_EQ(pass(), 0); // neither exists: a new title
+  EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title-", "title+"}));
+}
+
+TEST_F(FlowTest, NewGameStartsThePrologueWithTheFirstStageRunnerFirst) {
+  Campaign& campaign = startNewGame();
+  factory.script.runnerFinishAt = 2;
+  factory.script.battleFinishAt = 2;
+  factory.script.battleResult = Battle::Escaped;
+  factory.log.take();
+  const int releasesBefore = SystemData::instance()->releaseCount();
+
+  pass();
+  EXPECT_EQ(factory.log.take(),
+            (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
+  EXPECT_EQ(SystemData::instance()->releaseCount(), releasesBefore + 1);
+  EXPECT_EQ(campaign.difficulty(), 1);
+
+  pass();
+  pass();
+  EXPECT_EQ(factory.log.take(), (Lines{"runner.update", "runner.update", "runner-"}));
+  pass();
+  pass();
+  EXPECT_EQ(factory.log.take(), (Lines{"battle.update", "battle.update", "battle-"}));
+  EXPECT_EQ(campaign.playTime().low, 5);
+}
+
+TEST_F(FlowTest, LostBeforeThePrologueWasDoneRestartsThePrologue) {
+  Campaign& campaign = startNewGame();
+  factory.script.battleResult = Battle::Failed;
+  pass(); // runner and battle made
+  campaign.setDifficulty(2);
+  pass(); // runner over
+  pass(); // battle lost
+  factory.log.take();
+  pass();
+  EXPECT_EQ(factory.log.take(),
+            (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
+  EXPECT_EQ(campaign.difficulty(), 1);
+  EXPECT_EQ(campaign.result(), nullptr);
+}
+
+TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) {
+  Campaign& campaign = startNewGame();
+  Stage second("1-2");
+  factory.script.onRunnerFinish = [](Campaign& c) { c.flags().findInteger("donePrologue") = 1; };
+  factory.script.battleTime = 4000;
+  factory.script.battleMoney = 250;
+  factory.script.chosenStage = &second;
+  factory.script.chosenDifficulty = 2;
+  pass(); // runner and battle made
+  pass(); // runner over, sets donePrologue
+  factory.log.take();
+
+  pass(); // battle won
+  EXPECT_EQ(factory.log.take(), (Lines{"battle.update", "result+ 4000 new", "battle-"}));
+  EXPECT_EQ(campaign.flags().findInteger("money"), 250);
+  EXPECT_EQ(campaign.stageRecords().bestTime(factory.firstStageRecord, true, 1, 1), 4000u);
+  EXPECT_EQ(campaign.stageRecords().get(factory.firstStageRecord, 1), 2);
+  EXPECT_EQ(campaign.achievements().checkAfterBattleCount(), 1);
+
+  pass(); // result closed
+  EXPECT_EQ(factory.log.take(), (Lines{"result.update", "result-"}));
+  const int checks = campaign.achievements().checkCount();
+  pass(); // nothing runs, prologue done: intermission
+  EXPECT_EQ(factory.log.take(), (Lines{"intermission+"}));
+  EXPECT_EQ(campaign.achievements().checkCount(), checks + 1);
+
+  pass(); // stage chosen
+  EXPECT_EQ(factory.log.take(),
+            (Lines{"intermission.update", "battle+ 1-2 2", "battle.start", "intermission-"}));
+  EXPECT_EQ(campaign.difficulty(), 2);
+}
+
+TEST_F(FlowTest, ClearTimeEqualToTheBestIsNoNewRecord) {
+  Campaign& campaign = startNewGame();
+  Stage stage("1-1");
+  campaign.stageRecords().update(stage, 1, 1, 3000, false);
+  factory.script.battleTime = 3000;
+  factory.script.battleBombs = 1; // with bombs: the 3000 category
+  pass();
+  pass();
+  factory.log.take();
+  pass();
+  EXPECT_EQ(factory.log.take(), (Lines{"battle.update", "result+ 3000 old", "battle-"}));
+  EXPECT_EQ(campaign.stageRecords().get(stage, 1), 1);
+}
+
+TEST_F(FlowTest, ResetButtonInABattleShowsANewTitleInTheSamePass) {
+  startNewGame();
+  factory.script.battleFinishAt = 0; // never
+  factory.script.runnerFinishAt = 1;
+  pass();
+  pass();
+  ASSERT_NE(RootSequence::instance()->campaign()->battle(), nullptr);
+  factory.log.take();
+
+  factory.script.titleFinishAt = 0; // the new title waits
+  Testing::setKeysDown({keyF9});
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(factory.log.take(), (Lines{"battle-", "title+"}));
+  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
+  ASSERT_NE(RootSequence::instance()->title(), nullptr);
+
+  // Held down, the button does not reset again.
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(factory.log.take(), (Lines{"title.update"}));
+}
+
+TEST_F(FlowTest, ResetRequestTakesEffectAtTheNextUpdate) {
+  startNewGame();
+  factory.log.take();
+  RootSequence::instance()->requestReset();
+  ASSERT_NE(RootSequence::instance()->campaign(), nullptr);
+  pass();
+  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
+  // The old title was deleted at the start; the gap makes a new one.
+  EXPECT_EQ(factory.log.take(), (Lines{"title+"}));
+}
+
+TEST_F(FlowTest, LoadedGameWithThePrologueDoneGoesToTheIntermission) {
+  factory.script.titleFinishAt = 1;
+  RootSequence::create();
+  pass();
+  Campaign& campaign = *RootSequence::instance()->campaign();
+  campaign.flags().findInteger("donePrologue") = 1;
+  factory.log.take();
+  pass();
+  EXPECT_EQ(factory.log.take(), (Lines{"intermission+"}));
+}
+
+TEST_F(FlowTest, PlayTimeCountsEveryPassAndWrapsItsLowWord) {
+  Campaign& campaign = startNewGame();
+  factory.script.runnerFinishAt = 0;
+  campaign.playTime().low = 16777213;
+  pass();
+  EXPECT_EQ(campaign.playTime().low, 16777214);
+  pass();
+  EXPECT_EQ(campaign.playTime().low, 0);
+  EXPECT_EQ(campaign.playTime().high, 1);
+}
+
+TEST_F(FlowTest, AnUndeclaredPrologueFlagHalts) {
+  factory.script.titleFinishAt = 1;
+  RootSequence::create();
+  pass();
+  RootSequence::instance()->campaign()->flags().clear();
+  const std::string message = QmTest::haltMessageOf([this] { pass(); });
+  EXPECT_NE(message.find("donePrologue"), std::string::npos) << message;
+}
+
+} // namespace

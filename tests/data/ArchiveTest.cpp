@@ -1,0 +1,165 @@
+#include "data/Archive.h"
+
+#include "data/DataTestSupport.h"
+#include "support/HaltCatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QmTest::ArchiveEntry;
+using QmTest::buildArchive;
+using QmTest::makeEntry;
+using QmTest::writeDiskFile;
+
+class ArchiveTest : public QmTest::GameFolderTest {};
+
+std::string readThroughSlot(Archive& archive, const char* name) {
+  GameLib::FileIO::SlotFile file = archive.open(name);
+  EXPECT_NE(file.stream, nullptr) << name;
+  if (!file.stream) {
+    return {};
+  }
+  std::size_t stored = 0;
+  std::size_t full = 0;
+  archive.getFileSize(file, &stored, &full);
+  std::vector<unsigned char> buffer = archive.allocate(full, file.entryIndex);
+  EXPECT_FALSE(archive.read(buffer, stored, file));
+  archive.close(file);
+  return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(full));
+}
+
+TEST_F(ArchiveTest, ReadsPlainAndCompressedEntriesByTheirSlashName) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) {
+    text += "member{name a" + std::to_string(i % 10) + ";}\r\n";
+  }
+  ArchiveEntry compressed = makeEntry("arc\\data\\shell.txt", text, true);
+  ASSERT_LT(compressed.storedSize, compressed.fullSize);
+  ArchiveEntry plain = makeEntry("arc\\plain.bin", "raw bytes", false);
+  ArchiveEntry twice = makeEntry("arc\\plain.bin", "second copy", false);
+  writeDiskFile("test.dat", buildArchive({compressed, plain, twice}));
+
+  Archive archive("test.dat");
+  ASSERT_TRUE(archive.isOpen());
+  EXPECT_EQ(archive.entryCount(), 3);
+  EXPECT_EQ(readThroughSlot(archive, "arc/data/shell.txt"), text);
+  // A name listed twice keeps its first entry; plain bytes are not descrambled.
+  EXPECT_EQ(readThroughSlot(archive, "arc/plain.bin"), "raw bytes");
+  EXPECT_EQ(archive.open("arc/none.txt").stream, nullptr);
+  EXPECT_EQ(archive.open("arc/none.txt").entryIndex, -1);
+
+  // The buffer holds the decoded file and its NUL, or the in-place stream.
+  GameLib::FileIO::SlotFile file = archive.open("arc/data/shell.txt");
+  EXPECT_EQ(archive.allocate(compressed.fullSize, file.entryIndex).size(),
+            std::max<std::size_t>(compressed.fullSize + 1, compressed.inPlaceSize));
+}
+
+TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
+  const ArchiveEntry good = makeEntry("a.txt", "hello", true);
+  const std::vector<unsigned char> valid = buildArchive({good});
+
+  std::vector<unsigned char> wrongTable = valid;
+  wrongTable[wrongTable.size() - 4] = 0xFF;  // tableBlock far beyond the end
+  std::vector<unsigned char> wrapTable = valid;
+  // blockSize × tableBlock wraps to a small number in 32 bits.
+  for (int i = 0; i < 4; ++i) {
+    wrapTable[wrapTable.size() - 8 + i] = i == 3 ? 0x80 : 0;
+    wrapTable[wrapTable.size() - 4 + i] = i == 0 ? 2 : 0;
+  }
+  ArchiveEntry outOfRange = good;
+  outOfRange.block = 1000;
+  outOfRange.keepBlock = true;
+  ArchiveEntry longName = good;
+  longName.storedName.assign(1032, 0x11);
+
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"7 bytes", std::vector<unsigned char>(7, 0), "archive size is illegal ( too small ): damaged.dat"},
+      {"table past the end", wrongTable, "archive size is illegal ( wrong table ): damaged.dat"},
+      {"table product wraps", wrapTable, "archive size is illegal ( wrong table ): damaged.dat"},
+      {"count above 1/16 of the size", buildArchive({good}, 1000), "( wrong file number ): damaged.dat"},
+      {"count just above the entries", buildArchive({good}, 2), "( wrong file number ): damaged.dat"},
+      {"entry data past the end", buildArchive({outOfRange}), "( entry out of range ): damaged.dat"},
+      {"stored name too long", buildArchive({longName}), "( name too long ): damaged.dat"},
+  };
+  for (const Case& c : cases) {
+    writeDiskFile("damaged.dat", c.bytes);
+    QmTest::DebugLines lines;
+    Archive archive("damaged.dat");
+    EXPECT_FALSE(archive.isOpen()) << c.what;
+    EXPECT_EQ(archive.entryCount(), 0) << c.what;
+    EXPECT_EQ(archive.open("a.txt").stream, nullptr) << c.what;
+    EXPECT_TRUE(lines.contains(c.message)) << c.what;
+  }
+  QmTest::DebugLines lines;
+  Archive missing("missing.dat");
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_TRUE(lines.contains("can't open archive: missing.dat"));
+}
+
+TEST_F(ArchiveTest, UndecodableNamesAndBrokenEntriesHalt) {
+  ArchiveEntry badName = makeEntry("a.txt", "hello", false);
+  badName.storedName = Compressor::compress(reinterpret_cast<const unsigned char*>("x"), 1);
+  badName.storedName.push_back(0x55);  // now cut off or nonsense after descrambling
+  ArchiveEntry hugeName = makeEntry("a.txt", "hello", false);
+  const std::string name1024(1024, 'n');
+  hugeName.storedName = Compressor::compress(reinterpret_cast<const unsigned char*>(name1024.data()), 1024);
+  for (const ArchiveEntry& e : {badName, hugeName}) {
+    writeDiskFile("names.dat", buildArchive({e}));
+    const std::string message = QmTest::haltMessageOf([] { Archive archive("names.dat"); });
+    EXPECT_NE(message.find("nameMax > nameLength"), std::string::npos) << message;
+  }
+  // A 1023-byte name is fine.
+  writeDiskFile("names.dat", buildArchive({makeEntry(std::string(1023, 'n'), "x", false)}));
+  EXPECT_EQ(Archive("names.dat").entryCount(), 1);
+
+  // Damaged entry data halts naming the archive and the entry.
+  ArchiveEntry smallInPlace = makeEntry("arc\\x.txt", std::string(300, 'z'), true);
+  smallInPlace.inPlaceSize = smallInPlace.storedSize - 1;
+  ArchiveEntry wrongFull = makeEntry("arc\\x.txt", std::string(300, 'z'), true);
+  wrongFull.fullSize = 299;
+  ArchiveEntry garbage = makeEntry("arc\\x.txt", std::string(300, 'z'), true);
+  garbage.data.assign(garbage.data.size(), 0x00);
+  for (const ArchiveEntry& e : {smallInPlace, wrongFull, garbage}) {
+    writeDiskFile("entry.dat", buildArchive({e}));
+    Archive archive("entry.dat");
+    ASSERT_TRUE(archive.isOpen());
+    const std::string message = QmTest::haltMessageOf([&] { archive.readEntry(0); });
+    EXPECT_NE(message.find("entry.dat : arc\\x.txt"), std::string::npos) << message;
+  }
+}
+
+TEST_F(ArchiveTest, DirectSlotReadsLooseFiles) {
+  writeDiskFile("arc/loose.txt", "loose");
+  Archive direct(nullptr);
+  EXPECT_TRUE(direct.isDirect());
+  EXPECT_EQ(readThroughSlot(direct, "arc/loose.txt"), "loose");
+  EXPECT_EQ(direct.open("arc/absent.txt").stream, nullptr);
+}
+
+TEST_F(ArchiveTest, KitLookupOrderWithTheGameFactory) {
+  writeDiskFile("arc/a.txt", "loose a");
+  writeDiskFile("kpwpatch.dat", buildArchive({makeEntry("arc\\a.txt", "patch a", false),
+                                              makeEntry("arc\\b.txt", "patch b", true)}));
+  writeDiskFile("kpw.dat", buildArchive({makeEntry("arc\\a.txt", "main a", false),
+                                         makeEntry("arc\\b.txt", "main b", false),
+                                         makeEntry("arc\\c.txt", "main c", true)}));
+  writeDiskFile("kpwbgm.dat", std::vector<unsigned char>(7, 1));  // damaged: too small
+  QmTest::DebugLines lines;
+  Archive::installFactory();
+  GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 1);
+  EXPECT_TRUE(lines.contains("archive size is illegal ( too small ): kpwbgm.dat"));
+  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "loose a");  // loose files first
+  EXPECT_EQ(QmTest::loadThroughKit("arc/b.txt"), "patch b");  // first archive that holds it
+  EXPECT_EQ(QmTest::loadThroughKit("arc/c.txt"), "main c");
+
+  GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 0);
+  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "patch a");  // archives first
+}
+
+} // namespace

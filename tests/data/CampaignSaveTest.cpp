@@ -1,0 +1,256 @@
+#include "support/CampaignFixture.h"
+#include "support/HaltCatcher.h"
+
+#include "file/File.h"
+#include "file/NmlElement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+class CampaignSaveTest : public QmTest::CampaignFixture {
+protected:
+  // The campaign body as saved (no head), for comparing campaigns.
+  static MyString bodyText(const Campaign& campaign) {
+    NmlElement root;
+    campaign.write(root);
+    MyString text;
+    NmlElement::write(text, root, false);
+    return text;
+  }
+  // A campaign with something in every record.
+  void fill(Campaign& campaign) {
+    campaign.setNewGameDefaults();
+    campaign.setPlayerNumber(2);
+    campaign.setDifficulty(2);
+    campaign.setLastStage(1);
+    campaign.moneyRef() = 1234;
+    campaign.flags().findInteger("donePrologue") = 1;
+    campaign.flags().setString("BGM", "湿原");
+    campaign.appendLog("ネロとマベが出発した。");
+    campaign.appendLog("line2");
+    campaign.playTime().low = 5000;
+    campaign.playTime().high = 1;
+    campaign.stageRecords().update(stage("1-1-4"), 1, 1, 3000, true);
+    campaign.stageRecords().update(stage("1-2-4"), 2, 2, 4000, false);
+    campaign.bag().add(3, article("沼の甲羅"));
+    campaign.party().remove(1);
+    campaign.slots().findByKind(0)->level = 4;
+    campaign.slots().findByKind(1)->weapon = &article("強化ニードル");
+    campaign.flags().findInteger("winCount") = 1;
+    campaign.achievements().check(campaign);
+  }
+  static void writeSlot(int slot, const std::string& bytes) {
+    QmTest::writeDiskFile(SaveFile::path(slot), bytes);
+  }
+  static std::string slotBytes(int slot) { return QmTest::readDiskFile(SaveFile::path(slot)); }
+  static std::string lineOf(int slot) {
+    std::vector<SaveMenu::SlotLine> lines;
+    int cursor = -1;
+    SaveMenu::fillSlotLines(lines, &cursor);
+    return lines.at(slot).text;
+  }
+};
+
+TEST_F(CampaignSaveTest, NewGameHoldsTheStartingArticles) {
+  Campaign campaign;
+  campaign.setNewGameDefaults();
+  const Bag& bag = campaign.bag();
+  ASSERT_EQ(bag.size(), 3);
+  const char* creatures[] = {"モルタリーL1", "高速モルタL1", "鉄壁モルタL1"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(&bag.articleAt(i), &article(creatures[i]));
+    EXPECT_EQ(bag.countAt(i), 1);
+    EXPECT_EQ(&campaign.party().at(i), &article(creatures[i]));
+  }
+  EXPECT_EQ(bag.libraryCount(), 5);
+  EXPECT_TRUE(bag.isCollected(article("レーザー")));
+  EXPECT_EQ(campaign.slots().findByKind(0)->weapon, &article("レーザー"));
+  EXPECT_EQ(campaign.slots().findByKind(1)->weapon, &article("ニードルガン"));
+  EXPECT_EQ(campaign.ownedCount(article("レーザー")), 1);
+  int low = -1, high = -1;
+  campaign.difficultyRange(&low, &high);
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 2);
+  campaign.flags().findInteger("loseCount") = 1;
+  campaign.difficultyRange(&low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(campaign.money(), 0);
+  EXPECT_EQ(campaign.makeHeadline(), "クリア数 0   ネロ HP150マベ HP150");
+  campaign.stageRecords().update(stage("1-1-4"), 1, 1, 10, false);
+  campaign.stageRecords().update(stage("1-2-4"), 1, 1, 10, false);
+  campaign.slots().findByKind(0)->level = 2; // +10
+  EXPECT_EQ(campaign.makeHeadline(), "クリア数 2   ネロ HP160マベ HP150");
+
+  BattleSpoils spoils;
+  spoils.addArticle(article("葦の繊維"));
+  spoils.addArticle(article("葦の繊維"));
+  spoils.money = 70;
+  spoils.levelPoints[1] = 3;
+  campaign.applyBattleResult(spoils);
+  EXPECT_EQ(campaign.bag().count(article("葦の繊維")), 2);
+  EXPECT_TRUE(campaign.bag().isCollected(article("葦の繊維")));
+  EXPECT_EQ(campaign.money(), 70);
+  EXPECT_EQ(campaign.slots().findByKind(1)->level, 3);
+}
+
+TEST_F(CampaignSaveTest, ACampaignRoundTripsThroughASlot) {
+  Campaign campaign;
+  fill(campaign);
+  ASSERT_EQ(campaign.achievements().achievedCount(), 1);
+  ASSERT_TRUE(SaveMenu::saveSelected(7, campaign));
+  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(SaveFile::currentSlot(), 7);
+  EXPECT_TRUE(SaveFile::exists(7));
+  EXPECT_TRUE(SaveFile::anyExists());
+  // Stored encoded: the text does not show.
+  EXPECT_EQ(slotBytes(7).find("system"), std::string::npos);
+
+  Campaign loaded;
+  ASSERT_TRUE(SaveMenu::loadSelected(7, loaded));
+  EXPECT_EQ(bodyText(loaded), bodyText(campaign));
+  EXPECT_EQ(loaded.money(), 1234);
+  EXPECT_EQ(loaded.flags().findString("BGM"), "湿原");
+  EXPECT_EQ(loaded.log().count(), 2);
+  EXPECT_EQ(loaded.difficulty(), 2);
+  EXPECT_EQ(loaded.lastStage(), 1);
+  EXPECT_EQ(loaded.playTime().high, 1);
+  EXPECT_EQ(loaded.slots().findByKind(1)->weapon, &article("強化ニードル"));
+  EXPECT_EQ(loaded.stageRecords().get(stage("1-1-4"), 1), 2);
+  EXPECT_EQ(loaded.achievements().notices().size(), 0u); // no notice on load
+
+  const std::string line = lineOf(7);
+  EXPECT_EQ(line.substr(0, 4), "7   ");
+  EXPECT_EQ(line.substr(16, 5), "play ");
+  EXPECT_NE(line.find(campaign.makeHeadline()), std::string::npos);
+  EXPECT_EQ(line.find("★"), std::string::npos); // clearCount 0
+}
+
+TEST_F(CampaignSaveTest, AClearedSaveStartsANewRoundEveryTimeItIsRead) {
+  Campaign campaign;
+  fill(campaign);
+  campaign.flags().findInteger("clear") = 1;
+  campaign.flags().findInteger("clearCount") = 1;
+  ASSERT_TRUE(SaveMenu::saveSelected(2, campaign));
+  EXPECT_NE(lineOf(2).find("★"), std::string::npos);
+  for (int round = 0; round < 2; ++round) {
+    Campaign loaded;
+    ASSERT_TRUE(SaveMenu::loadSelected(2, loaded));
+    EXPECT_EQ(loaded.log().count(), 0);
+    EXPECT_EQ(loaded.money(), 0);
+    EXPECT_EQ(loaded.flags().findInteger("clear"), 0);
+    EXPECT_EQ(loaded.flags().findStringOrNull("BGM"), nullptr);
+    EXPECT_EQ(loaded.clearCount(), 2);
+    EXPECT_EQ(loaded.bag().count(article("沼の甲羅")), 3);
+  }
+}
+
+TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
+  Campaign good;
+  fill(good);
+  SaveFile file;
+  file.build(good);
+  MyString text;
+  NmlElement::write(text, file.document(), false);
+  const std::vector<unsigned char> encoded = encodeFile(text);
+  const std::string stored(encoded.begin(), encoded.end());
+  auto without = [&](const std::string& pattern) { return std::regex_replace(text, std::regex(pattern), ""); };
+  auto flipped = [&](std::size_t at) {
+    std::string s = stored;
+    s[at] = static_cast<char>(s[at] ^ 0x20);
+    return s;
+  };
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"empty", ""},
+      {"truncated", stored.substr(0, stored.size() / 2)},
+      {"tampered", flipped(stored.size() / 2)},
+      {"last byte", flipped(stored.size() - 1)},
+      {"random", std::string("\x93\x01\xff\x00garbage{;;}", 16)},
+      {"foreign", "windowSize 1;fullScreen 0;key1{decide 1;}"},
+      {"not nml", "system{count 1,2;"},
+      {"no bag", without("bag\\{.*\\}$")},
+      {"difficulty 9", std::regex_replace(text, std::regex("^difficulty 2;"), "difficulty 9;")},
+      {"one count value", std::regex_replace(text, std::regex("count 5000,1;"), "count 5000;")},
+      {"no level", std::regex_replace(text, std::regex("level 4;"), "")},
+      {"bag count 0", std::regex_replace(text, std::regex("沼の甲羅 3;"), "沼の甲羅 0;")},
+      {"NUL inside", text.substr(0, 40) + std::string(1, '\0') + text.substr(40)},
+  };
+  ASSERT_NE(damaged[7].second, text);
+  Campaign target;
+  target.setNewGameDefaults();
+  const MyString before = bodyText(target);
+  for (const auto& [what, bytes] : damaged) {
+    writeSlot(4, bytes);
+    SaveFile slot;
+    EXPECT_FALSE(slot.read(4)) << what;
+    EXPECT_TRUE(slot.isInvalid()) << what;
+    EXPECT_EQ(lineOf(4), "4   無効なファイル") << what;
+    EXPECT_FALSE(SaveMenu::canLoad(4)) << what;
+    EXPECT_FALSE(SaveMenu::loadSelected(4, target)) << what;
+    EXPECT_EQ(bodyText(target), before) << what;
+  }
+  EXPECT_EQ(lineOf(5), "5   ------");
+  EXPECT_FALSE(SaveMenu::loadSelected(5, target));
+
+  // A plain-text save still reads, and names the lists lack are skipped.
+  writeSlot(4, std::regex_replace(text, std::regex("party\\{"), "party{消えた生き物;"));
+  ASSERT_TRUE(SaveMenu::loadSelected(4, target));
+  EXPECT_EQ(target.party().count(), 2);
+}
+
+TEST_F(CampaignSaveTest, ARefusedOrFailedSaveKeepsTheOldSlot) {
+  Campaign campaign;
+  fill(campaign);
+  ASSERT_TRUE(SaveMenu::saveSelected(3, campaign));
+  const std::string old = slotBytes(3);
+  campaign.appendLog("閉じ}る");
+  EXPECT_FALSE(SaveMenu::saveSelected(3, campaign));
+  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(slotBytes(3), old);
+
+  campaign.clearLog();
+  std::filesystem::create_directories(SaveFile::path(6)); // a folder where the file should go
+  EXPECT_FALSE(SaveMenu::saveSelected(6, campaign));
+  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(SaveFile::currentSlot(), 3);
+}
+
+TEST_F(CampaignSaveTest, TheSlotListOpensOnTheNewestOrTheCurrentSlot) {
+  Campaign campaign;
+  fill(campaign);
+  SaveFile file;
+  file.build(campaign);
+  MyString text;
+  NmlElement::write(text, file.document(), false);
+  const auto dated = [&](const char* head) {
+    return std::regex_replace(text, std::regex("head\\{[^}]*\\}"), head);
+  };
+  writeSlot(5, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
+  writeSlot(3, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
+  writeSlot(1, dated("head{year 2023;month 12;day 31;hour 23;minute 59;version 0;}"));
+  std::vector<SaveMenu::SlotLine> lines;
+  int cursor = -1;
+  SaveMenu::fillSlotLines(lines, &cursor);
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_EQ(cursor, 3);
+  MyString expected = "5   2024/3/5    play ";
+  SaveFile five;
+  ASSERT_TRUE(five.read(5));
+  expected += five.playTimeText();
+  expected.resize(34, ' ');
+  expected += campaign.makeHeadline();
+  EXPECT_EQ(lines[5].text, expected);
+  EXPECT_LT(SaveFile().ageInMinutes(), five.ageInMinutes());
+
+  ASSERT_TRUE(SaveMenu::saveSelected(12, campaign)); // newer, and current
+  SaveMenu::fillSlotLines(lines, &cursor);
+  EXPECT_EQ(cursor, 12);
+  SaveFile::setCurrentSlot(-1);
+  SaveMenu::fillSlotLines(lines, &cursor);
+  EXPECT_EQ(cursor, 12);
+}
+
+} // namespace

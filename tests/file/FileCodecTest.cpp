@@ -1,0 +1,156 @@
+#include "file/File.h"
+
+#include "data/Compressor.h"
+#include "data/DataTestSupport.h"
+#include "data/ResourceManager.h"
+#include "support/HaltCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes descrambled(const Bytes& stored) {
+  Bytes plain(stored.size());
+  Compressor::descramble(plain.data(), stored.data(), stored.size());
+  return plain;
+}
+
+TEST(FileCodecTest, AbcEncodesToInvertedTextAndTrailer) {
+  const Bytes stored = encodeFile("abc");
+  // The 9 bytes are all different: one literal run.
+  const Bytes expected = {8, 0x9E, 0x9D, 0x9C, 0, 0, 0, 3, 0x26, 0x60};
+  EXPECT_EQ(descrambled(stored), expected);
+
+  std::vector<char> text;
+  EXPECT_EQ(decodeFile(stored.data(), stored.size(), text), 4u);
+  ASSERT_EQ(text.size(), 4u);
+  EXPECT_STREQ(text.data(), "abc");
+
+  unsigned char trailer[6];
+  computeFileTrailer(trailer, nullptr, 0);
+  EXPECT_EQ(Bytes(trailer, trailer + 6), Bytes(6, 0));
+}
+
+TEST(FileCodecTest, DecodeRejectsDamageWithoutHalting) {
+  // One text byte changed before encoding: the trailer no longer matches,
+  // but the text is kept.
+  Bytes plain = descrambled(encodeFile("hello world"));
+  plain[1 + 3] ^= 0x01;
+  Bytes stored(plain.size());
+  Compressor::scramble(stored.data(), plain.data(), plain.size());
+  std::vector<char> text;
+  EXPECT_EQ(decodeFile(stored.data(), stored.size(), text), 0u);
+  EXPECT_EQ(text.size(), 12u);
+
+  struct Case {
+    const char* what;
+    Bytes plainStream;
+  };
+  const Case cases[] = {
+      {"shorter than a trailer", {0x02, 1, 2, 3}},
+      {"corrupt stream", {0x80, 0x00}},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    Bytes s(c.plainStream.size());
+    Compressor::scramble(s.data(), c.plainStream.data(), s.size());
+    EXPECT_EQ(decodeFile(s.data(), s.size(), text), 0u) << c.what;
+    EXPECT_TRUE(text.empty()) << c.what;
+  }
+}
+
+TEST(FileCodecTest, DecodeGrowsPastHalfAMegabyteUpTo16MiB) {
+  std::string big;
+  for (int i = 0; big.size() < 3u << 20; ++i) {
+    big += "variable{name v" + std::to_string(i) + "; value " + std::to_string(i * 31) + ";}\r\n";
+  }
+  const Bytes stored = encodeFile(big);
+  std::vector<char> text;
+  EXPECT_EQ(decodeFile(stored.data(), stored.size(), text), big.size() + 1);
+  EXPECT_EQ(std::string(text.data()), big);
+
+  // A stream that decodes to 16 MiB or more reads as invalid.
+  Bytes plain = {0x00, 'x'};
+  while (plain.size() / 2 * 18 < (16u << 20) + 100) {
+    plain.push_back(0x8F);
+    plain.push_back(0x00);
+  }
+  Bytes huge(plain.size());
+  Compressor::scramble(huge.data(), plain.data(), plain.size());
+  EXPECT_EQ(decodeFile(huge.data(), huge.size(), text), 0u);
+  EXPECT_TRUE(text.empty());
+}
+
+class FileTest : public QmTest::GameFolderTest {
+protected:
+  void SetUp() override {
+    QmTest::GameFolderTest::SetUp();
+    ResourceManager::create();
+  }
+  void TearDown() override {
+    ResourceManager::destroy();
+    QmTest::GameFolderTest::TearDown();
+  }
+};
+
+TEST_F(FileTest, WritesPlainAndEncodedAndReadsThemBack) {
+  ASSERT_TRUE(writeFile(false, "plain;", "savedata/plain.txt"));
+  EXPECT_EQ(QmTest::readDiskFile("savedata/plain.txt"), "plain;");  // no NUL, no trailer
+
+  ASSERT_TRUE(writeFile(true, "head{slot 3;}", "savedata/3.sav"));
+  File file;
+  file.open("savedata/3.sav", File::Options{true, true, false});
+  EXPECT_TRUE(file.isFinished());
+  EXPECT_TRUE(file.isDecoded());
+  EXPECT_EQ(file.size(), 14);  // counts the NUL
+  EXPECT_STREQ(file.data(), "head{slot 3;}");
+
+  // A plain-text save is not decoded: its bytes stand as they are.
+  File plainSave;
+  plainSave.open("savedata/plain.txt", File::Options{true, true, false});
+  EXPECT_FALSE(plainSave.isDecoded());
+  EXPECT_EQ(std::string(plainSave.data(), static_cast<std::size_t>(plainSave.size())), "plain;");
+
+  // A target whose folder is a file fails and reports it.
+  QmTest::writeDiskFile("blocker", "x");
+  EXPECT_FALSE(writeFile(false, "x", "blocker/config.ini"));
+  // An encoded text too long to decode again is refused.
+  EXPECT_FALSE(writeFile(true, std::string(maxDecodedFileSize, 'a'), "savedata/big.sav"));
+  EXPECT_FALSE(fileExists("savedata/big.sav"));
+}
+
+TEST_F(FileTest, CachedRequestsAreSharedAndGivenBack) {
+  QmTest::writeDiskFile("arc/data/map.bin", std::string("\x01\x02\x03\x84", 4));
+  auto& cache = ResourceManager::instance()->fileCache();
+  {
+    File a;
+    File b;
+    a.open("arc/data/map.bin");
+    b.open("arc/data/map.bin");
+    EXPECT_EQ(cache.useCount("arc/data/map.bin"), 2);
+    EXPECT_EQ(a.readIntLE(0, 4), 0x84030201u);
+    EXPECT_EQ(a.readIntLE(1, 2), 0x0302u);
+    EXPECT_EQ(a.byteAt(3), 0x84);
+    const std::string message = QmTest::haltMessageOf([&] { a.byteAt(4); });
+    EXPECT_NE(message.find("arc/data/map.bin"), std::string::npos) << message;
+  }
+  EXPECT_EQ(cache.useCount("arc/data/map.bin"), 0);
+  EXPECT_TRUE(cache.isIdle("arc/data/map.bin"));
+}
+
+TEST_F(FileTest, ConfigIniAndFileExists) {
+  std::string text;
+  EXPECT_FALSE(fileExists("config.ini"));
+  EXPECT_FALSE(readConfigIni(text));
+  QmTest::writeDiskFile("config.ini", "windowSize 1;\r\nBGM 10;\r\n");
+  EXPECT_TRUE(fileExists("config.ini"));
+  ASSERT_TRUE(readConfigIni(text));
+  EXPECT_EQ(text, "windowSize 1;\r\nBGM 10;\r\n");
+  EXPECT_STREQ(text.c_str(), "windowSize 1;\r\nBGM 10;\r\n");
+}
+
+} // namespace

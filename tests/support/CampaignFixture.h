@@ -1,0 +1,43 @@
+#ifndef QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
+#define QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
+
+// A game folder of its own with the sample game's lists, the definition
+// lists and the random generator: what a campaign needs.
+
+#include "app/Campaign.h"
+#include "data/DataTestSupport.h"
+#include "data/SaveFile.h"
+#include "data/SystemData.h"
+#include "support/SampleData.h"
+#include "util/RandomUtil.h"
+
+namespace QmTest {
+
+class CampaignFixture : public GameFolderTest {
+protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    copySampleLists();
+    SystemData::create();
+    RandomUtil::create();
+    SaveFile::setCurrentSlot(-1);
+  }
+  void TearDown() override {
+    SystemData::destroy();
+    GameFolderTest::TearDown();
+  }
+  const Article& article(const char* name) {
+    const Article* found = SystemData::get().article.get(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+  const Stage& stage(const char* name) {
+    const Stage* found = SystemData::get().stage.get(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+};
+
+} // namespace QmTest
+
+#endif

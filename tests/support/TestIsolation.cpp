@@ -1,0 +1,51 @@
+// Gives every test a working folder of its own. CTest runs the tests of one
+// program in parallel, all started in the program's folder; a test that
+// writes "config.ini" or "savedata/" there would race with its neighbours.
+// Before each test: QM_TEST_HOME/cases/<suite>.<test>/ is emptied, becomes the
+// current folder and the new QM_TEST_HOME.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class PerTestFolder : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    namespace fs = std::filesystem;
+    if (base_.empty()) {
+      const char* home = std::getenv("QM_TEST_HOME");
+      base_ = home ? home : fs::current_path().string();
+    }
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    for (char& c : name) {
+      if (c == '/' || c == '\\') {
+        c = '_';
+      }
+    }
+    const fs::path folder = fs::path(base_) / "cases" / name;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    setenv("QM_TEST_HOME", folder.c_str(), 1);
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ignored;
+    std::filesystem::current_path(base_, ignored);
+    setenv("QM_TEST_HOME", base_.c_str(), 1);
+  }
+
+private:
+  std::string base_;
+};
+
+[[gnu::constructor]] void installPerTestFolder() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolder);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Decoding arbitrary bytes as a save file, and the round trip of the same
+// bytes as a text.
+#include "FuzzSupport.h"
+#include "file/File.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  installFuzzHaltHook();
+  std::vector<char> text;
+  const std::size_t result = decodeFile(data, size, text);
+  if (result != 0 && (result != text.size() || text.back() != '\0')) {
+    std::abort();
+  }
+
+  const std::vector<unsigned char> stored = encodeFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (decodeFile(stored.data(), stored.size(), text) != size + 1 || std::memcmp(text.data(), data, size) != 0) {
+    std::abort();
+  }
+  return 0;
+}
