@@ -51,6 +51,9 @@ public:
     mFree[rounded / alignment] = node;
   }
 
+  // Whether memory of that size is cut from the arena (and kept for reuse).
+  static constexpr bool isRecycledSize(std::size_t size) { return roundUp(size) <= maxRecycled; }
+
   // Memory for a text of size bytes; a long one comes from the heap, so
   // giveText always frees it.
   char* takeText(std::size_t size) {

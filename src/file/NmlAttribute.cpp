@@ -35,6 +35,9 @@ void forEachPiece(std::string_view text, F&& f) {
   }
 }
 
+// What a string holds without memory of its own.
+const std::size_t inlineCapacity = MyString().capacity();
+
 } // namespace
 
 void NmlAttribute::markHoldsHeap() const {
@@ -44,15 +47,14 @@ void NmlAttribute::markHoldsHeap() const {
 }
 
 void NmlAttribute::noteName() const {
-  // A name longer than the string's own buffer may be on the heap.
-  if (mName.size() >= sizeof(MyString) / 2) {
+  // A name longer than the string's own buffer is on the heap.
+  if (mName.capacity() > inlineCapacity) {
     markHoldsHeap();
   }
 }
 
 void NmlAttribute::setRawText(std::string_view text, int count) {
-  dropRawText();
-  mValues.clear();
+  // Only a new attribute gets a text: it has no values yet.
   NmlArena* arena = mValues.mArena;
   char* copy = arena ? arena->takeText(text.size()) : static_cast<char*>(::operator new(text.size()));
   if (!arena || !arena->isRecycledSize(text.size())) {
@@ -158,6 +160,7 @@ void NmlAttribute::fill(std::string_view text) {
     }
   }
   mName.assign(StringUtil::unquoteView(StringUtil::trimView(name)));
+  noteName();
 }
 
 void NmlAttribute::setValues(std::string_view text) {
@@ -268,5 +271,6 @@ void NmlAttribute::reset(std::string_view newName) {
   keepIndexedName();
   dropRawText();
   mName.assign(newName);
+  noteName();
   mValues.clear();
 }

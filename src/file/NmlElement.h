@@ -150,7 +150,7 @@ private:
   // Before a held attribute changes its name.
   void keepIndexedName();
   // Keeps a copy of the values text of a statement (after the blanks that
-  // follow the name), which holds count values.
+  // follow the name), which holds count values; for a new attribute.
   void setRawText(std::string_view text, int count);
   // Splits the kept text into value nodes.
   void makeValues() const;

@@ -203,7 +203,9 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
       attribute->setRawText(std::string_view(text + rest, static_cast<std::size_t>(end - rest)), count);
     }
   }
-  element->indexAttribute(attribute);
+  if (element->mAttributeIndex) {
+    element->indexAttribute(attribute);
+  }
 }
 
 int NmlParser::fail(int checkLine, const char* check, int offset) {

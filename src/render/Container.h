@@ -14,8 +14,9 @@ class Container {
 public:
   Container() = default;
   ~Container() { release(); }
-  Container(const Container& other);
-  Container& operator=(const Container& other);
+  // Each handle pairs its own acquire with its release: not copyable.
+  Container(const Container&) = delete;
+  Container& operator=(const Container&) = delete;
 
   // Drops the current container, then takes the cache's container of the
   // path (loaded on first use).

@@ -73,6 +73,10 @@ public:
   // (front end, perspective or orthographic camera).
   static float facingAngle(const DrawState& state);
 
+  // The name the container indexes the model under ("" when anonymous).
+  const MyString& name() const { return mName; }
+  void setName(const MyString& name) { mName = name; }
+
   const std::vector<ModelCircuit>& circuits() const { return mCircuits; }
   const std::vector<Model*>& subModels() const { return mSubModels; }
   const std::vector<Batch*>& batches() const { return mBatches; }
@@ -107,6 +111,7 @@ private:
   int mRepeatCount = 1;
   int mRepeatStep = 0;
   ContainerImpl& mContainer;
+  MyString mName;
 };
 
 #endif
