@@ -6,11 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-// Only the kit calls the game's two callbacks, and the linker reads the game
-// library before the kit: naming them here links them in.
-[[gnu::used]] static void (*const gameCallbacks[])() = {&GameLib::Framework::configure,
-                                                        &GameLib::Framework::update};
-
 int main(int argc, char** argv) {
   // The sample game assembled by the build, when it is there.
   std::error_code ec;

@@ -17,7 +17,8 @@
 // the first query that needs them; an element of a few nodes is searched in
 // document order instead. The index keeps each node under the name it had
 // when it was added (renaming a held node builds its holder's index first).
-// Queries may so build an index: a tree is read by one thread at a time.
+// A query may so build an index, and reading value nodes makes them (see
+// NmlAttribute): a tree is read by one thread at a time.
 // The document root is an element named "root" without a parent.
 //
 // Required and optional lookups are different calls: child and attribute

@@ -30,7 +30,15 @@ enum : unsigned char { Ordinary = 0, Stop = 1, Lead = 2, Blank = 3, Comma = 4 };
 
 struct ByteClasses {
   unsigned char classOf[256];
-  constexpr ByteClasses() : classOf() {
+  // Skipped between statements: blank, TAB, CR, LF and ';' (an empty
+  // statement).
+  bool skipped[256];
+  constexpr ByteClasses() : classOf(), skipped() {
+    skipped[static_cast<unsigned char>(' ')] = true;
+    skipped[static_cast<unsigned char>('\t')] = true;
+    skipped[static_cast<unsigned char>('\r')] = true;
+    skipped[static_cast<unsigned char>('\n')] = true;
+    skipped[static_cast<unsigned char>(';')] = true;
     for (int c = 0x80; c < 256; ++c) {
       classOf[c] = Lead;
     }
@@ -245,7 +253,10 @@ int NmlParser::run(NmlElement* base, int position) {
   int p = position;
 
   for (;;) {
-    // Between statements (R empty).
+    // Between statements (R empty). Runs of blanks and line ends first.
+    while (byteClasses.skipped[s[p]]) {
+      ++p;
+    }
     const unsigned char c = s[p];
     switch (c) {
     case ' ':
