@@ -22,12 +22,34 @@ Animation::Animation() {
 
 namespace {
 
+// A vector track: the axes the element leaves out keep what they had
+// (Curve3::read starts every axis afresh).
+void readTrack(Curve3& track, const NmlElement& element) {
+  const Curve3 before = track;
+  track.read(element);
+  if (!track.all) {
+    if (element.childCount("x") == 0) {
+      track.x = before.x;
+    }
+    if (element.childCount("y") == 0) {
+      track.y = before.y;
+    }
+    if (element.childCount("z") == 0) {
+      track.z = before.z;
+    }
+  }
+}
+
+void readTrack(Curve& track, const NmlElement& element) {
+  track.read(element);
+}
+
 // Percent tracks: the defaults are raised to percent first, so that axes the
 // element leaves out keep them.
 template <class Track>
 void readPercent(Track& track, const NmlElement& element) {
   track.scale(100.f);
-  track.read(element);
+  readTrack(track, element);
   track.scale(0.01f);
 }
 
@@ -58,13 +80,13 @@ void Animation::read(const NmlElement& element) {
     readPercent(sharpness, *element.child("sharpness"));
   }
   if (element.childCount("rotate") != 0) {
-    rotate.read(*element.child("rotate"));
+    readTrack(rotate, *element.child("rotate"));
   }
   if (element.childCount("scale") != 0) {
     readPercent(scale, *element.child("scale"));
   }
   if (element.childCount("position") != 0) {
-    position.read(*element.child("position"));
+    readTrack(position, *element.child("position"));
   }
 }
 

@@ -49,7 +49,7 @@ void ContainerImpl::checkIncludeChain() const {
 
 void ContainerImpl::load(const char* path) {
   mPath = path;
-  mFolder = StringUtil::directory(mPath);
+  mFolder = ContainerReading::folderOf(mPath);
   checkIncludeChain();
   NmlElement root;
   root.load(path);

@@ -6,6 +6,7 @@
 
 #include "file/NmlElement.h"
 #include "util/MyString.h"
+#include "util/StringUtil.h"
 
 #include "GameLib/GameLib.h"
 
@@ -38,6 +39,13 @@ inline MyString pathOrFile(const NmlElement& element, const MyString& folder) {
     return folder + text(element, "file");
   }
   return MyString();
+}
+
+// The folder of a file: up to and including its last '/'; a path without
+// one has an empty folder (names inside resolve in the working folder).
+inline MyString folderOf(std::string_view path) {
+  MyString folder = StringUtil::directory(path);
+  return folder.empty() || folder.back() != '/' ? MyString() : folder;
 }
 
 } // namespace ContainerReading

@@ -21,7 +21,7 @@ void SceneSet::loadFile(const char* path) {
   clear();
   NmlElement root;
   root.load(path);
-  load(root, StringUtil::directory(path));
+  load(root, ContainerReading::folderOf(path));
 }
 
 void SceneSet::load(const NmlElement& element, const MyString& folder) {

@@ -2,6 +2,8 @@
 #include "data/DataTestSupport.h"
 #include "file/File.h"
 
+#include "GameLib/Base/TextEncoding.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -156,7 +158,9 @@ TEST_F(ArchiveToolTest, GameFindsTheSampleDataInKpwDat) {
   Archive::installFactory();
   GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 1);
   for (const std::string& name : names) {
-    std::string cp932Name = name;  // sample names are ASCII
+    // Names on disk are UTF-8; the game asks for cp932 ones.
+    std::string cp932Name;
+    ASSERT_TRUE(GameLib::utf8ToCp932(name, &cp932Name)) << name;
     EXPECT_EQ(QmTest::loadThroughKit(cp932Name.c_str()), readDiskFile(fs::path("..") / "stage" / name)) << name;
   }
 }

@@ -5,7 +5,7 @@
 #include "data/Compressor.h"
 #include "file/File.h"
 
-#include <iconv.h>
+#include "GameLib/Base/TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,26 +29,6 @@ struct CommandError {
 };
 
 [[noreturn]] void fail(const std::string& message) { throw CommandError{message}; }
-
-bool convert(const char* to, const char* from, const std::string& text, std::string* out) {
-  iconv_t descriptor = iconv_open(to, from);
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    return false;
-  }
-  std::string result(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* outPointer = result.data();
-  std::size_t outLeft = result.size();
-  const bool ok = iconv(descriptor, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(descriptor);
-  if (!ok) {
-    return false;
-  }
-  result.resize(result.size() - outLeft);
-  *out = std::move(result);
-  return true;
-}
 
 std::vector<unsigned char> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,7 +71,7 @@ void putU32(std::vector<unsigned char>& out, std::uint32_t v) {
 // Archive names are cp932 with '\'; names on disk are UTF-8 with '/'.
 std::string displayName(const std::string& storedName) {
   std::string utf8;
-  if (!convert("UTF-8", "CP932", storedName, &utf8)) {
+  if (!GameLib::cp932ToUtf8(storedName, &utf8)) {
     utf8 = storedName;
   }
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
@@ -139,7 +119,7 @@ int pack(const Arguments& args) {
   std::vector<PackedEntry> entries;
   for (const std::string& relative : files) {
     std::string name;
-    if (!convert("CP932", "UTF-8", relative, &name)) {
+    if (!GameLib::utf8ToCp932(relative, &name)) {
       fail("file name not representable in cp932: " + relative);
     }
     std::replace(name.begin(), name.end(), '/', '\\');
@@ -243,7 +223,7 @@ int unpack(const Arguments& args) {
   for (int i = 0; i < archive.entryCount(); ++i) {
     const std::string& stored = archive.entry(i).name;
     std::string utf8;
-    if (!convert("UTF-8", "CP932", stored, &utf8)) {
+    if (!GameLib::cp932ToUtf8(stored, &utf8)) {
       fail("entry name is not cp932: entry " + std::to_string(i));
     }
     std::replace(utf8.begin(), utf8.end(), '\\', '/');
