@@ -62,7 +62,11 @@ std::vector<Texture> makeTextures(int count) {
   bytes.resize(18 + 4 * 4 * 3, 128);
   std::vector<Texture> textures;
   for (int i = 0; i < count; ++i) {
-    const std::string name = "t" + std::to_string(i) + ".tga";
+    // Appended piece by piece: "t" + ... + ".tga" trips a false -Wrestrict
+    // warning of GCC 12 at -O3.
+    std::string name = "t";
+    name += std::to_string(i);
+    name += ".tga";
     if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);

@@ -1,8 +1,9 @@
 # quillmarsh_add_test(NAME target SOURCES ... LIBS ... [TIMEOUT s] [SANITIZED])
 #
 # Builds a GoogleTest program and registers each of its tests with CTest. Every
-# test runs headless (SDL offscreen video, dummy audio), in a game folder of
-# its own under the build tree, with a timeout. QM_SOURCE_DIR tells a test
+# test runs headless (SDL offscreen video, dummy audio: set by the program
+# itself, tests/support/TestIsolation.cpp, so that a hand run is the same), in
+# a folder of its own under the build tree, with a timeout. QM_SOURCE_DIR tells a test
 # where the source tree is, so that it can read fixtures (never write there).
 include(GoogleTest)
 find_package(GTest REQUIRED)
@@ -21,7 +22,8 @@ function(quillmarsh_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    QM_GAME_DIR="${QM_GAME_DIR}")
+    QM_GAME_DIR="${QM_GAME_DIR}"
+    QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qm_warnings(${T_NAME})
   qm_cp932(${T_NAME})
@@ -35,8 +37,7 @@ function(quillmarsh_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS unit
-      TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QM_TEST_HOME=${home};LIBGL_ALWAYS_SOFTWARE=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+      TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # quillmarsh_add_run_test(NAME name COMMAND ... [TIMEOUT s]): a whole-program

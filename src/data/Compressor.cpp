@@ -173,68 +173,182 @@ std::vector<unsigned char> Compressor::compress(const unsigned char* data, std::
   return out;
 }
 
+namespace {
+
+// The longest token: a run's first byte and its 128 bytes.
+constexpr std::size_t longestToken = 1 + Compressor::maxLiteralRun;
+// The stream is descrambled a window at a time into a buffer on the stack.
+constexpr std::size_t windowBytes = 8192;
+// Room past the filled part of a descrambled buffer, so that the fixed-size
+// copies of short runs may read a little beyond their run.
+constexpr std::size_t readSlack = 32;
+
+// Descrambles a stream in consecutive pieces, drawing its keys in blocks.
+class StreamDescrambler {
+public:
+  explicit StreamDescrambler(std::size_t streamSize) {
+    if (streamSize > 0) {
+      random_ = scrambleGenerator(streamSize);
+    }
+  }
+  // destination and source may be the same bytes.
+  void run(unsigned char* destination, const unsigned char* source, std::size_t size) {
+    std::uint32_t keys[256];
+    while (size > 0) {
+      const std::size_t n = std::min<std::size_t>(size, 256);
+      random_.getNext(keys, n);
+      for (std::size_t i = 0; i < n; ++i) {
+        // getInt(256) is the low byte of the draw.
+        destination[i] = swapHalves(static_cast<unsigned char>(source[i] ^ keys[i]));
+      }
+      destination += n;
+      source += n;
+      size -= n;
+    }
+  }
+
+private:
+  GameLib::Math::Random random_;
+};
+
+std::uintptr_t addressOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+} // namespace
+
 bool Compressor::decompress(unsigned char* output, std::size_t capacity, const unsigned char* input,
                             std::size_t inputSize, std::size_t* decodedSize, bool* outputFull) {
   if (outputFull) {
     *outputFull = false;
   }
-  std::vector<unsigned char> stream(inputSize);
-  descramble(stream.data(), input, inputSize);
+  StreamDescrambler descrambler(inputSize);
+  const unsigned char* raw = input; // the first stored byte not yet descrambled
+  const unsigned char* const rawEnd = input + inputSize;
 
-  const unsigned char* in = stream.data();
-  const unsigned char* const inEnd = in + inputSize;
+  // When input and output share memory (the archive decodes an entry in
+  // place, the stream at the buffer's tail), output may only be written below
+  // the first stored byte not yet descrambled. A stream that would overtake
+  // it (a damaged in-place size) has the rest of its input descrambled at
+  // once into the heap, and decodes from there as if apart.
+  const bool shared = inputSize > 0 && capacity > 0 && addressOf(output) < addressOf(rawEnd) &&
+                      addressOf(input) < addressOf(output) + capacity;
+  auto writableBelowRaw = [&]() -> std::size_t {
+    if (!shared || raw == rawEnd) {
+      return capacity;
+    }
+    const std::uintptr_t at = addressOf(raw);
+    return at <= addressOf(output) ? 0 : std::min<std::size_t>(capacity, at - addressOf(output));
+  };
+
+  alignas(16) unsigned char window[windowBytes + readSlack];
+  std::vector<unsigned char> rest;
+  const unsigned char* in = window;
+  const unsigned char* inEnd = window;
+  auto refill = [&] {
+    const std::size_t left = static_cast<std::size_t>(inEnd - in);
+    std::memmove(window, in, left);
+    const std::size_t n = std::min<std::size_t>(windowBytes - left, static_cast<std::size_t>(rawEnd - raw));
+    descrambler.run(window + left, raw, n);
+    raw += n;
+    in = window;
+    inEnd = window + left + n;
+  };
+  auto descrambleAllLeft = [&] {
+    const std::size_t left = static_cast<std::size_t>(inEnd - in);
+    const std::size_t n = static_cast<std::size_t>(rawEnd - raw);
+    rest.resize(left + n + readSlack);
+    std::memcpy(rest.data(), in, left);
+    descrambler.run(rest.data() + left, raw, n);
+    raw = rawEnd;
+    in = rest.data();
+    inEnd = in + left + n;
+  };
+
   std::size_t produced = 0;
+  std::size_t limit = writableBelowRaw(); // output offsets below it may be written
   bool ok = true;
-  while (in < inEnd) {
-    const unsigned b = *in;
+  // A token needing more room than limit leaves: either the output is full,
+  // or (shared memory) it would overwrite input not yet descrambled.
+  auto roomRefused = [&]() -> bool {
+    if (limit < capacity) {
+      descrambleAllLeft();
+      limit = capacity;
+      return false; // retry the token
+    }
+    if (outputFull) {
+      *outputFull = true;
+    }
+    return true;
+  };
+
+  for (;;) {
+    if (static_cast<std::size_t>(inEnd - in) < longestToken && raw != rawEnd) {
+      refill();
+      limit = writableBelowRaw();
+    }
+    if (in == inEnd) {
+      break;
+    }
+    const unsigned b = in[0];
+    unsigned char* const to = output + produced;
+    const std::size_t room = limit - produced;
     if (b < 0x80) {
       const std::size_t run = b + 1;
-      if (static_cast<std::size_t>(inEnd - in - 1) < run) {
-        ok = false;  // cut off by the end of the input
+      const unsigned char* const from = in + 1;
+      if (static_cast<std::size_t>(inEnd - from) < run) {
+        ok = false; // cut off by the end of the input
         break;
       }
-      if (capacity - produced < run) {
-        ok = false;
-        if (outputFull) {
-          *outputFull = true;
+      if (room < run) {
+        if (roomRefused()) {
+          ok = false;
+          break;
         }
-        break;
+        continue;
       }
-      if (run <= 16 && capacity - produced >= 16 && inEnd - in > 16) {
-        std::memcpy(output + produced, in + 1, 16);  // short runs: one fixed-size copy
+      if (room >= maxLiteralRun + 16) {
+        // 16 bytes at a time: what lies past the run is read from the
+        // buffer's slack and written where later tokens write.
+        for (std::size_t i = 0; i < run; i += 16) {
+          std::memcpy(to + i, from + i, 16);
+        }
       } else {
-        std::memcpy(output + produced, in + 1, run);
+        std::memcpy(to, from, run);
       }
       produced += run;
-      in += 1 + run;
+      in = from + run;
       continue;
     }
     if (inEnd - in < 2) {
-      ok = false;
+      ok = false; // cut off by the end of the input
       break;
     }
     const std::size_t length = (b & 0x0F) + minMatch;
     const std::size_t distance = (((b & 0x70) << 4) | in[1]) + 1;
     if (distance > produced) {
-      ok = false;  // reaches before the start of the output
+      ok = false; // reaches before the start of the output
       break;
     }
-    if (capacity - produced < length) {
-      ok = false;
-      if (outputFull) {
-        *outputFull = true;
+    if (room < length) {
+      if (roomRefused()) {
+        ok = false;
+        break;
       }
-      break;
+      continue;
     }
-    unsigned char* to = output + produced;
-    const unsigned char* from = to - distance;
-    if (distance >= static_cast<std::size_t>(maxMatch) && capacity - produced >= static_cast<std::size_t>(maxMatch)) {
-      // Source and destination cannot overlap: one fixed-size copy, of which
-      // only length bytes count (the rest is overwritten by what follows).
-      std::memcpy(to, from, maxMatch);
-    } else if (distance >= length) {
-      std::memcpy(to, from, length);
+    const unsigned char* const from = to - distance;
+    if (distance >= 16 && room >= 32) {
+      // Each 16-byte piece reads only bytes already written: the match's
+      // length counts, the rest is overwritten by what follows.
+      std::memcpy(to, from, 16);
+      std::memcpy(to + 16, from + 16, 16);
+    } else if (distance >= 8 && room >= 24) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + 8, from + 8, 8);
+      std::memcpy(to + 16, from + 16, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
     } else {
+      // Overlapping: byte by byte, each copy may read the one just made.
       for (std::size_t i = 0; i < length; ++i) {
         to[i] = from[i];
       }
@@ -253,18 +367,20 @@ void Compressor::scramble(unsigned char* destination, const unsigned char* sourc
     return;
   }
   GameLib::Math::Random random = scrambleGenerator(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    destination[i] = static_cast<unsigned char>(swapHalves(source[i]) ^ random.getInt(256));
+  std::uint32_t keys[256];
+  while (size > 0) {
+    const std::size_t n = std::min<std::size_t>(size, 256);
+    random.getNext(keys, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      // getInt(256) is the low byte of the draw (its top bit cleared changes nothing below it).
+      destination[i] = static_cast<unsigned char>(swapHalves(source[i]) ^ keys[i]);
+    }
+    destination += n;
+    source += n;
+    size -= n;
   }
 }
 
 void Compressor::descramble(unsigned char* destination, const unsigned char* source, std::size_t size) {
-  if (size == 0) {
-    return;
-  }
-  GameLib::Math::Random random = scrambleGenerator(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    // getInt(256) is the low byte of the draw.
-    destination[i] = swapHalves(static_cast<unsigned char>(source[i] ^ (random.getNext() & 0xFF)));
-  }
+  StreamDescrambler(size).run(destination, source, size);
 }

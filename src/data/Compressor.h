@@ -29,8 +29,11 @@ public:
   static std::vector<unsigned char> compress(const unsigned char* data, std::size_t size,
                                              std::size_t* inPlaceSize = nullptr);
 
-  // Descrambles the input into a temporary buffer (so input and output may
-  // share memory) and decodes it into output[0..capacity). Returns false when
+  // Descrambles the input a window at a time into a buffer of its own and
+  // decodes it into output[0..capacity). Input and output may share memory:
+  // laid out as for inPlaceSize, they decode in place; a stream that would
+  // overwrite input not yet read has the rest of its input descrambled
+  // aside first, so the result never depends on the layout. Returns false when
   // a token would write past the capacity (outputFull is then set), when a
   // match reaches before the start of the output, or when a token is cut off
   // by the end of the input. Never writes past capacity nor reads past the

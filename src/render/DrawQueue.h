@@ -19,31 +19,127 @@
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Graphics/VertexBuffer.h"
 
+#include <cstddef>
 #include <memory>
 
 constexpr int drawQueueCapacity = 4096;
 
-// One queued draw: the mesh's buffers and triangle count (shared handles),
-// the texture (empty: none) and a full copy of the state.
+// One draw: the mesh's buffers and triangle count, the texture (an empty
+// handle: none) and a full copy of the state. The handles are referred to,
+// not copied: a queued item's handles are its queue's QueuedHandles, held
+// until the flush; an item drawn at once refers to its mesh's own.
 struct DrawItem {
-  GameLib::Graphics::VertexBuffer vertexBuffer;
-  GameLib::Graphics::IndexBuffer indexBuffer;
+  const GameLib::Graphics::VertexBuffer* vertexBuffer = nullptr;
+  const GameLib::Graphics::IndexBuffer* indexBuffer = nullptr;
   int primitiveCount = 0;
-  GameLib::Graphics::Texture texture;
+  const GameLib::Graphics::Texture* texture = nullptr;
   DrawState state;
 
+  // Refers to the mesh's and the texture's own handles.
   void set(const Mesh& mesh, const GameLib::Graphics::Texture& tex, const DrawState& drawState) {
-    vertexBuffer = mesh.vertexBuffer;
-    indexBuffer = mesh.indexBuffer;
+    vertexBuffer = &mesh.vertexBuffer;
+    indexBuffer = &mesh.indexBuffer;
     primitiveCount = mesh.primitiveCount;
-    texture = tex;
+    texture = &tex;
     state = drawState;
   }
-  void releaseHandles() {
-    indexBuffer.release();
-    vertexBuffer.release();
-    texture.release();
+};
+
+// The flushes ask for the item they draw a few draws later, so that its
+// bytes are in the cache by then (a pass's items fill megabytes).
+constexpr int prefetchDistance = 4;
+inline void prefetchItem(const DrawItem& item) {
+  const char* bytes = reinterpret_cast<const char*>(&item);
+  for (std::size_t offset = 0; offset < sizeof(DrawItem); offset += 64) {
+    __builtin_prefetch(bytes + offset);
   }
+}
+
+// The distinct buffers and textures of a queue's items, one shared handle
+// each, let go together at the flush. Every copy and release of a shared
+// handle is an atomic operation, and the draws of a pass share few meshes
+// and textures, so a queue holds each once instead of once per item.
+class QueuedHandles {
+public:
+  QueuedHandles();
+  QueuedHandles(const QueuedHandles&) = delete;
+  QueuedHandles& operator=(const QueuedHandles&) = delete;
+
+  // A held copy of the handle (an empty handle stays empty), valid until
+  // releaseAll.
+  const GameLib::Graphics::VertexBuffer* hold(const GameLib::Graphics::VertexBuffer& buffer) {
+    return hold(mVertexBuffers, buffer);
+  }
+  const GameLib::Graphics::IndexBuffer* hold(const GameLib::Graphics::IndexBuffer& buffer) {
+    return hold(mIndexBuffers, buffer);
+  }
+  const GameLib::Graphics::Texture* hold(const GameLib::Graphics::Texture& texture) {
+    return hold(mTextures, texture);
+  }
+  // Queues the item's draw: its state copied, its handles held.
+  void setItem(DrawItem& item, const Mesh& mesh, const GameLib::Graphics::Texture& texture, const DrawState& state) {
+    item.vertexBuffer = hold(mesh.vertexBuffer);
+    item.indexBuffer = hold(mesh.indexBuffer);
+    item.primitiveCount = mesh.primitiveCount;
+    item.texture = hold(texture);
+    item.state = state;
+  }
+  void releaseAll();
+
+private:
+  // Each item holds at most one handle of each kind.
+  template <class Handle>
+  struct Pool {
+    std::unique_ptr<Handle[]> handles{new Handle[drawQueueCapacity]};
+    int count = 0;
+    Handle empty;
+  };
+  // Kit serials are unique across buffers and textures, so one table of
+  // serials finds the held handle of every kind. Open addressing, at most
+  // three quarters full; a slot is in use when its stamp is this flush's.
+  static constexpr int tableBits = 14;
+  static constexpr int tableSlots = 1 << tableBits;
+  static_assert(3 * drawQueueCapacity <= tableSlots * 3 / 4, "the table stays at most three quarters full");
+  struct Slot {
+    unsigned stamp = 0;
+    unsigned serial = 0;
+    int index = 0;
+  };
+
+  template <class Handle>
+  const Handle* hold(Pool<Handle>& pool, const Handle& handle) {
+    const unsigned serial = handle.serial();
+    if (serial == 0) {
+      return &pool.empty;
+    }
+    unsigned at = (serial * 2654435761u) >> (32 - tableBits);
+    for (;; at = (at + 1) & (tableSlots - 1)) {
+      Slot& slot = mTable[at];
+      if (slot.stamp != mStamp) {
+        slot.stamp = mStamp;
+        slot.serial = serial;
+        slot.index = pool.count;
+        pool.handles[pool.count] = handle;
+        return &pool.handles[pool.count++];
+      }
+      if (slot.serial == serial) {
+        return &pool.handles[slot.index];
+      }
+    }
+  }
+  template <class Handle>
+  static void releasePool(Pool<Handle>& pool) {
+    for (int i = 0; i < pool.count; ++i) {
+      pool.handles[i].release();
+    }
+    pool.count = 0;
+  }
+
+  Pool<GameLib::Graphics::VertexBuffer> mVertexBuffers;
+  Pool<GameLib::Graphics::IndexBuffer> mIndexBuffers;
+  Pool<GameLib::Graphics::Texture> mTextures;
+  std::unique_ptr<Slot[]> mTable;
+  unsigned mStamp = 1;
 };
 
 class DrawQueue {
@@ -57,41 +153,44 @@ public:
     if (mCount >= drawQueueCapacity) {
       return false;
     }
-    mItems[mCount++].set(mesh, texture, state);
+    mHandles.setItem(mItems[mCount++], mesh, texture, state);
     return true;
   }
 
-  // draw(DrawItem&) for every item with a vertex buffer, in order; every
-  // handle is let go and the queue emptied.
+  // draw(DrawItem&) for every item with a vertex buffer, in order; then
+  // every handle is let go and the queue emptied.
   template <class Draw>
   void flush(Draw&& draw) {
     for (int i = 0; i < mCount; ++i) {
+      if (i + prefetchDistance < mCount) {
+        prefetchItem(mItems[i + prefetchDistance]);
+      }
       DrawItem& item = mItems[i];
-      if (item.vertexBuffer) {
+      if (*item.vertexBuffer) {
         draw(item);
       }
-      item.releaseHandles();
     }
-    mCount = 0;
+    clear();
   }
 
   int count() const { return mCount; }
   // Lets every held handle go without drawing.
   void clear() {
-    for (int i = 0; i < mCount; ++i) {
-      mItems[i].releaseHandles();
-    }
+    mHandles.releaseAll();
     mCount = 0;
   }
 
 private:
   std::unique_ptr<DrawItem[]> mItems;
+  QueuedHandles mHandles;
   int mCount = 0;
 };
 
 class SortedDrawQueue {
 public:
-  SortedDrawQueue() : mNodes(new Node[drawQueueCapacity]), mHeads(new Head[headSlots]) {}
+  SortedDrawQueue()
+    : mItems(new DrawItem[drawQueueCapacity]), mNodes(new Node[drawQueueCapacity]), mHeads(new Head[headSlots]),
+      mOrder(new int[drawQueueCapacity]) {}
   SortedDrawQueue(const SortedDrawQueue&) = delete;
   SortedDrawQueue& operator=(const SortedDrawQueue&) = delete;
 
@@ -104,12 +203,21 @@ public:
   // queue is emptied and the handles let go.
   template <class Draw>
   void flush(Draw&& draw) {
+    // The order first (the walk reads only the small nodes), then the draws,
+    // each fetching an item ahead: they lie scattered in memory.
+    int drawn = 0;
     for (int n = leftmost(mRoot); n != none;) {
-      draw(mNodes[n].item);
+      mOrder[drawn++] = n;
       for (int c = mNodes[n].chain; c != none; c = mNodes[c].chain) {
-        draw(mNodes[c].item);
+        mOrder[drawn++] = c;
       }
       n = successor(n);
+    }
+    for (int i = 0; i < drawn; ++i) {
+      if (i + prefetchDistance < drawn) {
+        prefetchItem(mItems[mOrder[i + prefetchDistance]]);
+      }
+      draw(mItems[mOrder[i]]);
     }
     clear();
   }
@@ -119,8 +227,9 @@ public:
 
 private:
   static constexpr int none = -1;
+  // The tree links of item i, apart from the items so that a walk down the
+  // tree reads only small nodes.
   struct Node {
-    DrawItem item;
     int key = 0;
     unsigned textureOrder = 0;
     int smaller = none;
@@ -129,6 +238,12 @@ private:
     bool isGreaterChild = false;
     int chain = none; // further items with an equal key and texture
   };
+
+  static bool less(const Node& a, const Node& b) {
+    return a.key < b.key || (a.key == b.key && a.textureOrder < b.textureOrder);
+  }
+  // Links fresh as the child of parent on the given side.
+  void attach(int fresh, int parent, bool greaterSide);
 
   int leftmost(int n) const {
     if (n == none) {
@@ -162,11 +277,16 @@ private:
   };
   Head& headSlot(int key, unsigned textureOrder);
 
+  std::unique_ptr<DrawItem[]> mItems;
+  QueuedHandles mHandles;
   std::unique_ptr<Node[]> mNodes;
   std::unique_ptr<Head[]> mHeads;
+  std::unique_ptr<int[]> mOrder; // the items in drawing order, during a flush
   unsigned mStamp = 1;
   int mCount = 0;
   int mRoot = none;
+  int mLargest = none; // the nodes of the largest and smallest pairs
+  int mSmallest = none;
 };
 
 #endif

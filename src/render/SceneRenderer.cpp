@@ -129,25 +129,37 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   if (mSkipDrawing || item.primitiveCount == 0) {
     return;
   }
-  if (item.texture) {
-    // isReady uploads a decoded texture, so it needs a handle it may change.
-    GameLib::Graphics::Texture texture = item.texture;
-    if (!texture.isReady()) {
-      return;
-    }
+  if (*item.texture && !item.texture->isReady()) {
+    return;
   }
   const DrawState& state = item.state;
   if (state.negative) {
     drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
   }
 
-  Manager::setProjectionViewMatrix(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView());
+  // During a queue flush the setters that would repeat the previous draw's
+  // values are left out; the kit would drop each of them as unchanged, so
+  // the device sees the same calls either way.
+  const bool sameAsLast = mFlushingQueue && mAppliedValid && mApplied == renderStateOf(state);
+  if (!(mFlushingQueue && mAppliedValid && mApplied.frontEnd == state.frontEnd)) {
+    Manager::setProjectionViewMatrix(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView());
+  }
   Manager::setWorldMatrix(state.world);
-  Manager::setVertexBuffer(item.vertexBuffer);
-  Manager::setIndexBuffer(item.indexBuffer);
-  Manager::setTexture(item.texture);
-  Manager::setEyePosition(mCamera.eye());
-  applyRenderState(state);
+  Manager::setVertexBuffer(*item.vertexBuffer);
+  Manager::setIndexBuffer(*item.indexBuffer);
+  Manager::setTexture(*item.texture);
+  if (!(mFlushingQueue && mAppliedValid)) {
+    Manager::setEyePosition(mCamera.eye());
+  }
+  if (!sameAsLast) {
+    applyRenderState(state);
+  }
+  if (mFlushingQueue) {
+    if (!sameAsLast) {
+      mApplied = renderStateOf(state);
+    }
+    mAppliedValid = true;
+  }
 
   int count = state.primitiveCount < 0 ? item.primitiveCount : state.primitiveCount;
   const int first = state.indexOffset;
@@ -223,21 +235,50 @@ void SceneRenderer::beginFrame() {
   }
 }
 
-void SceneRenderer::flushBackground() {
-  mBackgroundQueue.flush([this](const DrawItem& item) { drawItem(item); });
+bool SceneRenderer::AppliedRenderState::operator==(const AppliedRenderState& other) const {
+  const ColorTransform& a = color;
+  const ColorTransform& b = other.color;
+  return cull == other.cull && blendMode == other.blendMode && depthTest == other.depthTest &&
+         depthWrite == other.depthWrite && mirror == other.mirror && frontEnd == other.frontEnd &&
+         lightMask == other.lightMask && a.ambient == b.ambient && a.emission == b.emission &&
+         a.diffuse == b.diffuse && a.specular == b.specular && a.sharpness == b.sharpness &&
+         a.transparency == b.transparency;
 }
 
-void SceneRenderer::flushOpaque() {
-  mOpaqueQueue.flush([this](const DrawItem& item) { drawItem(item); });
+SceneRenderer::AppliedRenderState SceneRenderer::renderStateOf(const DrawState& state) {
+  AppliedRenderState r;
+  r.cull = state.cull;
+  r.blendMode = state.blendMode;
+  r.depthTest = state.depthTest;
+  r.depthWrite = state.depthWrite;
+  r.mirror = state.mirror;
+  r.frontEnd = state.frontEnd;
+  r.lightMask = state.lightMask;
+  r.color = state.color;
+  return r;
 }
 
-void SceneRenderer::flushTransparent() {
-  mTransparentQueue.flush([this](const DrawItem& item) { drawItem(item); });
+template <class Queue>
+void SceneRenderer::flushQueue(Queue& queue) {
+  // Also when a draw halts (tests catch halts), later draws apply everything.
+  struct Flushing {
+    SceneRenderer& renderer;
+    explicit Flushing(SceneRenderer& r) : renderer(r) {
+      renderer.mFlushingQueue = true;
+      renderer.mAppliedValid = false;
+    }
+    ~Flushing() {
+      renderer.mFlushingQueue = false;
+      renderer.mAppliedValid = false;
+    }
+  } flushing(*this);
+  queue.flush([this](const DrawItem& item) { drawItem(item); });
 }
 
-void SceneRenderer::flushFrontEnd() {
-  mFrontEndQueue.flush([this](const DrawItem& item) { drawItem(item); });
-}
+void SceneRenderer::flushBackground() { flushQueue(mBackgroundQueue); }
+void SceneRenderer::flushOpaque() { flushQueue(mOpaqueQueue); }
+void SceneRenderer::flushTransparent() { flushQueue(mTransparentQueue); }
+void SceneRenderer::flushFrontEnd() { flushQueue(mFrontEndQueue); }
 
 void SceneRenderer::drawQueues() {
   flushBackground();

@@ -122,6 +122,25 @@ private:
 
   void drawQueues();
   void drawText();
+  // Around each queue flush: while it runs only drawItem sets device state,
+  // so a draw whose render state equals the previous draw's skips those
+  // setters (the kit would drop each of them as unchanged).
+  template <class Queue>
+  void flushQueue(Queue& queue);
+  // The render state, material and lights a state gives (the setters of
+  // applyRenderState), for that comparison.
+  struct AppliedRenderState {
+    int cull = 0;
+    int blendMode = 0;
+    bool depthTest = false;
+    bool depthWrite = false;
+    bool mirror = false;
+    bool frontEnd = false;
+    int lightMask = 0;
+    ColorTransform color;
+    bool operator==(const AppliedRenderState& other) const;
+  };
+  static AppliedRenderState renderStateOf(const DrawState& state);
   static void sendLight(int slot, const SceneLight& light);
 
   int mWidth;
@@ -142,6 +161,9 @@ private:
   Camera mCamera;
   TextWriter mTextWriter;
   DrawState mNegativeState;
+  bool mFlushingQueue = false;
+  bool mAppliedValid = false; // mApplied is what the device has (only while flushing a queue)
+  AppliedRenderState mApplied;
   int mBeginFrameCount = 0;
   int mFlushCount = 0;
   int mEndFrameCount = 0;

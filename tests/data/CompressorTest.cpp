@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -148,6 +149,31 @@ TEST(CompressorTest, RoundTripsAndInPlaceSizeHolds) {
                                        stored.size(), &decoded));
     ASSERT_EQ(decoded, data.size());
     EXPECT_EQ(0, std::memcmp(buffer.data(), data.data(), data.size()));
+  }
+}
+
+TEST(CompressorTest, SharedBuffersDecodeAsIfApart) {
+  // The stream at the start of the output, or at the tail of a buffer smaller
+  // than its in-place size: the output overtakes unread input (long matches
+  // produce far more than they read), and must still decode correctly.
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    text += "member{name \"unit" + std::to_string(i % 37) + "\"; HP " + std::to_string(i * 7 % 1000) + ";}\r\n";
+  }
+  const std::vector<Bytes> inputs = {Bytes(100000, 0), pseudoRandom(70000, 5), Bytes(text.begin(), text.end())};
+  for (const Bytes& data : inputs) {
+    const Bytes stored = Compressor::compress(data.data(), data.size());
+    const std::size_t size = std::max(stored.size(), data.size());
+    for (const std::size_t offset : {std::size_t(0), size - stored.size(), (size - stored.size()) / 2}) {
+      Bytes buffer(size);
+      std::memcpy(buffer.data() + offset, stored.data(), stored.size());
+      std::size_t decoded = 0;
+      ASSERT_TRUE(Compressor::decompress(buffer.data(), buffer.size(), buffer.data() + offset, stored.size(), &decoded))
+          << "size " << data.size() << " offset " << offset;
+      ASSERT_EQ(decoded, data.size());
+      EXPECT_EQ(0, std::memcmp(buffer.data(), data.data(), data.size()))
+          << "size " << data.size() << " offset " << offset;
+    }
   }
 }
 

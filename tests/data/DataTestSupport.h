@@ -1,10 +1,10 @@
 #ifndef QM_TESTS_DATA_DATATESTSUPPORT_H
 #define QM_TESTS_DATA_DATATESTSUPPORT_H
 
-// A game folder of its own per test (a fresh subfolder of the test home, made
-// the working folder), the loose-files-only manager, and helpers to write
+// The loose-files-only manager in the test's own folder, and helpers to write
 // files and build archives byte by byte (also damaged ones).
 
+#include "support/GameFolderTest.h"
 #include "data/Compressor.h"
 
 #include "GameLib/FileIO/InFile.h"
@@ -151,34 +151,6 @@ inline std::vector<unsigned char> buildArchive(std::vector<ArchiveEntry> entries
   putU32(out, tableBlock);
   return out;
 }
-
-class GameFolderTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string folderName = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : folderName) {
-      if (c == '/') {
-        c = '_';
-      }
-    }
-    home_ = std::filesystem::current_path();
-    folder_ = home_ / "games" / folderName;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-    GameLib::FileIO::setArchiveFactory(nullptr);
-    GameLib::FileIO::restartManager({}, 1);
-  }
-  void TearDown() override {
-    GameLib::FileIO::setArchiveFactory(nullptr);
-    GameLib::FileIO::restartManager({}, 1);
-    std::filesystem::current_path(home_);
-  }
-
-  std::filesystem::path home_;
-  std::filesystem::path folder_;
-};
 
 } // namespace QmTest
 

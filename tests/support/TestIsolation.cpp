@@ -1,8 +1,15 @@
-// Gives every test a working folder of its own. CTest runs the tests of one
+// Makes every test program headless and gives every test a working folder
+// of its own, the same under CTest and when a program is run by hand.
+//
+// Headless: SDL's offscreen video (real OpenGL through Mesa's software
+// renderer) and dummy audio, unless the environment already asks otherwise.
+//
+// Folders: CTest runs the tests of one
 // program in parallel, all started in the program's folder; a test that
 // writes "config.ini" or "savedata/" there would race with its neighbours.
 // Before each test: QM_TEST_HOME/cases/<suite>.<test>/ is emptied, becomes the
-// current folder and the new QM_TEST_HOME.
+// current folder and the new QM_TEST_HOME; after it, the program returns to
+// its folder.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +25,7 @@ public:
     namespace fs = std::filesystem;
     if (base_.empty()) {
       const char* home = std::getenv("QM_TEST_HOME");
-      base_ = home ? home : fs::current_path().string();
+      base_ = home ? home : QM_TEST_PROGRAM_HOME;
     }
     std::string name = std::string(info.test_suite_name()) + "." + info.name();
     for (char& c : name) {
@@ -45,7 +52,15 @@ private:
 };
 
 [[gnu::constructor]] void installPerTestFolder() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  std::filesystem::create_directories(QM_TEST_PROGRAM_HOME);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolder);
 }
 
 } // namespace
+
+// Read by the sanitizers at start-up, when the program is built with them.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "data/Compressor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<unsigned char> out(capacity);
   std::size_t decoded = 0;
   bool full = false;
-  Compressor::decompress(out.data(), capacity, data + 2, size - 2, &decoded, &full);
+  const bool ok = Compressor::decompress(out.data(), capacity, data + 2, size - 2, &decoded, &full);
   if (decoded > capacity) {
+    std::abort();
+  }
+
+  // The same stream placed inside the output buffer (as the archive decodes
+  // in place) gives the same result, whatever the overlap.
+  const std::size_t streamSize = size - 2;
+  const std::size_t offset = (std::size_t(data[1]) * 131 + streamSize) % (capacity + 1);
+  std::vector<unsigned char> shared(std::max(capacity, offset + streamSize));
+  if (streamSize > 0) {
+    std::memcpy(shared.data() + offset, data + 2, streamSize);
+  }
+  std::size_t sharedDecoded = 0;
+  bool sharedFull = false;
+  if (Compressor::decompress(shared.data(), capacity, shared.data() + offset, streamSize, &sharedDecoded,
+                             &sharedFull) != ok ||
+      sharedDecoded != decoded || sharedFull != full ||
+      (decoded > 0 && std::memcmp(shared.data(), out.data(), decoded) != 0)) {
     std::abort();
   }
 

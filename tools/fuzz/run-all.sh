@@ -13,10 +13,14 @@ done
 "$build/fuzz_seeds" "$corpus"
 status=0
 for t in "${targets[@]}"; do
+  # The decoder works through its input in 8 KiB windows: give it inputs
+  # long enough to cross several.
+  max_len=8192
+  [ "$t" = fuzz_decompress ] && max_len=65536
   echo "== $t (${seconds}s)"
   # stderr of the target (its debug lines) is closed; libFuzzer and the
   # sanitizers keep their own reports.
-  if ! "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  if ! "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" "$corpus/$t"; then
     echo "fuzz target $t failed: see $build/findings/$t/" >&2
     status=1

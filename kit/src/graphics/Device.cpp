@@ -250,7 +250,9 @@ void Manager::setLightingMode(int mode) {
 void Manager::setVertexBuffer(const VertexBuffer& buffer) {
   Device::requireBackend();
   Front& f = front();
-  f.vertexBuffer = buffer.impl_;
+  if (f.vertexBuffer != buffer.impl_) {
+    f.vertexBuffer = buffer.impl_; // a shared handle: copied only when it changes
+  }
   const unsigned serial = buffer.serial();
   if (f.state.vertexBuffer != serial) {
     f.state.vertexBuffer = serial;
@@ -261,7 +263,9 @@ void Manager::setVertexBuffer(const VertexBuffer& buffer) {
 void Manager::setIndexBuffer(const IndexBuffer& buffer) {
   Device::requireBackend();
   Front& f = front();
-  f.indexBuffer = buffer.impl_;
+  if (f.indexBuffer != buffer.impl_) {
+    f.indexBuffer = buffer.impl_; // a shared handle: copied only when it changes
+  }
   const unsigned serial = buffer.serial();
   if (f.state.indexBuffer != serial) {
     f.state.indexBuffer = serial;
@@ -272,7 +276,9 @@ void Manager::setIndexBuffer(const IndexBuffer& buffer) {
 void Manager::setTexture(const Texture& texture) {
   Device::requireBackend();
   Front& f = front();
-  f.texture = texture.impl_;
+  if (f.texture != texture.impl_) {
+    f.texture = texture.impl_;
+  }
   const unsigned serial = texture.serial();
   if (f.state.texture != serial) {
     f.state.texture = serial;

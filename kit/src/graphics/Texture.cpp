@@ -86,7 +86,7 @@ Texture Texture::create(const char* fileName) {
   return TextureAccess::make(std::move(impl));
 }
 
-bool Texture::isReady() { return impl_ && impl_->poll(); }
+bool Texture::isReady() const { return impl_ && impl_->poll(); }
 
 bool Texture::isError() const {
   if (!impl_) {

@@ -5,13 +5,63 @@
 #include "graphics/Backend.h"
 #include "graphics/Device.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace GameLib::Graphics {
 namespace {
 
+// Where in the state the value that a state call sets lies (size 0 for the
+// other calls).
+struct Field {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+static_assert(std::is_trivially_copyable_v<DeviceState> && std::is_standard_layout_v<DeviceState>,
+              "the recording copies state values as bytes");
+
+template <class T>
+Field fieldOf(const DeviceState& s, const T& member) {
+  return {static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&member) -
+                                   reinterpret_cast<const unsigned char*>(&s)),
+          sizeof member};
+}
+
+Field changedField(Call call, const DeviceState& s, int lightIndex) {
+  switch (call) {
+  case Call::SET_PROJECTION_VIEW_MATRIX: return fieldOf(s, s.projectionView);
+  case Call::SET_WORLD_MATRIX: return fieldOf(s, s.world);
+  case Call::SET_EYE_POSITION: return fieldOf(s, s.eye);
+  case Call::SET_CULL_MODE: return fieldOf(s, s.cullMode);
+  case Call::SET_BLEND_MODE: return fieldOf(s, s.blendMode);
+  case Call::ENABLE_DEPTH_TEST: return fieldOf(s, s.depthTest);
+  case Call::ENABLE_DEPTH_WRITE: return fieldOf(s, s.depthWrite);
+  case Call::SET_DIFFUSE_COLOR: return fieldOf(s, s.diffuse);
+  case Call::SET_SPECULAR_COLOR: return fieldOf(s, s.specular);
+  case Call::SET_SPECULAR_SHARPNESS: return fieldOf(s, s.sharpness);
+  case Call::SET_AMBIENT_COLOR: return fieldOf(s, s.ambient);
+  case Call::SET_EMISSION_COLOR: return fieldOf(s, s.emission);
+  case Call::SET_TRANSPARENCY: return fieldOf(s, s.transparency);
+  case Call::SET_LIGHT_POSITION: return fieldOf(s, s.lights[lightIndex].position);
+  case Call::SET_LIGHT_COLOR: return fieldOf(s, s.lights[lightIndex].color);
+  case Call::SET_LIGHT_INTENSITY: return fieldOf(s, s.lights[lightIndex].intensity);
+  case Call::SET_LIGHTING_MODE: return fieldOf(s, s.lightingMode);
+  case Call::SET_VERTEX_BUFFER: return fieldOf(s, s.vertexBuffer);
+  case Call::SET_INDEX_BUFFER: return fieldOf(s, s.indexBuffer);
+  case Call::SET_TEXTURE: return fieldOf(s, s.texture);
+  case Call::SET_TEXTURE_FILTER: return fieldOf(s, s.linearFilter);
+  default: return {};
+  }
+}
+
+// Records compactly and builds the full records only when they are read: a
+// state call keeps the value it set, a draw its range, and the state after
+// each record is rebuilt from the state at the first one. The front changes
+// its state only through the setters it reports, so the rebuilt state is
+// the one each call saw.
 class RecordingBackend final : public Backend {
 public:
-  std::vector<CallRecord> records;
-
   unsigned createVertexBuffer(const Vertex*, int) override { return ++nextHandle_; }
   void updateVertexBuffer(unsigned, const Vertex*, int) override {}
   void destroyVertexBuffer(unsigned) override {}
@@ -23,30 +73,91 @@ public:
   void destroyTexture(unsigned) override {}
 
   void stateChanged(Call call, const DeviceState& state, int lightIndex) override {
-    CallRecord& r = add(call, state);
-    r.lightIndex = lightIndex;
+    Entry& e = add(call, state);
+    e.lightIndex = lightIndex;
+    const Field field = changedField(call, state, lightIndex);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state) + field.offset;
+    e.value = values_.size();
+    values_.insert(values_.end(), bytes, bytes + field.size);
   }
   void drawIndexed(const DeviceState& state, const DrawBinding&, int firstIndex, int triangleCount) override {
-    CallRecord& r = add(Call::DRAW_INDEXED, state);
-    r.firstIndex = firstIndex;
-    r.triangleCount = triangleCount;
+    Entry& e = add(Call::DRAW_INDEXED, state);
+    e.firstIndex = firstIndex;
+    e.triangleCount = triangleCount;
   }
   void beginFrame(const DeviceState& state) override { add(Call::BEGIN_FRAME, state); }
   void endFrame(const DeviceState& state) override { add(Call::END_FRAME, state); }
   void captureScreen(const DeviceState& state, const std::string& fileName) override {
-    add(Call::CAPTURE_SCREEN, state).text = fileName;
+    CallRecord r;
+    r.call = Call::CAPTURE_SCREEN;
+    r.state = state;
+    r.text = fileName;
+    helperCall(r);
   }
   bool recordsHelperCalls() const override { return true; }
-  void helperCall(const CallRecord& record) override { records.push_back(record); }
+  void helperCall(const CallRecord& record) override {
+    add(record.call, record.state).value = whole_.size();
+    whole_.push_back(record);
+  }
+
+  // The full records, built up to the last one made.
+  const std::vector<CallRecord>& records() {
+    for (std::size_t i = records_.size(); i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (i == 0) {
+        replayed_ = first_;
+      }
+      if (e.call == Call::STRING || e.call == Call::RECTANGLE || e.call == Call::CAPTURE_SCREEN) {
+        records_.push_back(whole_[e.value]);
+        continue;
+      }
+      if (i > 0) {
+        const Field field = changedField(e.call, replayed_, e.lightIndex);
+        if (field.size > 0) {
+          std::memcpy(reinterpret_cast<unsigned char*>(&replayed_) + field.offset, &values_[e.value], field.size);
+        }
+      }
+      CallRecord& r = records_.emplace_back();
+      r.call = e.call;
+      r.state = replayed_;
+      r.lightIndex = e.lightIndex;
+      r.firstIndex = e.firstIndex;
+      r.triangleCount = e.triangleCount;
+    }
+    return records_;
+  }
+
+  void clear() {
+    entries_.clear();
+    values_.clear();
+    whole_.clear();
+    records_.clear();
+  }
 
 private:
-  CallRecord& add(Call call, const DeviceState& state) {
-    CallRecord r;
-    r.call = call;
-    r.state = state;
-    records.push_back(std::move(r));
-    return records.back();
+  struct Entry {
+    Call call;
+    int lightIndex = -1;
+    int firstIndex = 0;
+    int triangleCount = 0;
+    std::size_t value = 0; // state calls: offset in values_; helpers: index in whole_
+  };
+
+  Entry& add(Call call, const DeviceState& state) {
+    if (entries_.empty()) {
+      first_ = state;
+    }
+    Entry& e = entries_.emplace_back();
+    e.call = call;
+    return e;
   }
+
+  std::vector<Entry> entries_;
+  std::vector<unsigned char> values_;
+  std::vector<CallRecord> whole_; // helper calls and screen captures, as made
+  DeviceState first_;             // after the first entry
+  std::vector<CallRecord> records_;
+  DeviceState replayed_;          // after the last built record
   unsigned nextHandle_ = 0;
 };
 
@@ -101,7 +212,7 @@ const std::vector<CallRecord>& Recording::calls() {
   if (!r) {
     HALT("Recording::calls: the recording backend is not in use");
   }
-  return r->records;
+  return r->records();
 }
 
 std::vector<CallRecord> Recording::callsOf(Call call) {
@@ -116,7 +227,7 @@ std::vector<CallRecord> Recording::callsOf(Call call) {
 
 void Recording::clear() {
   if (RecordingBackend* r = recorder()) {
-    r->records.clear();
+    r->clear();
   }
 }
 

@@ -31,6 +31,16 @@ TEST(Random, GoldenSequences) {
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(r.getNext(), c.values[i]) << "seed " << c.seed << " draw " << i;
     }
+    // A bulk draw gives the same values and leaves the sequence where the
+    // single draws would.
+    Random bulk = Random::create(c.seed);
+    std::uint32_t values[10] = {};
+    bulk.getNext(values, 7);
+    values[7] = bulk.getNext();
+    bulk.getNext(values + 8, 2);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(values[i], c.values[i]) << "seed " << c.seed << " bulk draw " << i;
+    }
   }
 }
 

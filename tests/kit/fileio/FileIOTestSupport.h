@@ -4,6 +4,7 @@
 // Each test runs in a game folder of its own (a fresh subfolder of the test
 // home), with the loose-files-only manager and no archive factory.
 
+#include "support/GameFolderTest.h"
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/FileIO/OutFile.h"
@@ -48,34 +49,6 @@ void waitFor(const Handle& handle) {
 inline std::string contentsOf(const GameLib::FileIO::InFile& file) {
   return std::string(file.data(), static_cast<std::size_t>(file.size()));
 }
-
-class GameFolderTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string folderName = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : folderName) {
-      if (c == '/') {
-        c = '_';
-      }
-    }
-    home_ = std::filesystem::current_path();
-    folder_ = home_ / "games" / folderName;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-    GameLib::FileIO::setArchiveFactory(nullptr);
-    GameLib::FileIO::restartManager({}, 1);
-  }
-  void TearDown() override {
-    GameLib::FileIO::setArchiveFactory(nullptr);
-    GameLib::FileIO::restartManager({}, 1);
-    std::filesystem::current_path(home_);
-  }
-
-  std::filesystem::path home_;
-  std::filesystem::path folder_;
-};
 
 } // namespace QmTest
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace GameLib::Graphics;
@@ -86,6 +88,128 @@ TEST_F(Recording_, SmallDrawSequenceRecordsEachChangeOnceWithTheStateAtTheDraw) 
   EXPECT_TRUE(Recording::calls().empty());
   EXPECT_EQ(Recording::vertices(quad.vertices)[2].x, 1.f);
   EXPECT_EQ(Recording::indices(quad.indices)[1], 2);
+}
+
+// Every field of two states, for the test below (a byte compare would
+// include padding).
+void expectSameState(const DeviceState& a, const DeviceState& b, const std::string& where) {
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(a.projectionView[i], b.projectionView[i]) << where;
+  }
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(a.world[i], b.world[i]) << where;
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(a.eye[i], b.eye[i]) << where;
+    EXPECT_EQ(a.diffuse[i], b.diffuse[i]) << where;
+    EXPECT_EQ(a.specular[i], b.specular[i]) << where;
+    EXPECT_EQ(a.ambient[i], b.ambient[i]) << where;
+    EXPECT_EQ(a.emission[i], b.emission[i]) << where;
+    for (int l = 0; l < LIGHT_COUNT; ++l) {
+      EXPECT_EQ(a.lights[l].position[i], b.lights[l].position[i]) << where << " light " << l;
+      EXPECT_EQ(a.lights[l].color[i], b.lights[l].color[i]) << where << " light " << l;
+    }
+  }
+  for (int l = 0; l < LIGHT_COUNT; ++l) {
+    EXPECT_EQ(a.lights[l].intensity, b.lights[l].intensity) << where << " light " << l;
+  }
+  EXPECT_EQ(a.cullMode, b.cullMode) << where;
+  EXPECT_EQ(a.blendMode, b.blendMode) << where;
+  EXPECT_EQ(a.depthTest, b.depthTest) << where;
+  EXPECT_EQ(a.depthWrite, b.depthWrite) << where;
+  EXPECT_EQ(a.sharpness, b.sharpness) << where;
+  EXPECT_EQ(a.transparency, b.transparency) << where;
+  EXPECT_EQ(a.lightingMode, b.lightingMode) << where;
+  EXPECT_EQ(a.vertexBuffer, b.vertexBuffer) << where;
+  EXPECT_EQ(a.indexBuffer, b.indexBuffer) << where;
+  EXPECT_EQ(a.texture, b.texture) << where;
+  EXPECT_EQ(a.linearFilter, b.linearFilter) << where;
+}
+
+TEST_F(Recording_, EveryRecordCarriesTheWholeStateAfterItAlsoAcrossAClear) {
+  Quad quad;
+  Quad other;
+  // The state before the clear must reach the records after it.
+  Manager::setLightColor(2, 0.25f, 0.5f, 0.75f);
+  Manager::setBlendMode(BLEND_MULTIPLY);
+  Recording::clear();
+
+  DeviceState expected;
+  expected.lights[2].color[0] = 0.25f;
+  expected.lights[2].color[1] = 0.5f;
+  expected.lights[2].color[2] = 0.75f;
+  expected.blendMode = BLEND_MULTIPLY;
+  static const float projection[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  static const float world[12] = {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7};
+  const struct {
+    const char* what;
+    void (*call)();
+    void (*expect)(DeviceState&);
+  } steps[] = {
+      {"projection", [] { Manager::setProjectionViewMatrix(projection); },
+       [](DeviceState& s) { std::copy(projection, projection + 16, s.projectionView); }},
+      {"world", [] { Manager::setWorldMatrix(world); }, [](DeviceState& s) { std::copy(world, world + 12, s.world); }},
+      {"eye", [] { Manager::setEyePosition(1, 2, 3); },
+       [](DeviceState& s) { s.eye[0] = 1, s.eye[1] = 2, s.eye[2] = 3; }},
+      {"cull", [] { Manager::setCullMode(CULL_CLOCKWISE); }, [](DeviceState& s) { s.cullMode = CULL_CLOCKWISE; }},
+      {"blend", [] { Manager::setBlendMode(BLEND_ADDITIVE); }, [](DeviceState& s) { s.blendMode = BLEND_ADDITIVE; }},
+      {"depth test", [] { Manager::enableDepthTest(false); }, [](DeviceState& s) { s.depthTest = false; }},
+      {"depth write", [] { Manager::enableDepthWrite(false); }, [](DeviceState& s) { s.depthWrite = false; }},
+      {"diffuse", [] { Manager::setDiffuseColor(0.5f, 0.5f, 0.f); },
+       [](DeviceState& s) { s.diffuse[0] = s.diffuse[1] = 0.5f, s.diffuse[2] = 0.f; }},
+      {"specular", [] { Manager::setSpecularColor(0.f, 1.f, 0.f); }, [](DeviceState& s) { s.specular[1] = 1.f; }},
+      {"sharpness", [] { Manager::setSpecularSharpness(8.f); }, [](DeviceState& s) { s.sharpness = 8.f; }},
+      {"ambient", [] { Manager::setAmbientColor(0.f, 0.f, 0.5f); },
+       [](DeviceState& s) { s.ambient[0] = s.ambient[1] = 0.f, s.ambient[2] = 0.5f; }},
+      {"emission", [] { Manager::setEmissionColor(0.1f, 0.f, 0.f); }, [](DeviceState& s) { s.emission[0] = 0.1f; }},
+      {"transparency", [] { Manager::setTransparency(0.25f); }, [](DeviceState& s) { s.transparency = 0.25f; }},
+      {"light position", [] { Manager::setLightPosition(1, 9, 8, 7); },
+       [](DeviceState& s) { s.lights[1].position[0] = 9, s.lights[1].position[1] = 8, s.lights[1].position[2] = 7; }},
+      {"light colour", [] { Manager::setLightColor(3, 0.f, 0.f, 0.f); },
+       [](DeviceState& s) { s.lights[3].color[0] = s.lights[3].color[1] = s.lights[3].color[2] = 0.f; }},
+      {"light intensity", [] { Manager::setLightIntensity(0, 64.f); },
+       [](DeviceState& s) { s.lights[0].intensity = 64.f; }},
+      {"lighting", [] { Manager::setLightingMode(LIGHTING_PER_VERTEX); },
+       [](DeviceState& s) { s.lightingMode = LIGHTING_PER_VERTEX; }},
+      {"filter", [] { Manager::setTextureFilter(true); }, [](DeviceState& s) { s.linearFilter = true; }},
+  };
+  // A helper's record first: the rebuilt states start from the one it saw.
+  GameLib::Scene::PrimitiveRenderer primitives = GameLib::Scene::PrimitiveRenderer::create(8, 1);
+  primitives.addRectangle(0, 0, 10, 10, 0xffffffffu);
+  primitives.draw();
+  std::vector<DeviceState> after = {expected};
+  Manager::setVertexBuffer(quad.vertices);
+  Manager::setIndexBuffer(quad.indices);
+  expected.vertexBuffer = quad.vertices.serial();
+  after.push_back(expected);
+  expected.indexBuffer = quad.indices.serial();
+  after.push_back(expected);
+  std::size_t read = 0;
+  for (const auto& step : steps) {
+    step.call();
+    step.expect(expected);
+    after.push_back(expected);
+    Manager::drawIndexed(0, 2);
+    after.push_back(expected);
+    if (after.size() % 6 == 1) {
+      // Reading part of the way leaves the later records to come right.
+      read = Recording::calls().size();
+    }
+  }
+  Manager::setVertexBuffer(other.vertices);
+  expected.vertexBuffer = other.vertices.serial();
+  after.push_back(expected);
+
+  const std::vector<CallRecord>& calls = Recording::calls();
+  ASSERT_EQ(calls.size(), after.size());
+  EXPECT_GT(read, 0u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    expectSameState(calls[i].state, after[i],
+                    std::string("record ") + std::to_string(i) + " " + callName(calls[i].call));
+  }
+  EXPECT_EQ(calls[0].call, Call::RECTANGLE);
+  EXPECT_EQ(calls[3 + 2 * 13].lightIndex, 1);
+  EXPECT_EQ(calls[3 + 2 * 14].lightIndex, 3);
 }
 
 TEST_F(Recording_, DrawRangeIsClippedToTheIndexBuffer) {

@@ -6,7 +6,9 @@
 // fonts are created as usual (textures still load and decode their files),
 // and every device call is appended to a list of records carrying the whole
 // device state after the call. Nothing is drawn; captureScreen writes no
-// file and is only recorded.
+// file and is only recorded. The backend keeps each call compactly (a state
+// call only the value it set) and builds the full records when they are
+// read, so recording costs little more than the call itself.
 //
 // The string and primitive renderers record one STRING record per string and
 // one RECTANGLE record per rectangle when they draw, and nothing else: their
@@ -104,7 +106,9 @@ class Recording {
 public:
   // True while the recording backend is the device.
   static bool isActive();
-  // Every record since useRecordingBackend or the last clear.
+  // Every record since useRecordingBackend or the last clear, as they stand
+  // now: later calls join the list at the next calls or callsOf, which may
+  // move it (take the reference again after recording more).
   static const std::vector<CallRecord>& calls();
   // Only the records of one kind, in order.
   static std::vector<CallRecord> callsOf(Call call);

@@ -25,8 +25,9 @@ public:
 
   static Texture create(const char* fileName);
 
-  // True once decoded and uploaded (performs the upload on the main thread).
-  bool isReady();
+  // True once decoded and uploaded (performs the upload on the main thread;
+  // const like isError: the upload is the shared texture's, not the handle's).
+  bool isReady() const;
   // True once the file turned out not to decode.
   bool isError() const;
 

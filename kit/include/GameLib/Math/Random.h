@@ -8,6 +8,7 @@
 // it): x = seed, y = x × 1812433253 + 1, z = y × 1812433253 + 1,
 // w = z × 1812433253 + 1 (32-bit); no draws are discarded here.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,18 @@ public:
       haltEmpty();
     }
     return state_->next();
+  }
+  // The next count raw values, as count calls of getNext give them; the state
+  // stays in registers for the whole run (the scrambler draws once per byte).
+  void getNext(std::uint32_t* values, std::size_t count) const {
+    if (!state_) {
+      haltEmpty();
+    }
+    State s = *state_;
+    for (std::size_t i = 0; i < count; ++i) {
+      values[i] = s.next();
+    }
+    *state_ = s;
   }
   // (next & 0x7FFFFFFF) % n: an integer in [0, n); 0 for n <= 0. Every call
   // draws once, whatever n is, so the sequence depends only on the calls.
