@@ -8,6 +8,7 @@
 #include "frontend/Stage.h"
 #include "frontend/StageSelect.h"
 #include "script/ScriptRunner.h"
+#include "sound/BGM.h"
 #include "battle/Article.h"
 #include "file/NmlElement.h"
 #include "input/InputState.h"
@@ -120,6 +121,11 @@ void Campaign::startNewRound() {
   mLog.clear();
   mFlags.resetRound();
   incrementClearCount();
+}
+
+void Campaign::changeBGM(const MyString& name) {
+  BGM::get().playByName(name);
+  mFlags.setString("BGM", name);
 }
 
 void Campaign::appendLog(const MyString& line) {

@@ -76,6 +76,10 @@ public:
   int& answerRef();
   // lowest 1 (NORMAL) while "loseCount" <= 0, else 0; highest 2 (HARD).
   void difficultyRange(int* lowest, int* highest);
+  // Plays the music track of that name (a name the track table lacks plays
+  // none: the music fades out), then remembers the name in the string
+  // variable "BGM".
+  void changeBGM(const MyString& name);
   // The log emptied, the variables' new round, "clearCount" + 1.
   void startNewRound();
   void appendLog(const MyString& line);

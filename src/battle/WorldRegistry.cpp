@@ -8,15 +8,23 @@ struct Node {
   World* world = nullptr;
   bool linked = false;
   bool free = true;
+  int next = -1;
+  int previous = -1;
 };
 
 Node gNodes[WorldRegistry::capacity];
 int gFreeStack[WorldRegistry::capacity];
 int gFreeTop = 0;
+int gHead = -1;
+int gTail = -1;
 
 void pushFree(int position) {
   gNodes[position].free = true;
   gFreeStack[gFreeTop++] = position;
+}
+
+void checkPosition(int position) {
+  STRONG_ASSERT(position >= 0 && position < WorldRegistry::capacity);
 }
 
 struct StartUp {
@@ -27,6 +35,8 @@ struct StartUp {
 
 void WorldRegistry::initialize() {
   gFreeTop = 0;
+  gHead = -1;
+  gTail = -1;
   for (int i = capacity - 1; i >= 0; --i) {
     gNodes[i] = Node();
     gNodes[i].free = false;
@@ -39,19 +49,42 @@ int WorldRegistry::acquire(World* world) {
     HALT("more than four object worlds at once");
   }
   const int position = gFreeStack[--gFreeTop];
-  gNodes[position].world = world;
-  gNodes[position].linked = true;
-  gNodes[position].free = false;
+  Node& node = gNodes[position];
+  node.world = world;
+  node.linked = true;
+  node.free = false;
+  node.next = -1;
+  node.previous = gTail;
+  if (gTail >= 0) {
+    gNodes[gTail].next = position;
+  } else {
+    gHead = position;
+  }
+  gTail = position;
   return position;
 }
 
 void WorldRegistry::remove(int position) {
-  STRONG_ASSERT(position >= 0 && position < capacity);
-  if (gNodes[position].linked) {
-    gNodes[position].linked = false;
-    gNodes[position].world = nullptr;
-    pushFree(position);
+  checkPosition(position);
+  Node& node = gNodes[position];
+  if (!node.linked) {
+    return;
   }
+  if (node.previous >= 0) {
+    gNodes[node.previous].next = node.next;
+  } else {
+    gHead = node.next;
+  }
+  if (node.next >= 0) {
+    gNodes[node.next].previous = node.previous;
+  } else {
+    gTail = node.previous;
+  }
+  node.linked = false;
+  node.world = nullptr;
+  node.next = -1;
+  node.previous = -1;
+  pushFree(position);
 }
 
 void WorldRegistry::releaseAll() {
@@ -60,6 +93,20 @@ void WorldRegistry::releaseAll() {
       pushFree(i);
     }
   }
+}
+
+int WorldRegistry::first() {
+  return gHead;
+}
+
+int WorldRegistry::next(int position) {
+  checkPosition(position);
+  return gNodes[position].next;
+}
+
+World* WorldRegistry::world(int position) {
+  checkPosition(position);
+  return gNodes[position].world;
 }
 
 int WorldRegistry::liveCount() {

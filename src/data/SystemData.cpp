@@ -2,6 +2,7 @@
 
 #include "GameLib/GameLib.h"
 
+#include <initializer_list>
 #include <set>
 
 namespace {
@@ -59,8 +60,13 @@ const std::string& SystemData::lastSoundRequested() {
 }
 
 void SystemData::releaseBattleResources() {
-  // The folding-container, wallpaper and sound lists join SystemData with
-  // their readers; until then nothing is held between battles.
+  for (Database<FoldingContainer>* list : {&foldingContainer, &wallpaper}) {
+    const int n = list->count();
+    for (int i = 0; i < n; ++i) {
+      list->at(i).unloadIfOnRequest();
+    }
+  }
+  // The sound list's waves are unloaded here too once it has its records.
   ++mReleaseCount;
 }
 

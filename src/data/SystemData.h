@@ -6,16 +6,21 @@
 // loads on first use from its file and is never changed afterwards; records
 // point into each other (an article's slave part into the Shell list).
 //
-// Lists held so far: stage "arc/data/stage/list.txt", shell
-// "arc/data/shell.txt", article "arc/data/article.txt", achievement
-// "arc/data/achievement.txt". The battlefield, container, sound, motion,
-// drop, wallpaper and map-object lists join with their records.
+// Lists held so far: stage "arc/data/stage/list.txt", foldingContainer
+// "arc/picture/foldingContainer/list.txt", shell "arc/data/shell.txt",
+// article "arc/data/article.txt", achievement "arc/data/achievement.txt",
+// wallpaper "arc/picture/wallpaper/list.txt" (container records like the
+// folding containers, so a "file" there also resolves under
+// "arc/picture/foldingContainer/": wallpapers are given by "path"). The
+// battlefield, sound, motion, drop and map-object lists join with their
+// records.
 
 #include "battle/Article.h"
 #include "battle/Shell.h"
 #include "data/Achievements.h"
 #include "data/Database.h"
 #include "frontend/Stage.h"
+#include "render/FoldingContainer.h"
 
 #include <string>
 
@@ -29,12 +34,16 @@ public:
 
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
+  Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
   Database<Shell> shell{"arc/data/shell.txt"};
   Database<Article> article{"arc/data/article.txt"};
   Database<Achievement> achievement{"arc/data/achievement.txt"};
+  Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
 
-  // Between battles: releases the on-request records of the container and
-  // wallpaper lists and unloads the sound list's waves.
+  // Between battles (and on a campaign's first pass): the folding-container
+  // list, then the wallpaper list, each loaded first when it is not, gives
+  // back the containers of its records that load on request; they load
+  // again on their next use.
   void releaseBattleResources();
   int releaseCount() const { return mReleaseCount; }
 

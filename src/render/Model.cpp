@@ -1,5 +1,6 @@
 #include "render/Model.h"
 
+#include "battle/World.h"
 #include "file/NmlElement.h"
 #include "render/Animation.h"
 #include "render/Batch.h"
@@ -71,7 +72,10 @@ const ModelCircuitFrame* ModelCircuit::frameAt(float e, float& localTime) const 
 
 Model::Model(ContainerImpl& container) : mContainer(container) {}
 
-Model::~Model() = default;
+Model::~Model() {
+  // No world object may go on showing a model that is gone.
+  World::releaseTemplate(this);
+}
 
 void Model::read(const NmlElement& element, const MyString& /*folder*/) {
   if (element.childCount("next") != 0) {

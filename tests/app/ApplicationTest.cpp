@@ -13,6 +13,7 @@
 #include "script/FaceManager.h"
 #include "sound/BGM.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/SampleData.h"
 #include "util/RandomUtil.h"
 
 #include "GameLib/Framework.h"
@@ -67,6 +68,8 @@ class ApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    // The music player reads its track table at start.
+    QmTest::copySampleLists({"bgm/bgm.txt"});
     Testing::resetDevices();
     Testing::setKeysDown({});
     InputState::create();
@@ -94,7 +97,8 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_NE(ResourceManager::instance(), nullptr);
   EXPECT_NE(SceneRenderer::instance(), nullptr);
   EXPECT_TRUE(RandomUtil::exists());
-  EXPECT_NE(BGM::instance(), nullptr);
+  ASSERT_NE(BGM::instance(), nullptr);
+  EXPECT_EQ(BGM::instance()->entryCount(), 3); // the sample track table
   EXPECT_NE(SoundEffectQueue::instance(), nullptr);
   EXPECT_NE(FaceManager::instance(), nullptr);
   EXPECT_NE(FrontEnd::instance(), nullptr);

@@ -24,6 +24,10 @@ protected:
     // A campaign's character slots and checks read the definition lists.
     folder = std::make_unique<QmTest::FreshFolder>();
     QmTest::copySampleLists();
+    // A campaign's first pass gives back the on-request containers of the
+    // container and wallpaper lists (loading the lists, not the containers).
+    QmTest::copySampleLists({"arc/picture/wallpaper/list.txt"});
+    QmTest::writeText("arc/picture/foldingContainer/list.txt", "member{name a;file a;}\n");
     Testing::resetDevices();
     Testing::setKeysDown({});
     InputState::create();
