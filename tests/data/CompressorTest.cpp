@@ -1,4 +1,5 @@
 #include "data/Compressor.h"
+#include "data/DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,8 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes descrambled(const Bytes& stored) {
-  Bytes plain(stored.size());
-  Compressor::descramble(plain.data(), stored.data(), stored.size());
-  return plain;
-}
-
-Bytes scrambled(const Bytes& plain) {
-  Bytes stored(plain.size());
-  Compressor::scramble(stored.data(), plain.data(), plain.size());
-  return stored;
-}
+using QmTest::descrambled;
+using QmTest::scrambled;
 
 struct Token {
   bool match;

@@ -26,6 +26,18 @@
 
 namespace QmTest {
 
+// The stored bytes of the codec without their scrambling, and back.
+inline std::vector<unsigned char> descrambled(const std::vector<unsigned char>& stored) {
+  std::vector<unsigned char> plain(stored.size());
+  Compressor::descramble(plain.data(), stored.data(), stored.size());
+  return plain;
+}
+inline std::vector<unsigned char> scrambled(const std::vector<unsigned char>& plain) {
+  std::vector<unsigned char> stored(plain.size());
+  Compressor::scramble(stored.data(), plain.data(), plain.size());
+  return stored;
+}
+
 inline std::vector<unsigned char> bytesOf(const std::string& s) {
   return std::vector<unsigned char>(s.begin(), s.end());
 }

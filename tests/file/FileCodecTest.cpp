@@ -12,12 +12,7 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes descrambled(const Bytes& stored) {
-  Bytes plain(stored.size());
-  Compressor::descramble(plain.data(), stored.data(), stored.size());
-  return plain;
-}
+using QmTest::descrambled;
 
 TEST(FileCodecTest, AbcEncodesToInvertedTextAndTrailer) {
   const Bytes stored = encodeFile("abc");

@@ -1,3 +1,4 @@
+#include "file/NmlTestSupport.h"
 #include "file/NmlElement.h"
 
 #include "support/HaltCatcher.h"
@@ -13,13 +14,7 @@ namespace {
 // Test sources are compiled to cp932: "ソ" is 0x83 0x5C and "表" 0x95 0x5C
 // (second byte '\'), "ボ" is 0x83 0x7B ('{'), "マ" is 0x83 0x7D ('}').
 
-std::vector<MyString> valuesOf(const NmlAttribute& a) {
-  std::vector<MyString> values;
-  for (const NmlValue* v = a.values().first(); v; v = v->next) {
-    values.push_back(v->text);
-  }
-  return values;
-}
+using QmTest::valuesOf;
 
 std::vector<MyString> valuesOf(const NmlElement& e, const char* name) {
   return valuesOf(*e.attribute(name));

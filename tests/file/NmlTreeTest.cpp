@@ -1,6 +1,7 @@
 // The tree's storage: parsed value texts read before and after they become
 // value nodes, edits of a parsed tree, names kept by the index, and a tree
 // that outlives the text it came from.
+#include "file/NmlTestSupport.h"
 #include "file/NmlArena.h"
 #include "file/NmlElement.h"
 
@@ -13,13 +14,7 @@
 
 namespace {
 
-std::vector<MyString> valuesOf(const NmlAttribute& a) {
-  std::vector<MyString> values;
-  for (const NmlValue* v = a.values().first(); v; v = v->next) {
-    values.push_back(v->text);
-  }
-  return values;
-}
+using QmTest::valuesOf;
 
 // The parser's scan of a statement against NmlAttribute::setFromText, which
 // reads the same text by itself. "表" and "ソ" end in '\', "ボ" in '{'.
