@@ -82,6 +82,10 @@ bool ColorTransform::apply() const {
   Manager::setAmbientColor(ambient);
   Manager::setEmissionColor(emission);
   Manager::setTransparency(transparency);
+  return lit();
+}
+
+bool ColorTransform::lit() const {
   const bool ambientTinted = std::fabs(ambient.x - 1.f) >= 0.01f || std::fabs(ambient.y - 1.f) >= 0.01f ||
                              std::fabs(ambient.z - 1.f) >= 0.01f;
   const bool emits = emission.x != 0.f || emission.y != 0.f || emission.z != 0.f;

@@ -29,6 +29,8 @@ public:
   // Sends the material to the device. True ("lit") when the ambient colour
   // is not white (any component off by 0.01 or more) or there is emission.
   bool apply() const;
+  // The "lit" that apply returns.
+  bool lit() const;
 
   float colorBlend = 1.f;
   GameLib::Math::Vector3 ambient{1.f, 1.f, 1.f};

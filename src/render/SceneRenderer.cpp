@@ -6,6 +6,7 @@
 #include "GameLib/Graphics/Manager.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using GameLib::Graphics::Manager;
@@ -137,22 +138,25 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
   }
 
-  // During a queue flush the setters that would repeat the previous draw's
-  // values are left out; the kit would drop each of them as unchanged, so
-  // the device sees the same calls either way.
+  // One kit call per draw. During a queue flush the values that would
+  // repeat the previous draw's are left out; the kit would drop each of them
+  // as unchanged, so the device sees the same calls either way.
+  GameLib::Graphics::DrawCommand command;
   const bool sameAsLast = mFlushingQueue && mAppliedValid && mApplied == renderStateOf(state);
-  if (!(mFlushingQueue && mAppliedValid && mApplied.frontEnd == state.frontEnd)) {
-    Manager::setProjectionViewMatrix(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView());
+  const bool lastFrontEnd = (mApplied.flags & AppliedRenderState::frontEndFlag) != 0;
+  if (!(mFlushingQueue && mAppliedValid && lastFrontEnd == state.frontEnd)) {
+    command.projectionView = &(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView()).m[0][0];
   }
-  Manager::setWorldMatrix(state.world);
-  Manager::setVertexBuffer(*item.vertexBuffer);
-  Manager::setIndexBuffer(*item.indexBuffer);
-  Manager::setTexture(*item.texture);
+  command.world = &state.world.m[0][0];
+  command.vertexBuffer = item.vertexBuffer;
+  command.indexBuffer = item.indexBuffer;
+  command.texture = item.texture;
   if (!(mFlushingQueue && mAppliedValid)) {
-    Manager::setEyePosition(mCamera.eye());
+    command.eye = &mCamera.eye();
   }
+  command.renderState = !sameAsLast;
   if (!sameAsLast) {
-    applyRenderState(state);
+    fillRenderState(command, state);
   }
   if (mFlushingQueue) {
     if (!sameAsLast) {
@@ -168,9 +172,11 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   }
   // A range that clamps to nothing (or starts before the mesh) draws nothing.
   if (count > 0 && first >= 0 && first < item.primitiveCount * 3) {
-    Manager::drawIndexed(first, count);
-    mPrimitivesDrawn += count;
+    command.firstIndex = first;
+    command.triangleCount = count;
   }
+  Manager::draw(command);
+  mPrimitivesDrawn += command.triangleCount;
 
   if (state.negative) {
     drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
@@ -178,22 +184,51 @@ void SceneRenderer::drawItem(const DrawItem& item) {
 }
 
 void SceneRenderer::applyRenderState(const DrawState& state) {
+  GameLib::Graphics::DrawCommand command;
+  fillRenderState(command, state);
+  Manager::draw(command);
+}
+
+void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawState& state) const {
   int cull = state.cull == DrawState::cullInherit ? 2 : state.cull;
   if (state.mirror && (cull == 1 || cull == 2)) {
     cull = 3 - cull;
   }
-  Manager::setCullMode(cull);
-  Manager::setBlendMode(state.blendMode == DrawState::blendInherit ? 0 : state.blendMode);
-  Manager::enableDepthTest(state.depthTest);
-  Manager::enableDepthWrite(state.depthWrite);
-  const bool lit = state.color.apply();
-  applyLights(state.lightMask);
+  command.cullMode = cull;
+  command.blendMode = state.blendMode == DrawState::blendInherit ? 0 : state.blendMode;
+  command.depthTest = state.depthTest;
+  command.depthWrite = state.depthWrite;
+  const ColorTransform& color = state.color;
+  command.diffuse = color.diffuse;
+  command.specular = color.specular;
+  command.sharpness = color.sharpness;
+  command.ambient = color.ambient;
+  command.emission = color.emission;
+  command.transparency = color.transparency;
+  // In the order applyLights sends them.
+  const struct {
+    const SceneLight* light;
+    int bit;
+    int slot;
+  } lights[] = {
+      {&mSpotLight, DrawState::lightSpot, spotSlot},
+      {&mOverLight, DrawState::lightOver, overSlot},
+      {&mGroundLight, DrawState::lightGround, groundSlot},
+      {&mBackLight, DrawState::lightBack, backSlot},
+  };
+  static_assert(sizeof lights / sizeof lights[0] <= GameLib::Graphics::LIGHT_COUNT);
+  command.lightCount = 0;
+  for (const auto& l : lights) {
+    GameLib::Graphics::DrawCommand::LightIntensity& sent = command.lights[command.lightCount++];
+    sent.index = l.slot;
+    sent.intensity = (state.lightMask & l.bit) ? l.light->level * l.light->intensityBase : 0.f;
+  }
   int lighting = GameLib::Graphics::LIGHTING_NONE;
-  if (lit || state.lightMask != 0) {
+  if (color.lit() || state.lightMask != 0) {
     lighting = configValue(Config::PixelShader) != 0 ? GameLib::Graphics::LIGHTING_PER_PIXEL
                                                       : GameLib::Graphics::LIGHTING_PER_VERTEX;
   }
-  Manager::setLightingMode(lighting);
+  command.lightingMode = lighting;
 }
 
 void SceneRenderer::applyLights(int lightMask) {
@@ -236,23 +271,18 @@ void SceneRenderer::beginFrame() {
 }
 
 bool SceneRenderer::AppliedRenderState::operator==(const AppliedRenderState& other) const {
-  const ColorTransform& a = color;
-  const ColorTransform& b = other.color;
-  return cull == other.cull && blendMode == other.blendMode && depthTest == other.depthTest &&
-         depthWrite == other.depthWrite && mirror == other.mirror && frontEnd == other.frontEnd &&
-         lightMask == other.lightMask && a.ambient == b.ambient && a.emission == b.emission &&
-         a.diffuse == b.diffuse && a.specular == b.specular && a.sharpness == b.sharpness &&
-         a.transparency == b.transparency;
+  static_assert(sizeof(ColorTransform) == 15 * sizeof(float) &&
+                    sizeof(AppliedRenderState) == 4 * sizeof(int) + sizeof(ColorTransform),
+                "the applied render state has no padding");
+  return std::memcmp(this, &other, sizeof *this) == 0;
 }
 
 SceneRenderer::AppliedRenderState SceneRenderer::renderStateOf(const DrawState& state) {
   AppliedRenderState r;
   r.cull = state.cull;
   r.blendMode = state.blendMode;
-  r.depthTest = state.depthTest;
-  r.depthWrite = state.depthWrite;
-  r.mirror = state.mirror;
-  r.frontEnd = state.frontEnd;
+  r.flags = (state.depthTest ? 1 : 0) | (state.depthWrite ? 2 : 0) | (state.mirror ? 4 : 0) |
+            (state.frontEnd ? AppliedRenderState::frontEndFlag : 0);
   r.lightMask = state.lightMask;
   r.color = state.color;
   return r;

@@ -19,6 +19,10 @@
 #include "GameLib/Math/Vector3.h"
 #include "GameLib/Scene/PrimitiveRenderer.h"
 
+namespace GameLib::Graphics {
+struct DrawCommand;
+}
+
 class Tween;
 
 // One scene light; the device gets level × intensityBase.
@@ -129,18 +133,22 @@ private:
   void flushQueue(Queue& queue);
   // The render state, material and lights a state gives (the setters of
   // applyRenderState), for that comparison.
+  // Only 4-byte members, so that it compares as bytes (a float compared by
+  // its bits: values equal as floats but not as bits, like -0 and 0, only
+  // send the state again, which the kit then drops).
   struct AppliedRenderState {
     int cull = 0;
     int blendMode = 0;
-    bool depthTest = false;
-    bool depthWrite = false;
-    bool mirror = false;
-    bool frontEnd = false;
+    static constexpr int frontEndFlag = 8;
+    int flags = 0; // depth test 1, depth write 2, mirror 4, front end 8
     int lightMask = 0;
     ColorTransform color;
     bool operator==(const AppliedRenderState& other) const;
   };
   static AppliedRenderState renderStateOf(const DrawState& state);
+  // The command's render state, material, light intensities and lighting
+  // mode for a state (what applyRenderState sends).
+  void fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawState& state) const;
   static void sendLight(int slot, const SceneLight& light);
 
   int mWidth;

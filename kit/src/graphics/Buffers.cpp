@@ -34,7 +34,7 @@ unsigned VertexBuffer::Impl::deviceHandle() {
 VertexBuffer VertexBuffer::create(int vertexCount) {
   STRONG_ASSERT(vertexCount >= 1 && vertexCount <= MAX_VERTICES);
   VertexBuffer buffer;
-  buffer.impl_ = std::make_shared<Impl>();
+  buffer.impl_ = Device::makeImpl<Impl>();
   buffer.impl_->serial = Device::nextSerial();
   buffer.impl_->vertices.resize(static_cast<std::size_t>(vertexCount));
   return buffer;
@@ -81,7 +81,7 @@ unsigned IndexBuffer::Impl::deviceHandle() {
 IndexBuffer IndexBuffer::create(int indexCount) {
   STRONG_ASSERT(indexCount >= 1 && indexCount <= MAX_INDICES);
   IndexBuffer buffer;
-  buffer.impl_ = std::make_shared<Impl>();
+  buffer.impl_ = Device::makeImpl<Impl>();
   buffer.impl_->serial = Device::nextSerial();
   buffer.impl_->indices.resize(static_cast<std::size_t>(indexCount));
   return buffer;

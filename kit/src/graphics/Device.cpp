@@ -5,10 +5,42 @@
 #include "GameLib/Graphics/Manager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace GameLib::Graphics {
 namespace {
+
+// The bound object of one kind (see Device::release).
+template <class Impl>
+struct Bound {
+  Impl* impl = nullptr;
+  bool orphaned = false; // its last handle went: owned here
+  Impl* get() const { return impl; }
+  Impl* operator->() const { return impl; }
+  Impl& operator*() const { return *impl; }
+  explicit operator bool() const { return impl != nullptr; }
+  void bind(Impl* fresh) {
+    if (fresh == impl) {
+      return;
+    }
+    Impl* old = impl;
+    const bool owned = orphaned;
+    impl = fresh;
+    orphaned = false;
+    if (owned) {
+      delete old;
+    }
+  }
+  void reset() { bind(nullptr); }
+  void release(Impl* gone) {
+    if (gone != nullptr && gone == impl) {
+      orphaned = true;
+    } else {
+      delete gone;
+    }
+  }
+};
 
 struct Front {
   std::unique_ptr<Backend> backend;
@@ -18,24 +50,39 @@ struct Front {
   int width = 0;
   int height = 0;
   DeviceState state;
-  std::shared_ptr<VertexBuffer::Impl> vertexBuffer;
-  std::shared_ptr<IndexBuffer::Impl> indexBuffer;
-  std::shared_ptr<Texture::Impl> texture;
+  Bound<VertexBuffer::Impl> vertexBuffer;
+  Bound<IndexBuffer::Impl> indexBuffer;
+  Bound<Texture::Impl> texture;
 };
 
 // Never destroyed: handles held by static objects may be dropped during the
-// process's exit and must still find it.
-Front& front() {
-  static Front* instance = new Front;
-  return *instance;
+// process's exit and must still find it. Made on first use (static objects
+// of other files may use it before this file's are made); the pointer is
+// constant-initialized, so reading it is one load.
+Front* gFront = nullptr;
+
+[[gnu::noinline]] Front& makeFront() {
+  gFront = new Front;
+  return *gFront;
 }
+
+inline Front& front() { return gFront ? *gFront : makeFront(); }
 
 bool finite(float v) { return std::isfinite(v); }
 
-void changed(Call call, int lightIndex = -1) {
-  Front& f = front();
-  f.backend->stateChanged(call, f.state, lightIndex);
+// All of count floats finite, without a branch per value (matrices are
+// checked at every draw).
+bool allFinite(const float* values, int count) {
+  std::uint32_t bad = 0;
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+  }
+  return bad == 0;
 }
+
+void changed(Front& f, Call call, int lightIndex = -1) { f.backend->stateChanged(call, f.state, lightIndex); }
 
 bool setColor(float (&target)[3], float red, float green, float blue) {
   STRONG_ASSERT(finite(red) && finite(green) && finite(blue));
@@ -67,6 +114,10 @@ Backend& requireBackend() {
 
 unsigned generation() { return front().generation; }
 
+void release(VertexBuffer::Impl* impl) { front().vertexBuffer.release(impl); }
+void release(IndexBuffer::Impl* impl) { front().indexBuffer.release(impl); }
+void release(Texture::Impl* impl) { front().texture.release(impl); }
+
 void install(std::unique_ptr<Backend> backend, int width, int height, bool recording) {
   uninstall();
   Front& f = front();
@@ -97,199 +148,137 @@ int height() { return front().height; }
 
 } // namespace Device
 
-void Manager::setProjectionViewMatrix(const float* rows4x4) {
-  Device::requireBackend();
+namespace {
+
+// The setters' bodies, after the check for a device: each checks its
+// argument, stores what changed and tells the backend.
+void applyProjectionView(Front& f, const float* rows4x4) {
   STRONG_ASSERT(rows4x4 != nullptr);
-  for (int i = 0; i < 16; ++i) {
-    STRONG_ASSERT(finite(rows4x4[i]));
+  if (!allFinite(rows4x4, 16)) {
+    for (int i = 0; i < 16; ++i) {
+      STRONG_ASSERT(finite(rows4x4[i]));
+    }
   }
-  DeviceState& s = front().state;
+  DeviceState& s = f.state;
   if (std::memcmp(s.projectionView, rows4x4, sizeof s.projectionView) == 0) {
     return;
   }
   std::memcpy(s.projectionView, rows4x4, sizeof s.projectionView);
-  changed(Call::SET_PROJECTION_VIEW_MATRIX);
+  changed(f, Call::SET_PROJECTION_VIEW_MATRIX);
 }
 
-void Manager::setWorldMatrix(const float* rows3x4) {
-  Device::requireBackend();
+void applyWorld(Front& f, const float* rows3x4) {
   STRONG_ASSERT(rows3x4 != nullptr);
-  for (int i = 0; i < 12; ++i) {
-    STRONG_ASSERT(finite(rows3x4[i]));
+  if (!allFinite(rows3x4, 12)) {
+    for (int i = 0; i < 12; ++i) {
+      STRONG_ASSERT(finite(rows3x4[i]));
+    }
   }
-  DeviceState& s = front().state;
+  DeviceState& s = f.state;
   if (std::memcmp(s.world, rows3x4, sizeof s.world) == 0) {
     return;
   }
   std::memcpy(s.world, rows3x4, sizeof s.world);
-  changed(Call::SET_WORLD_MATRIX);
+  changed(f, Call::SET_WORLD_MATRIX);
 }
 
-void Manager::setEyePosition(float x, float y, float z) {
-  Device::requireBackend();
-  if (setColor(front().state.eye, x, y, z)) {
-    changed(Call::SET_EYE_POSITION);
+void applyEye(Front& f, float x, float y, float z) {
+  if (setColor(f.state.eye, x, y, z)) {
+    changed(f, Call::SET_EYE_POSITION);
   }
 }
 
-void Manager::setCullMode(int mode) {
-  Device::requireBackend();
+void applyCullMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= CULL_NONE && mode <= CULL_CLOCKWISE);
-  if (front().state.cullMode != mode) {
-    front().state.cullMode = mode;
-    changed(Call::SET_CULL_MODE);
+  if (f.state.cullMode != mode) {
+    f.state.cullMode = mode;
+    changed(f, Call::SET_CULL_MODE);
   }
 }
 
-void Manager::setBlendMode(int mode) {
-  Device::requireBackend();
+void applyBlendMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= BLEND_OPAQUE && mode <= BLEND_PREMULTIPLIED);
-  if (front().state.blendMode != mode) {
-    front().state.blendMode = mode;
-    changed(Call::SET_BLEND_MODE);
+  if (f.state.blendMode != mode) {
+    f.state.blendMode = mode;
+    changed(f, Call::SET_BLEND_MODE);
   }
 }
 
-void Manager::enableDepthTest(bool on) {
-  Device::requireBackend();
-  if (front().state.depthTest != on) {
-    front().state.depthTest = on;
-    changed(Call::ENABLE_DEPTH_TEST);
+void applyDepthTest(Front& f, bool on) {
+  if (f.state.depthTest != on) {
+    f.state.depthTest = on;
+    changed(f, Call::ENABLE_DEPTH_TEST);
   }
 }
 
-void Manager::enableDepthWrite(bool on) {
-  Device::requireBackend();
-  if (front().state.depthWrite != on) {
-    front().state.depthWrite = on;
-    changed(Call::ENABLE_DEPTH_WRITE);
+void applyDepthWrite(Front& f, bool on) {
+  if (f.state.depthWrite != on) {
+    f.state.depthWrite = on;
+    changed(f, Call::ENABLE_DEPTH_WRITE);
   }
 }
 
-void Manager::setDiffuseColor(float red, float green, float blue) {
-  Device::requireBackend();
-  if (setColor(front().state.diffuse, red, green, blue)) {
-    changed(Call::SET_DIFFUSE_COLOR);
+void applyColor(Front& f, Call call, float (&target)[3], float red, float green, float blue) {
+  if (setColor(target, red, green, blue)) {
+    changed(f, call);
   }
 }
 
-void Manager::setSpecularColor(float red, float green, float blue) {
-  Device::requireBackend();
-  if (setColor(front().state.specular, red, green, blue)) {
-    changed(Call::SET_SPECULAR_COLOR);
-  }
-}
-
-void Manager::setSpecularSharpness(float exponent) {
-  Device::requireBackend();
+void applySharpness(Front& f, float exponent) {
   STRONG_ASSERT(finite(exponent));
-  if (front().state.sharpness != exponent) {
-    front().state.sharpness = exponent;
-    changed(Call::SET_SPECULAR_SHARPNESS);
+  if (f.state.sharpness != exponent) {
+    f.state.sharpness = exponent;
+    changed(f, Call::SET_SPECULAR_SHARPNESS);
   }
 }
 
-void Manager::setAmbientColor(float red, float green, float blue) {
-  Device::requireBackend();
-  if (setColor(front().state.ambient, red, green, blue)) {
-    changed(Call::SET_AMBIENT_COLOR);
-  }
-}
-
-void Manager::setEmissionColor(float red, float green, float blue) {
-  Device::requireBackend();
-  if (setColor(front().state.emission, red, green, blue)) {
-    changed(Call::SET_EMISSION_COLOR);
-  }
-}
-
-void Manager::setTransparency(float alpha) {
-  Device::requireBackend();
+void applyTransparency(Front& f, float alpha) {
   STRONG_ASSERT(finite(alpha));
-  if (front().state.transparency != alpha) {
-    front().state.transparency = alpha;
-    changed(Call::SET_TRANSPARENCY);
+  if (f.state.transparency != alpha) {
+    f.state.transparency = alpha;
+    changed(f, Call::SET_TRANSPARENCY);
   }
 }
 
-void Manager::setLightPosition(int index, float x, float y, float z) {
-  Device::requireBackend();
-  checkLight(index);
-  if (setColor(front().state.lights[index].position, x, y, z)) {
-    changed(Call::SET_LIGHT_POSITION, index);
-  }
-}
-
-void Manager::setLightColor(int index, float red, float green, float blue) {
-  Device::requireBackend();
-  checkLight(index);
-  if (setColor(front().state.lights[index].color, red, green, blue)) {
-    changed(Call::SET_LIGHT_COLOR, index);
-  }
-}
-
-void Manager::setLightIntensity(int index, float intensity) {
-  Device::requireBackend();
+void applyLightIntensity(Front& f, int index, float intensity) {
   checkLight(index);
   STRONG_ASSERT(finite(intensity));
-  if (front().state.lights[index].intensity != intensity) {
-    front().state.lights[index].intensity = intensity;
-    changed(Call::SET_LIGHT_INTENSITY, index);
+  if (f.state.lights[index].intensity != intensity) {
+    f.state.lights[index].intensity = intensity;
+    changed(f, Call::SET_LIGHT_INTENSITY, index);
   }
 }
 
-void Manager::setLightingMode(int mode) {
-  Device::requireBackend();
+void applyLightingMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= LIGHTING_NONE && mode <= LIGHTING_PER_PIXEL);
-  if (front().state.lightingMode != mode) {
-    front().state.lightingMode = mode;
-    changed(Call::SET_LIGHTING_MODE);
+  if (f.state.lightingMode != mode) {
+    f.state.lightingMode = mode;
+    changed(f, Call::SET_LIGHTING_MODE);
   }
 }
 
-void Manager::setVertexBuffer(const VertexBuffer& buffer) {
-  Device::requireBackend();
-  Front& f = front();
-  if (f.vertexBuffer != buffer.impl_) {
-    f.vertexBuffer = buffer.impl_; // a shared handle: copied only when it changes
-  }
-  const unsigned serial = buffer.serial();
-  if (f.state.vertexBuffer != serial) {
-    f.state.vertexBuffer = serial;
-    changed(Call::SET_VERTEX_BUFFER);
+template <class Impl>
+void applyBuffer(Front& f, Call call, Bound<Impl>& held, unsigned& bound, const std::shared_ptr<Impl>& impl) {
+  held.bind(impl.get());
+  const unsigned serial = impl ? impl->serial : 0;
+  if (bound != serial) {
+    bound = serial;
+    changed(f, call);
   }
 }
 
-void Manager::setIndexBuffer(const IndexBuffer& buffer) {
-  Device::requireBackend();
-  Front& f = front();
-  if (f.indexBuffer != buffer.impl_) {
-    f.indexBuffer = buffer.impl_; // a shared handle: copied only when it changes
+// A buffer's device handle; the common case (made by this device, nothing
+// to send) without a call.
+template <class Impl>
+unsigned bufferHandle(const Front& f, Impl& impl) {
+  if (impl.handle != 0 && impl.generation == f.generation && !impl.dirty) {
+    return impl.handle;
   }
-  const unsigned serial = buffer.serial();
-  if (f.state.indexBuffer != serial) {
-    f.state.indexBuffer = serial;
-    changed(Call::SET_INDEX_BUFFER);
-  }
+  return impl.deviceHandle();
 }
 
-void Manager::setTexture(const Texture& texture) {
-  Device::requireBackend();
-  Front& f = front();
-  if (f.texture != texture.impl_) {
-    f.texture = texture.impl_;
-  }
-  const unsigned serial = texture.serial();
-  if (f.state.texture != serial) {
-    f.state.texture = serial;
-    changed(Call::SET_TEXTURE);
-  }
-}
-
-void Manager::drawIndexed(int firstIndex, int triangleCount) {
-  Backend& backend = Device::requireBackend();
+void applyDraw(Front& f, Backend& backend, int firstIndex, int triangleCount) {
   STRONG_ASSERT(firstIndex >= 0);
-  Front& f = front();
   if (triangleCount <= 0 || !f.vertexBuffer || !f.indexBuffer) {
     return;
   }
@@ -313,17 +302,180 @@ void Manager::drawIndexed(int firstIndex, int triangleCount) {
     }
   }
   DrawBinding binding;
-  binding.vertexBuffer = f.vertexBuffer->deviceHandle();
-  binding.indexBuffer = f.indexBuffer->deviceHandle();
+  binding.vertexBuffer = bufferHandle(f, *f.vertexBuffer);
+  binding.indexBuffer = bufferHandle(f, *f.indexBuffer);
   binding.texture = f.texture ? f.texture->deviceHandle() : 0;
   backend.drawIndexed(f.state, binding, firstIndex, triangleCount);
+}
+
+} // namespace
+
+void Manager::setProjectionViewMatrix(const float* rows4x4) {
+  Device::requireBackend();
+  applyProjectionView(front(), rows4x4);
+}
+
+void Manager::setWorldMatrix(const float* rows3x4) {
+  Device::requireBackend();
+  applyWorld(front(), rows3x4);
+}
+
+void Manager::setEyePosition(float x, float y, float z) {
+  Device::requireBackend();
+  applyEye(front(), x, y, z);
+}
+
+void Manager::setCullMode(int mode) {
+  Device::requireBackend();
+  applyCullMode(front(), mode);
+}
+
+void Manager::setBlendMode(int mode) {
+  Device::requireBackend();
+  applyBlendMode(front(), mode);
+}
+
+void Manager::enableDepthTest(bool on) {
+  Device::requireBackend();
+  applyDepthTest(front(), on);
+}
+
+void Manager::enableDepthWrite(bool on) {
+  Device::requireBackend();
+  applyDepthWrite(front(), on);
+}
+
+void Manager::setDiffuseColor(float red, float green, float blue) {
+  Device::requireBackend();
+  Front& f = front();
+  applyColor(f, Call::SET_DIFFUSE_COLOR, f.state.diffuse, red, green, blue);
+}
+
+void Manager::setSpecularColor(float red, float green, float blue) {
+  Device::requireBackend();
+  Front& f = front();
+  applyColor(f, Call::SET_SPECULAR_COLOR, f.state.specular, red, green, blue);
+}
+
+void Manager::setSpecularSharpness(float exponent) {
+  Device::requireBackend();
+  applySharpness(front(), exponent);
+}
+
+void Manager::setAmbientColor(float red, float green, float blue) {
+  Device::requireBackend();
+  Front& f = front();
+  applyColor(f, Call::SET_AMBIENT_COLOR, f.state.ambient, red, green, blue);
+}
+
+void Manager::setEmissionColor(float red, float green, float blue) {
+  Device::requireBackend();
+  Front& f = front();
+  applyColor(f, Call::SET_EMISSION_COLOR, f.state.emission, red, green, blue);
+}
+
+void Manager::setTransparency(float alpha) {
+  Device::requireBackend();
+  applyTransparency(front(), alpha);
+}
+
+void Manager::setLightPosition(int index, float x, float y, float z) {
+  Device::requireBackend();
+  checkLight(index);
+  if (setColor(front().state.lights[index].position, x, y, z)) {
+    changed(front(), Call::SET_LIGHT_POSITION, index);
+  }
+}
+
+void Manager::setLightColor(int index, float red, float green, float blue) {
+  Device::requireBackend();
+  checkLight(index);
+  if (setColor(front().state.lights[index].color, red, green, blue)) {
+    changed(front(), Call::SET_LIGHT_COLOR, index);
+  }
+}
+
+void Manager::setLightIntensity(int index, float intensity) {
+  Device::requireBackend();
+  applyLightIntensity(front(), index, intensity);
+}
+
+void Manager::setLightingMode(int mode) {
+  Device::requireBackend();
+  applyLightingMode(front(), mode);
+}
+
+void Manager::setVertexBuffer(const VertexBuffer& buffer) {
+  Device::requireBackend();
+  Front& f = front();
+  applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, buffer.impl_);
+}
+
+void Manager::setIndexBuffer(const IndexBuffer& buffer) {
+  Device::requireBackend();
+  Front& f = front();
+  applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, buffer.impl_);
+}
+
+void Manager::setTexture(const Texture& texture) {
+  Device::requireBackend();
+  Front& f = front();
+  applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, texture.impl_);
+}
+
+void Manager::drawIndexed(int firstIndex, int triangleCount) {
+  Backend& backend = Device::requireBackend();
+  applyDraw(front(), backend, firstIndex, triangleCount);
+}
+
+void Manager::draw(const DrawCommand& c) {
+  Backend& backend = Device::requireBackend();
+  Front& f = front();
+  if (c.projectionView) {
+    applyProjectionView(f, c.projectionView);
+  }
+  if (c.world) {
+    applyWorld(f, c.world);
+  }
+  if (c.vertexBuffer) {
+    applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, c.vertexBuffer->impl_);
+  }
+  if (c.indexBuffer) {
+    applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, c.indexBuffer->impl_);
+  }
+  if (c.texture) {
+    applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, c.texture->impl_);
+  }
+  if (c.eye) {
+    applyEye(f, c.eye->x, c.eye->y, c.eye->z);
+  }
+  if (c.renderState) {
+    applyCullMode(f, c.cullMode);
+    applyBlendMode(f, c.blendMode);
+    applyDepthTest(f, c.depthTest);
+    applyDepthWrite(f, c.depthWrite);
+    applyColor(f, Call::SET_DIFFUSE_COLOR, f.state.diffuse, c.diffuse.x, c.diffuse.y, c.diffuse.z);
+    applyColor(f, Call::SET_SPECULAR_COLOR, f.state.specular, c.specular.x, c.specular.y, c.specular.z);
+    applySharpness(f, c.sharpness);
+    applyColor(f, Call::SET_AMBIENT_COLOR, f.state.ambient, c.ambient.x, c.ambient.y, c.ambient.z);
+    applyColor(f, Call::SET_EMISSION_COLOR, f.state.emission, c.emission.x, c.emission.y, c.emission.z);
+    applyTransparency(f, c.transparency);
+    STRONG_ASSERT(c.lightCount >= 0 && c.lightCount <= LIGHT_COUNT);
+    for (int i = 0; i < c.lightCount; ++i) {
+      applyLightIntensity(f, c.lights[i].index, c.lights[i].intensity);
+    }
+    applyLightingMode(f, c.lightingMode);
+  }
+  if (c.triangleCount > 0) {
+    applyDraw(f, backend, c.firstIndex, c.triangleCount);
+  }
 }
 
 void Manager::setTextureFilter(bool linear) {
   Device::requireBackend();
   if (front().state.linearFilter != linear) {
     front().state.linearFilter = linear;
-    changed(Call::SET_TEXTURE_FILTER);
+    changed(front(), Call::SET_TEXTURE_FILTER);
   }
 }
 

@@ -101,6 +101,20 @@ struct TextureAccess {
   static Texture::Impl* impl(const Texture& texture) { return texture.impl_.get(); }
 };
 
+namespace Device {
+// The front binds buffers and textures by plain pointer (no reference count
+// to change at every draw) and keeps the bound ones alive: an object whose
+// last handle goes while it is bound is deleted when the front binds another
+// one or the device goes. Every buffer and texture is made by makeImpl.
+void release(VertexBuffer::Impl* impl);
+void release(IndexBuffer::Impl* impl);
+void release(Texture::Impl* impl);
+template <class Impl>
+std::shared_ptr<Impl> makeImpl() {
+  return std::shared_ptr<Impl>(new Impl, [](Impl* impl) { release(impl); });
+}
+} // namespace Device
+
 // Internal textures (glyph pages): made from pixels, updatable.
 Texture createTextureFromPixels(int width, int height, std::vector<std::uint8_t> rgba);
 void updateTexturePixels(Texture& texture, const std::vector<std::uint8_t>& rgba);

@@ -62,7 +62,7 @@ unsigned Texture::Impl::deviceHandle() {
 
 Texture Texture::create(const char* fileName) {
   STRONG_ASSERT(fileName != nullptr && fileName[0] != '\0');
-  auto impl = std::make_shared<Impl>();
+  auto impl = Device::makeImpl<Impl>();
   impl->serial = Device::nextSerial();
   impl->fileName = fileName;
   impl->load = std::make_shared<TextureLoad>();
@@ -112,7 +112,7 @@ void Texture::release() { impl_.reset(); }
 
 Texture createTextureFromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   STRONG_ASSERT(width >= 1 && height >= 1 && rgba.size() == static_cast<std::size_t>(width) * height * 4);
-  auto impl = std::make_shared<Texture::Impl>();
+  auto impl = Device::makeImpl<Texture::Impl>();
   impl->serial = Device::nextSerial();
   impl->fileName = "(internal)";
   impl->load = std::make_shared<TextureLoad>();

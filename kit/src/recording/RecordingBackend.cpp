@@ -5,6 +5,7 @@
 #include "graphics/Backend.h"
 #include "graphics/Device.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -74,15 +75,21 @@ public:
 
   void stateChanged(Call call, const DeviceState& state, int lightIndex) override {
     Entry& e = add(call, state);
-    e.lightIndex = lightIndex;
+    e.lightIndex = static_cast<std::int16_t>(lightIndex);
     const Field field = changedField(call, state, lightIndex);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state) + field.offset;
+    // Flags, modes, serials and single values are kept in the entry itself.
+    switch (field.size) {
+    case 1: std::memcpy(&e.value, bytes, 1); return;
+    case 4: std::memcpy(&e.value, bytes, 4); return;
+    default: break;
+    }
     e.value = values_.size();
     values_.insert(values_.end(), bytes, bytes + field.size);
   }
   void drawIndexed(const DeviceState& state, const DrawBinding&, int firstIndex, int triangleCount) override {
     Entry& e = add(Call::DRAW_INDEXED, state);
-    e.firstIndex = firstIndex;
+    e.value = static_cast<std::uint32_t>(firstIndex);
     e.triangleCount = triangleCount;
   }
   void beginFrame(const DeviceState& state) override { add(Call::BEGIN_FRAME, state); }
@@ -104,25 +111,31 @@ public:
   const std::vector<CallRecord>& records() {
     for (std::size_t i = records_.size(); i < entries_.size(); ++i) {
       const Entry& e = entries_[i];
+      const Call call = static_cast<Call>(e.call);
       if (i == 0) {
         replayed_ = first_;
       }
-      if (e.call == Call::STRING || e.call == Call::RECTANGLE || e.call == Call::CAPTURE_SCREEN) {
+      if (call == Call::STRING || call == Call::RECTANGLE || call == Call::CAPTURE_SCREEN) {
         records_.push_back(whole_[e.value]);
         continue;
       }
       if (i > 0) {
-        const Field field = changedField(e.call, replayed_, e.lightIndex);
-        if (field.size > 0) {
-          std::memcpy(reinterpret_cast<unsigned char*>(&replayed_) + field.offset, &values_[e.value], field.size);
+        const Field field = changedField(call, replayed_, e.lightIndex);
+        unsigned char* target = reinterpret_cast<unsigned char*>(&replayed_) + field.offset;
+        if (field.size == 1 || field.size == 4) {
+          std::memcpy(target, &e.value, field.size);
+        } else if (field.size > 0) {
+          std::memcpy(target, &values_[e.value], field.size);
         }
       }
       CallRecord& r = records_.emplace_back();
-      r.call = e.call;
+      r.call = call;
       r.state = replayed_;
       r.lightIndex = e.lightIndex;
-      r.firstIndex = e.firstIndex;
-      r.triangleCount = e.triangleCount;
+      if (call == Call::DRAW_INDEXED) {
+        r.firstIndex = static_cast<int>(e.value);
+        r.triangleCount = e.triangleCount;
+      }
     }
     return records_;
   }
@@ -135,20 +148,23 @@ public:
   }
 
 private:
+  // 16 bytes: a pass makes tens of thousands.
   struct Entry {
-    Call call;
-    int lightIndex = -1;
-    int firstIndex = 0;
-    int triangleCount = 0;
-    std::size_t value = 0; // state calls: offset in values_; helpers: index in whole_
+    std::uint8_t call = 0; // a Call
+    std::int16_t lightIndex = -1;
+    int triangleCount = 0; // draws
+    // State calls: the value itself when it has 1 or 4 bytes, else its
+    // offset in values_; draws: the first index; helpers: index in whole_.
+    std::uint64_t value = 0;
   };
+  static_assert(sizeof(Entry) == 16 && static_cast<int>(Call::RECTANGLE) < 256, "entries stay compact");
 
   Entry& add(Call call, const DeviceState& state) {
     if (entries_.empty()) {
       first_ = state;
     }
     Entry& e = entries_.emplace_back();
-    e.call = call;
+    e.call = static_cast<std::uint8_t>(call);
     return e;
   }
 

@@ -45,6 +45,41 @@ enum LightingMode { LIGHTING_NONE = 0, LIGHTING_PER_VERTEX = 1, LIGHTING_PER_PIX
 
 constexpr int LIGHT_COUNT = 4;
 
+// Everything one draw sets, for Manager::draw. The matrices and the eye are
+// read through the pointers during the call only.
+struct DrawCommand {
+  const float* projectionView = nullptr; // 16 floats; null: left as it is
+  const float* world = nullptr;          // 12 floats; null: left as it is
+  const VertexBuffer* vertexBuffer = nullptr;
+  const IndexBuffer* indexBuffer = nullptr;
+  const Texture* texture = nullptr;      // null: left as it is
+  const Math::Vector3* eye = nullptr;    // null: left as it is
+  // false: the render state, the material, the light intensities and the
+  // lighting mode below are left as they are.
+  bool renderState = true;
+  int cullMode = CULL_CLOCKWISE;
+  int blendMode = BLEND_OPAQUE;
+  bool depthTest = true;
+  bool depthWrite = true;
+  Math::Vector3 diffuse{1.f, 1.f, 1.f};
+  Math::Vector3 specular{0.f, 0.f, 0.f};
+  float sharpness = 0.f;
+  Math::Vector3 ambient{1.f, 1.f, 1.f};
+  Math::Vector3 emission{0.f, 0.f, 0.f};
+  float transparency = 1.f;
+  // Light intensities, sent in this order.
+  struct LightIntensity {
+    int index = 0;
+    float intensity = 0.f;
+  };
+  LightIntensity lights[LIGHT_COUNT];
+  int lightCount = 0;
+  int lightingMode = LIGHTING_NONE;
+  // As drawIndexed; a triangle count of 0 or less sets the state only.
+  int firstIndex = 0;
+  int triangleCount = 0;
+};
+
 class Manager {
 public:
   // Transforms. projectionView: 16 floats, 4 rows of 4. world: 12 floats,
@@ -92,6 +127,14 @@ public:
   // index firstIndex. A range past the buffer's end is clipped to it; an
   // empty range or a missing buffer draws nothing.
   static void drawIndexed(int firstIndex, int triangleCount);
+
+  // One draw in a single call: the same as the setters (projection-view,
+  // world, vertex buffer, index buffer, texture, eye, cull, blend, depth
+  // test, depth write, diffuse, specular, sharpness, ambient, emission,
+  // transparency, the light intensities, lighting mode) in that order, then
+  // drawIndexed. Each value is checked and sent only when it changed, as
+  // the setters do, so the device sees the same calls.
+  static void draw(const DrawCommand& command);
 
   // true: linear filtering; false: point filtering. Applies to every texture.
   static void setTextureFilter(bool linear);
