@@ -164,15 +164,17 @@ struct Fixture {
 
 const char* sceneLabel(int scene) { return scene == 0 ? "mixed, 64 textures" : "ascending, 512 textures"; }
 
-// The whole pass: submits, then the four flushes drawing every item.
+// The whole pass: submits, then the four flushes drawing every item. A
+// logic pass never reads the recording, so between passes it is only
+// cleared; the last pass's records are read once, after the timed loop, to
+// show the work was done.
 void BM_QueuePassAtFullLoad(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0));
   const Fixture fixture(scene);
   SceneRenderer& renderer = *SceneRenderer::instance();
   double seconds = 0.0;
-  std::size_t records = 0;
-  std::size_t draws = 0;
   for (auto _ : state) {
+    GameLib::Graphics::Recording::clear();
     const double start = nowSeconds();
     renderer.beginFrame();
     fixture.submitAll(renderer);
@@ -180,14 +182,17 @@ void BM_QueuePassAtFullLoad(benchmark::State& state) {
     const double elapsed = nowSeconds() - start;
     state.SetIterationTime(elapsed);
     seconds += elapsed;
-    const std::vector<GameLib::Graphics::CallRecord>& calls = GameLib::Graphics::Recording::calls();
-    records = calls.size();
-    draws = 0;
-    for (const GameLib::Graphics::CallRecord& r : calls) {
-      draws += r.call == GameLib::Graphics::Call::DRAW_INDEXED ? 1 : 0;
-    }
-    GameLib::Graphics::Recording::clear();
   }
+  const std::vector<GameLib::Graphics::CallRecord>& calls = GameLib::Graphics::Recording::calls();
+  const std::size_t records = calls.size();
+  std::size_t draws = 0;
+  for (const GameLib::Graphics::CallRecord& r : calls) {
+    draws += r.call == GameLib::Graphics::Call::DRAW_INDEXED ? 1 : 0;
+  }
+  if (draws != fixture.submissions.size()) {
+    state.SkipWithError("the pass did not draw every submission");
+  }
+  GameLib::Graphics::Recording::clear();
   state.counters["frame_share"] = seconds / static_cast<double>(state.iterations()) / frameSeconds;
   state.counters["draws"] = static_cast<double>(draws);
   state.counters["records_per_draw"] = static_cast<double>(records) / static_cast<double>(draws);

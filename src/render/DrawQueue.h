@@ -24,24 +24,68 @@
 
 constexpr int drawQueueCapacity = 4096;
 
+// What a draw sends of its state as render state, material and light
+// intensities; consecutive draws of a flush compare it to skip the setters
+// (see SceneRenderer). Only 4-byte members, so that it compares as bytes (a
+// float compared by its bits: values equal as floats but not as bits, like
+// -0 and 0, only send the state again, which the kit then drops).
+struct DrawRenderState {
+  static constexpr int depthTestFlag = 1;
+  static constexpr int depthWriteFlag = 2;
+  static constexpr int mirrorFlag = 4;
+  static constexpr int frontEndFlag = 8;
+
+  int cull = 0;      // as in the state (inherit not resolved)
+  int blendMode = 0; // likewise
+  int flags = 0;
+  int lightMask = 0;
+  ColorTransform color;
+
+  void set(const DrawState& state) {
+    cull = state.cull;
+    blendMode = state.blendMode;
+    flags = (state.depthTest ? depthTestFlag : 0) | (state.depthWrite ? depthWriteFlag : 0) |
+            (state.mirror ? mirrorFlag : 0) | (state.frontEnd ? frontEndFlag : 0);
+    lightMask = state.lightMask;
+    color = state.color;
+  }
+  bool frontEnd() const { return (flags & frontEndFlag) != 0; }
+  bool operator==(const DrawRenderState& other) const;
+};
+
 // One draw: the mesh's buffers and triangle count, the texture (an empty
-// handle: none) and a full copy of the state. The handles are referred to,
-// not copied: a queued item's handles are its queue's QueuedHandles, held
-// until the flush; an item drawn at once refers to its mesh's own.
+// handle: none) and what drawing needs of the state (the render state, the
+// world matrix, the index range and the negative flag; the rest of a
+// DrawState only matters while states are composed). The handles are
+// referred to, not copied: a queued item's handles are its queue's
+// QueuedHandles, held until the flush; an item drawn at once refers to its
+// mesh's own.
 struct DrawItem {
   const GameLib::Graphics::VertexBuffer* vertexBuffer = nullptr;
   const GameLib::Graphics::IndexBuffer* indexBuffer = nullptr;
-  int primitiveCount = 0;
   const GameLib::Graphics::Texture* texture = nullptr;
-  DrawState state;
+  int primitiveCount = 0;
+  int indexOffset = 0;          // the state's first index
+  int statePrimitiveCount = -1; // the state's triangle count; negative = all
+  bool negative = false;
+  DrawRenderState renderState;
+  GameLib::Math::Matrix34 world;
 
+  // The parts of the state drawing uses.
+  void setState(const DrawState& state) {
+    indexOffset = state.indexOffset;
+    statePrimitiveCount = state.primitiveCount;
+    negative = state.negative;
+    renderState.set(state);
+    world = state.world;
+  }
   // Refers to the mesh's and the texture's own handles.
   void set(const Mesh& mesh, const GameLib::Graphics::Texture& tex, const DrawState& drawState) {
     vertexBuffer = &mesh.vertexBuffer;
     indexBuffer = &mesh.indexBuffer;
     primitiveCount = mesh.primitiveCount;
     texture = &tex;
-    state = drawState;
+    setState(drawState);
   }
 };
 
@@ -76,13 +120,14 @@ public:
   const GameLib::Graphics::Texture* hold(const GameLib::Graphics::Texture& texture) {
     return hold(mTextures, texture);
   }
-  // Queues the item's draw: its state copied, its handles held.
+  // Queues the item's draw: what it needs of the state copied, its handles
+  // held.
   void setItem(DrawItem& item, const Mesh& mesh, const GameLib::Graphics::Texture& texture, const DrawState& state) {
     item.vertexBuffer = hold(mesh.vertexBuffer);
     item.indexBuffer = hold(mesh.indexBuffer);
     item.primitiveCount = mesh.primitiveCount;
     item.texture = hold(texture);
-    item.state = state;
+    item.setState(state);
   }
   void releaseAll();
 

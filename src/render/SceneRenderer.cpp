@@ -6,7 +6,6 @@
 #include "GameLib/Graphics/Manager.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using GameLib::Graphics::Manager;
@@ -133,8 +132,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   if (*item.texture && !item.texture->isReady()) {
     return;
   }
-  const DrawState& state = item.state;
-  if (state.negative) {
+  const DrawRenderState& renderState = item.renderState;
+  if (item.negative) {
     drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
   }
 
@@ -142,12 +141,11 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   // repeat the previous draw's are left out; the kit would drop each of them
   // as unchanged, so the device sees the same calls either way.
   GameLib::Graphics::DrawCommand command;
-  const bool sameAsLast = mFlushingQueue && mAppliedValid && mApplied == renderStateOf(state);
-  const bool lastFrontEnd = (mApplied.flags & AppliedRenderState::frontEndFlag) != 0;
-  if (!(mFlushingQueue && mAppliedValid && lastFrontEnd == state.frontEnd)) {
-    command.projectionView = &(state.frontEnd ? mCamera.frontEnd() : mCamera.projectionView()).m[0][0];
+  const bool sameAsLast = mFlushingQueue && mAppliedValid && mApplied == renderState;
+  if (!(mFlushingQueue && mAppliedValid && mApplied.frontEnd() == renderState.frontEnd())) {
+    command.projectionView = &(renderState.frontEnd() ? mCamera.frontEnd() : mCamera.projectionView()).m[0][0];
   }
-  command.world = &state.world.m[0][0];
+  command.world = &item.world.m[0][0];
   command.vertexBuffer = item.vertexBuffer;
   command.indexBuffer = item.indexBuffer;
   command.texture = item.texture;
@@ -156,17 +154,17 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   }
   command.renderState = !sameAsLast;
   if (!sameAsLast) {
-    fillRenderState(command, state);
+    fillRenderState(command, renderState);
   }
   if (mFlushingQueue) {
     if (!sameAsLast) {
-      mApplied = renderStateOf(state);
+      mApplied = renderState;
     }
     mAppliedValid = true;
   }
 
-  int count = state.primitiveCount < 0 ? item.primitiveCount : state.primitiveCount;
-  const int first = state.indexOffset;
+  int count = item.statePrimitiveCount < 0 ? item.primitiveCount : item.statePrimitiveCount;
+  const int first = item.indexOffset;
   if (first / 3 + count > item.primitiveCount) {
     count = item.primitiveCount - first / 3;
   }
@@ -178,26 +176,28 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   Manager::draw(command);
   mPrimitivesDrawn += command.triangleCount;
 
-  if (state.negative) {
+  if (item.negative) {
     drawItem(mUnitQuad, GameLib::Graphics::Texture(), mNegativeState);
   }
 }
 
 void SceneRenderer::applyRenderState(const DrawState& state) {
   GameLib::Graphics::DrawCommand command;
-  fillRenderState(command, state);
+  DrawRenderState renderState;
+  renderState.set(state);
+  fillRenderState(command, renderState);
   Manager::draw(command);
 }
 
-void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawState& state) const {
+void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawRenderState& state) const {
   int cull = state.cull == DrawState::cullInherit ? 2 : state.cull;
-  if (state.mirror && (cull == 1 || cull == 2)) {
+  if ((state.flags & DrawRenderState::mirrorFlag) && (cull == 1 || cull == 2)) {
     cull = 3 - cull;
   }
   command.cullMode = cull;
   command.blendMode = state.blendMode == DrawState::blendInherit ? 0 : state.blendMode;
-  command.depthTest = state.depthTest;
-  command.depthWrite = state.depthWrite;
+  command.depthTest = (state.flags & DrawRenderState::depthTestFlag) != 0;
+  command.depthWrite = (state.flags & DrawRenderState::depthWriteFlag) != 0;
   const ColorTransform& color = state.color;
   command.diffuse = color.diffuse;
   command.specular = color.specular;
@@ -268,24 +268,6 @@ void SceneRenderer::beginFrame() {
   if (!mSkipDrawing) {
     mPrimitivesDrawn = 0;
   }
-}
-
-bool SceneRenderer::AppliedRenderState::operator==(const AppliedRenderState& other) const {
-  static_assert(sizeof(ColorTransform) == 15 * sizeof(float) &&
-                    sizeof(AppliedRenderState) == 4 * sizeof(int) + sizeof(ColorTransform),
-                "the applied render state has no padding");
-  return std::memcmp(this, &other, sizeof *this) == 0;
-}
-
-SceneRenderer::AppliedRenderState SceneRenderer::renderStateOf(const DrawState& state) {
-  AppliedRenderState r;
-  r.cull = state.cull;
-  r.blendMode = state.blendMode;
-  r.flags = (state.depthTest ? 1 : 0) | (state.depthWrite ? 2 : 0) | (state.mirror ? 4 : 0) |
-            (state.frontEnd ? AppliedRenderState::frontEndFlag : 0);
-  r.lightMask = state.lightMask;
-  r.color = state.color;
-  return r;
 }
 
 template <class Queue>

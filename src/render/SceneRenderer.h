@@ -131,24 +131,9 @@ private:
   // setters (the kit would drop each of them as unchanged).
   template <class Queue>
   void flushQueue(Queue& queue);
-  // The render state, material and lights a state gives (the setters of
-  // applyRenderState), for that comparison.
-  // Only 4-byte members, so that it compares as bytes (a float compared by
-  // its bits: values equal as floats but not as bits, like -0 and 0, only
-  // send the state again, which the kit then drops).
-  struct AppliedRenderState {
-    int cull = 0;
-    int blendMode = 0;
-    static constexpr int frontEndFlag = 8;
-    int flags = 0; // depth test 1, depth write 2, mirror 4, front end 8
-    int lightMask = 0;
-    ColorTransform color;
-    bool operator==(const AppliedRenderState& other) const;
-  };
-  static AppliedRenderState renderStateOf(const DrawState& state);
   // The command's render state, material, light intensities and lighting
   // mode for a state (what applyRenderState sends).
-  void fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawState& state) const;
+  void fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawRenderState& state) const;
   static void sendLight(int slot, const SceneLight& light);
 
   int mWidth;
@@ -171,7 +156,7 @@ private:
   DrawState mNegativeState;
   bool mFlushingQueue = false;
   bool mAppliedValid = false; // mApplied is what the device has (only while flushing a queue)
-  AppliedRenderState mApplied;
+  DrawRenderState mApplied;
   int mBeginFrameCount = 0;
   int mFlushCount = 0;
   int mEndFrameCount = 0;

@@ -303,5 +303,5 @@ void Expression::setTrue() {
   mTerms.resize(1);
   mTerms[0] = Term();
   mTerms[0].constant = 1;
-  mText = "1";
+  mText.assign(1, '1'); // not = "1": GCC 12 at -O3 warns falsely (-Wrestrict)
 }
