@@ -44,6 +44,7 @@ struct Bound {
 
 struct Front {
   std::unique_ptr<Backend> backend;
+  RecordLog* log = nullptr; // the backend's, when it has one
   bool recording = false;
   unsigned generation = 1;
   unsigned serial = 0;
@@ -82,7 +83,13 @@ bool allFinite(const float* values, int count) {
   return bad == 0;
 }
 
-void changed(Front& f, Call call, int lightIndex = -1) { f.backend->stateChanged(call, f.state, lightIndex); }
+void changed(Front& f, Call call, int lightIndex = -1) {
+  if (f.log) {
+    f.log->stateChanged(call, f.state, lightIndex);
+  } else {
+    f.backend->stateChanged(call, f.state, lightIndex);
+  }
+}
 
 bool setColor(float (&target)[3], float red, float green, float blue) {
   STRONG_ASSERT(finite(red) && finite(green) && finite(blue));
@@ -122,6 +129,7 @@ void install(std::unique_ptr<Backend> backend, int width, int height, bool recor
   uninstall();
   Front& f = front();
   f.backend = std::move(backend);
+  f.log = f.backend ? f.backend->recordLog() : nullptr;
   f.recording = recording;
   f.width = width;
   f.height = height;
@@ -134,6 +142,7 @@ void uninstall() {
   f.vertexBuffer.reset();
   f.indexBuffer.reset();
   f.texture.reset();
+  f.log = nullptr;
   f.backend.reset();
   f.recording = false;
   f.state = DeviceState();
@@ -152,6 +161,25 @@ namespace {
 
 // The setters' bodies, after the check for a device: each checks its
 // argument, stores what changed and tells the backend.
+// Stores a matrix that differs in any bit from the held one (the same test
+// as a byte compare, without the library call); true when it did.
+template <int count>
+bool storeMatrix(float (&held)[count], const float* values) {
+  std::uint32_t a[count];
+  std::uint32_t b[count];
+  std::memcpy(a, held, sizeof a);
+  std::memcpy(b, values, sizeof b);
+  std::uint32_t differs = 0;
+  for (int i = 0; i < count; ++i) {
+    differs |= a[i] ^ b[i];
+  }
+  if (differs == 0) {
+    return false;
+  }
+  std::memcpy(held, values, sizeof held);
+  return true;
+}
+
 void applyProjectionView(Front& f, const float* rows4x4) {
   STRONG_ASSERT(rows4x4 != nullptr);
   if (!allFinite(rows4x4, 16)) {
@@ -159,12 +187,9 @@ void applyProjectionView(Front& f, const float* rows4x4) {
       STRONG_ASSERT(finite(rows4x4[i]));
     }
   }
-  DeviceState& s = f.state;
-  if (std::memcmp(s.projectionView, rows4x4, sizeof s.projectionView) == 0) {
-    return;
+  if (storeMatrix(f.state.projectionView, rows4x4)) {
+    changed(f, Call::SET_PROJECTION_VIEW_MATRIX);
   }
-  std::memcpy(s.projectionView, rows4x4, sizeof s.projectionView);
-  changed(f, Call::SET_PROJECTION_VIEW_MATRIX);
 }
 
 void applyWorld(Front& f, const float* rows3x4) {
@@ -174,12 +199,9 @@ void applyWorld(Front& f, const float* rows3x4) {
       STRONG_ASSERT(finite(rows3x4[i]));
     }
   }
-  DeviceState& s = f.state;
-  if (std::memcmp(s.world, rows3x4, sizeof s.world) == 0) {
-    return;
+  if (storeMatrix(f.state.world, rows3x4)) {
+    changed(f, Call::SET_WORLD_MATRIX);
   }
-  std::memcpy(s.world, rows3x4, sizeof s.world);
-  changed(f, Call::SET_WORLD_MATRIX);
 }
 
 void applyEye(Front& f, float x, float y, float z) {
@@ -304,8 +326,18 @@ void applyDraw(Front& f, Backend& backend, int firstIndex, int triangleCount) {
   DrawBinding binding;
   binding.vertexBuffer = bufferHandle(f, *f.vertexBuffer);
   binding.indexBuffer = bufferHandle(f, *f.indexBuffer);
-  binding.texture = f.texture ? f.texture->deviceHandle() : 0;
-  backend.drawIndexed(f.state, binding, firstIndex, triangleCount);
+  if (!f.texture) {
+    binding.texture = 0;
+  } else if (f.texture->uploaded && f.texture->generation == f.generation) {
+    binding.texture = f.texture->handle; // ready: what deviceHandle gives, without the call
+  } else {
+    binding.texture = f.texture->deviceHandle();
+  }
+  if (f.log) {
+    f.log->drawn(f.state, firstIndex, triangleCount);
+  } else {
+    backend.drawIndexed(f.state, binding, firstIndex, triangleCount);
+  }
 }
 
 } // namespace

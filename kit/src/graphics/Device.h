@@ -85,8 +85,10 @@ struct Texture::Impl {
   bool failed = false;
   bool failureReported = false;
   ~Impl();
-  // Checks the load and uploads a decoded image; true when ready.
-  bool poll();
+  // Checks the load and uploads a decoded image; true when ready (without a
+  // call once it is).
+  bool poll() { return uploaded || pollLoad(); }
+  bool pollLoad();
   // The device texture to bind (0: the default white one).
   unsigned deviceHandle();
 };

@@ -14,10 +14,7 @@ Texture::Impl::~Impl() {
   }
 }
 
-bool Texture::Impl::poll() {
-  if (uploaded) {
-    return true;
-  }
+bool Texture::Impl::pollLoad() {
   if (failed || !load) {
     return false;
   }

@@ -12,50 +12,6 @@
 namespace GameLib::Graphics {
 namespace {
 
-// Where in the state the value that a state call sets lies (size 0 for the
-// other calls).
-struct Field {
-  std::size_t offset = 0;
-  std::size_t size = 0;
-};
-
-static_assert(std::is_trivially_copyable_v<DeviceState> && std::is_standard_layout_v<DeviceState>,
-              "the recording copies state values as bytes");
-
-template <class T>
-Field fieldOf(const DeviceState& s, const T& member) {
-  return {static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&member) -
-                                   reinterpret_cast<const unsigned char*>(&s)),
-          sizeof member};
-}
-
-Field changedField(Call call, const DeviceState& s, int lightIndex) {
-  switch (call) {
-  case Call::SET_PROJECTION_VIEW_MATRIX: return fieldOf(s, s.projectionView);
-  case Call::SET_WORLD_MATRIX: return fieldOf(s, s.world);
-  case Call::SET_EYE_POSITION: return fieldOf(s, s.eye);
-  case Call::SET_CULL_MODE: return fieldOf(s, s.cullMode);
-  case Call::SET_BLEND_MODE: return fieldOf(s, s.blendMode);
-  case Call::ENABLE_DEPTH_TEST: return fieldOf(s, s.depthTest);
-  case Call::ENABLE_DEPTH_WRITE: return fieldOf(s, s.depthWrite);
-  case Call::SET_DIFFUSE_COLOR: return fieldOf(s, s.diffuse);
-  case Call::SET_SPECULAR_COLOR: return fieldOf(s, s.specular);
-  case Call::SET_SPECULAR_SHARPNESS: return fieldOf(s, s.sharpness);
-  case Call::SET_AMBIENT_COLOR: return fieldOf(s, s.ambient);
-  case Call::SET_EMISSION_COLOR: return fieldOf(s, s.emission);
-  case Call::SET_TRANSPARENCY: return fieldOf(s, s.transparency);
-  case Call::SET_LIGHT_POSITION: return fieldOf(s, s.lights[lightIndex].position);
-  case Call::SET_LIGHT_COLOR: return fieldOf(s, s.lights[lightIndex].color);
-  case Call::SET_LIGHT_INTENSITY: return fieldOf(s, s.lights[lightIndex].intensity);
-  case Call::SET_LIGHTING_MODE: return fieldOf(s, s.lightingMode);
-  case Call::SET_VERTEX_BUFFER: return fieldOf(s, s.vertexBuffer);
-  case Call::SET_INDEX_BUFFER: return fieldOf(s, s.indexBuffer);
-  case Call::SET_TEXTURE: return fieldOf(s, s.texture);
-  case Call::SET_TEXTURE_FILTER: return fieldOf(s, s.linearFilter);
-  default: return {};
-  }
-}
-
 // Records compactly and builds the full records only when they are read: a
 // state call keeps the value it set, a draw its range, and the state after
 // each record is rebuilt from the state at the first one. The front changes
@@ -73,27 +29,15 @@ public:
   void updateTexture(unsigned, int, int, const std::uint8_t*) override {}
   void destroyTexture(unsigned) override {}
 
+  RecordLog* recordLog() override { return &log_; }
   void stateChanged(Call call, const DeviceState& state, int lightIndex) override {
-    Entry& e = add(call, state);
-    e.lightIndex = static_cast<std::int16_t>(lightIndex);
-    const Field field = changedField(call, state, lightIndex);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state) + field.offset;
-    // Flags, modes, serials and single values are kept in the entry itself.
-    switch (field.size) {
-    case 1: std::memcpy(&e.value, bytes, 1); return;
-    case 4: std::memcpy(&e.value, bytes, 4); return;
-    default: break;
-    }
-    e.value = values_.size();
-    values_.insert(values_.end(), bytes, bytes + field.size);
+    log_.stateChanged(call, state, lightIndex);
   }
   void drawIndexed(const DeviceState& state, const DrawBinding&, int firstIndex, int triangleCount) override {
-    Entry& e = add(Call::DRAW_INDEXED, state);
-    e.value = static_cast<std::uint32_t>(firstIndex);
-    e.triangleCount = triangleCount;
+    log_.drawn(state, firstIndex, triangleCount);
   }
-  void beginFrame(const DeviceState& state) override { add(Call::BEGIN_FRAME, state); }
-  void endFrame(const DeviceState& state) override { add(Call::END_FRAME, state); }
+  void beginFrame(const DeviceState& state) override { log_.add(Call::BEGIN_FRAME, state); }
+  void endFrame(const DeviceState& state) override { log_.add(Call::END_FRAME, state); }
   void captureScreen(const DeviceState& state, const std::string& fileName) override {
     CallRecord r;
     r.call = Call::CAPTURE_SCREEN;
@@ -103,29 +47,30 @@ public:
   }
   bool recordsHelperCalls() const override { return true; }
   void helperCall(const CallRecord& record) override {
-    add(record.call, record.state).value = whole_.size();
+    log_.add(record.call, record.state).value = whole_.size();
     whole_.push_back(record);
   }
 
   // The full records, built up to the last one made.
   const std::vector<CallRecord>& records() {
-    for (std::size_t i = records_.size(); i < entries_.size(); ++i) {
-      const Entry& e = entries_[i];
+    const std::vector<RecordLog::Entry>& entries = log_.entries;
+    for (std::size_t i = records_.size(); i < entries.size(); ++i) {
+      const RecordLog::Entry& e = entries[i];
       const Call call = static_cast<Call>(e.call);
       if (i == 0) {
-        replayed_ = first_;
+        replayed_ = log_.first;
       }
       if (call == Call::STRING || call == Call::RECTANGLE || call == Call::CAPTURE_SCREEN) {
         records_.push_back(whole_[e.value]);
         continue;
       }
       if (i > 0) {
-        const Field field = changedField(call, replayed_, e.lightIndex);
+        const RecordLog::Field field = RecordLog::fieldOf(call, e.lightIndex);
         unsigned char* target = reinterpret_cast<unsigned char*>(&replayed_) + field.offset;
         if (field.size == 1 || field.size == 4) {
           std::memcpy(target, &e.value, field.size);
         } else if (field.size > 0) {
-          std::memcpy(target, &values_[e.value], field.size);
+          std::memcpy(target, log_.values.at(e.value), field.size);
         }
       }
       CallRecord& r = records_.emplace_back();
@@ -141,37 +86,15 @@ public:
   }
 
   void clear() {
-    entries_.clear();
-    values_.clear();
+    log_.entries.clear();
+    log_.values.size = 0;
     whole_.clear();
     records_.clear();
   }
 
 private:
-  // 16 bytes: a pass makes tens of thousands.
-  struct Entry {
-    std::uint8_t call = 0; // a Call
-    std::int16_t lightIndex = -1;
-    int triangleCount = 0; // draws
-    // State calls: the value itself when it has 1 or 4 bytes, else its
-    // offset in values_; draws: the first index; helpers: index in whole_.
-    std::uint64_t value = 0;
-  };
-  static_assert(sizeof(Entry) == 16 && static_cast<int>(Call::RECTANGLE) < 256, "entries stay compact");
-
-  Entry& add(Call call, const DeviceState& state) {
-    if (entries_.empty()) {
-      first_ = state;
-    }
-    Entry& e = entries_.emplace_back();
-    e.call = static_cast<std::uint8_t>(call);
-    return e;
-  }
-
-  std::vector<Entry> entries_;
-  std::vector<unsigned char> values_;
+  RecordLog log_;
   std::vector<CallRecord> whole_; // helper calls and screen captures, as made
-  DeviceState first_;             // after the first entry
   std::vector<CallRecord> records_;
   DeviceState replayed_;          // after the last built record
   unsigned nextHandle_ = 0;
