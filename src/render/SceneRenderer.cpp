@@ -206,22 +206,14 @@ void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, con
   command.emission = color.emission;
   command.transparency = color.transparency;
   // In the order applyLights sends them.
-  const struct {
-    const SceneLight* light;
-    int bit;
-    int slot;
-  } lights[] = {
-      {&mSpotLight, DrawState::lightSpot, spotSlot},
-      {&mOverLight, DrawState::lightOver, overSlot},
-      {&mGroundLight, DrawState::lightGround, groundSlot},
-      {&mBackLight, DrawState::lightBack, backSlot},
-  };
-  static_assert(sizeof lights / sizeof lights[0] <= GameLib::Graphics::LIGHT_COUNT);
+  static_assert(4 <= GameLib::Graphics::LIGHT_COUNT);
+  LightIntensity lights[4];
+  lightIntensities(state.lightMask, lights);
   command.lightCount = 0;
-  for (const auto& l : lights) {
+  for (const LightIntensity& l : lights) {
     GameLib::Graphics::DrawCommand::LightIntensity& sent = command.lights[command.lightCount++];
     sent.index = l.slot;
-    sent.intensity = (state.lightMask & l.bit) ? l.light->level * l.light->intensityBase : 0.f;
+    sent.intensity = l.intensity;
   }
   int lighting = GameLib::Graphics::LIGHTING_NONE;
   if (color.lit() || state.lightMask != 0) {
@@ -231,7 +223,7 @@ void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, con
   command.lightingMode = lighting;
 }
 
-void SceneRenderer::applyLights(int lightMask) {
+void SceneRenderer::lightIntensities(int lightMask, LightIntensity out[4]) const {
   const struct {
     const SceneLight* light;
     int bit;
@@ -242,8 +234,17 @@ void SceneRenderer::applyLights(int lightMask) {
       {&mGroundLight, DrawState::lightGround, groundSlot},
       {&mBackLight, DrawState::lightBack, backSlot},
   };
-  for (const auto& l : lights) {
-    Manager::setLightIntensity(l.slot, (lightMask & l.bit) ? l.light->level * l.light->intensityBase : 0.f);
+  for (int i = 0; i < 4; ++i) {
+    out[i].slot = lights[i].slot;
+    out[i].intensity = (lightMask & lights[i].bit) ? lights[i].light->level * lights[i].light->intensityBase : 0.f;
+  }
+}
+
+void SceneRenderer::applyLights(int lightMask) {
+  LightIntensity lights[4];
+  lightIntensities(lightMask, lights);
+  for (const LightIntensity& l : lights) {
+    Manager::setLightIntensity(l.slot, l.intensity);
   }
 }
 

@@ -134,6 +134,13 @@ private:
   // The command's render state, material, light intensities and lighting
   // mode for a state (what applyRenderState sends).
   void fillRenderState(GameLib::Graphics::DrawCommand& command, const DrawRenderState& state) const;
+  // The four lights' kit intensities for a light mask, in the order they are
+  // sent (spot, over, ground, back): slot and intensity of each.
+  struct LightIntensity {
+    int slot;
+    float intensity;
+  };
+  void lightIntensities(int lightMask, LightIntensity out[4]) const;
   static void sendLight(int slot, const SceneLight& light);
 
   int mWidth;
