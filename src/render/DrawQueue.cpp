@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-bool DrawRenderState::operator==(const DrawRenderState& other) const {
-  static_assert(sizeof(ColorTransform) == 15 * sizeof(float) &&
-                    sizeof(DrawRenderState) == 4 * sizeof(int) + sizeof(ColorTransform),
-                "the render state has no padding");
-  return std::memcmp(this, &other, sizeof *this) == 0;
-}
-
 QueuedHandles::QueuedHandles() : mTable(new Slot[tableSlots]) {}
 
 void QueuedHandles::releaseAll() {

@@ -20,6 +20,8 @@
 #include "GameLib/Graphics/VertexBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 constexpr int drawQueueCapacity = 4096;
@@ -50,8 +52,24 @@ struct DrawRenderState {
     color = state.color;
   }
   bool frontEnd() const { return (flags & frontEndFlag) != 0; }
-  bool operator==(const DrawRenderState& other) const;
+  // Compared as words, without a branch per word or a library call (every
+  // queued draw is compared).
+  bool operator==(const DrawRenderState& other) const {
+    constexpr std::size_t words = sizeof(DrawRenderState) / sizeof(std::uint32_t);
+    std::uint32_t a[words];
+    std::uint32_t b[words];
+    std::memcpy(a, this, sizeof a);
+    std::memcpy(b, &other, sizeof b);
+    std::uint32_t differs = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+      differs |= a[i] ^ b[i];
+    }
+    return differs == 0;
+  }
 };
+static_assert(sizeof(ColorTransform) == 15 * sizeof(float) &&
+                  sizeof(DrawRenderState) == 4 * sizeof(int) + sizeof(ColorTransform),
+              "the render state has no padding");
 
 // One draw: the mesh's buffers and triangle count, the texture (an empty
 // handle: none) and what drawing needs of the state (the render state, the

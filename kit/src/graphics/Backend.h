@@ -97,6 +97,20 @@ struct RecordLog {
     e.triangleCount = triangleCount;
   }
 
+  // The value a state call set, given as the state's member it changed
+  // (state is the whole state after it).
+  template <std::size_t size>
+  void fieldChanged(Call call, const DeviceState& state, const void* field, int lightIndex) {
+    Entry& e = add(call, state);
+    e.lightIndex = static_cast<std::int16_t>(lightIndex);
+    if constexpr (size == 1 || size == 4) {
+      std::memcpy(&e.value, field, size);
+    } else {
+      e.value = values.size;
+      values.append<size>(static_cast<const unsigned char*>(field));
+    }
+  }
+
   // The value a state call set, read from the state after it.
   void stateChanged(Call call, const DeviceState& state, int lightIndex) {
     Entry& e = add(call, state);

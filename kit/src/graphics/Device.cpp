@@ -83,9 +83,12 @@ bool allFinite(const float* values, int count) {
   return bad == 0;
 }
 
-void changed(Front& f, Call call, int lightIndex = -1) {
+// Tells the backend of a change; the field is the state member it changed,
+// which the recording copies without looking it up.
+template <class Field>
+inline void changed(Front& f, Call call, const Field& field, int lightIndex = -1) {
   if (f.log) {
-    f.log->stateChanged(call, f.state, lightIndex);
+    f.log->fieldChanged<sizeof(Field)>(call, f.state, &field, lightIndex);
   } else {
     f.backend->stateChanged(call, f.state, lightIndex);
   }
@@ -188,7 +191,7 @@ void applyProjectionView(Front& f, const float* rows4x4) {
     }
   }
   if (storeMatrix(f.state.projectionView, rows4x4)) {
-    changed(f, Call::SET_PROJECTION_VIEW_MATRIX);
+    changed(f, Call::SET_PROJECTION_VIEW_MATRIX, f.state.projectionView);
   }
 }
 
@@ -200,13 +203,13 @@ void applyWorld(Front& f, const float* rows3x4) {
     }
   }
   if (storeMatrix(f.state.world, rows3x4)) {
-    changed(f, Call::SET_WORLD_MATRIX);
+    changed(f, Call::SET_WORLD_MATRIX, f.state.world);
   }
 }
 
 void applyEye(Front& f, float x, float y, float z) {
   if (setColor(f.state.eye, x, y, z)) {
-    changed(f, Call::SET_EYE_POSITION);
+    changed(f, Call::SET_EYE_POSITION, f.state.eye);
   }
 }
 
@@ -214,7 +217,7 @@ void applyCullMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= CULL_NONE && mode <= CULL_CLOCKWISE);
   if (f.state.cullMode != mode) {
     f.state.cullMode = mode;
-    changed(f, Call::SET_CULL_MODE);
+    changed(f, Call::SET_CULL_MODE, f.state.cullMode);
   }
 }
 
@@ -222,27 +225,27 @@ void applyBlendMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= BLEND_OPAQUE && mode <= BLEND_PREMULTIPLIED);
   if (f.state.blendMode != mode) {
     f.state.blendMode = mode;
-    changed(f, Call::SET_BLEND_MODE);
+    changed(f, Call::SET_BLEND_MODE, f.state.blendMode);
   }
 }
 
 void applyDepthTest(Front& f, bool on) {
   if (f.state.depthTest != on) {
     f.state.depthTest = on;
-    changed(f, Call::ENABLE_DEPTH_TEST);
+    changed(f, Call::ENABLE_DEPTH_TEST, f.state.depthTest);
   }
 }
 
 void applyDepthWrite(Front& f, bool on) {
   if (f.state.depthWrite != on) {
     f.state.depthWrite = on;
-    changed(f, Call::ENABLE_DEPTH_WRITE);
+    changed(f, Call::ENABLE_DEPTH_WRITE, f.state.depthWrite);
   }
 }
 
 void applyColor(Front& f, Call call, float (&target)[3], float red, float green, float blue) {
   if (setColor(target, red, green, blue)) {
-    changed(f, call);
+    changed(f, call, target);
   }
 }
 
@@ -250,7 +253,7 @@ void applySharpness(Front& f, float exponent) {
   STRONG_ASSERT(finite(exponent));
   if (f.state.sharpness != exponent) {
     f.state.sharpness = exponent;
-    changed(f, Call::SET_SPECULAR_SHARPNESS);
+    changed(f, Call::SET_SPECULAR_SHARPNESS, f.state.sharpness);
   }
 }
 
@@ -258,7 +261,7 @@ void applyTransparency(Front& f, float alpha) {
   STRONG_ASSERT(finite(alpha));
   if (f.state.transparency != alpha) {
     f.state.transparency = alpha;
-    changed(f, Call::SET_TRANSPARENCY);
+    changed(f, Call::SET_TRANSPARENCY, f.state.transparency);
   }
 }
 
@@ -267,7 +270,7 @@ void applyLightIntensity(Front& f, int index, float intensity) {
   STRONG_ASSERT(finite(intensity));
   if (f.state.lights[index].intensity != intensity) {
     f.state.lights[index].intensity = intensity;
-    changed(f, Call::SET_LIGHT_INTENSITY, index);
+    changed(f, Call::SET_LIGHT_INTENSITY, f.state.lights[index].intensity, index);
   }
 }
 
@@ -275,7 +278,7 @@ void applyLightingMode(Front& f, int mode) {
   STRONG_ASSERT(mode >= LIGHTING_NONE && mode <= LIGHTING_PER_PIXEL);
   if (f.state.lightingMode != mode) {
     f.state.lightingMode = mode;
-    changed(f, Call::SET_LIGHTING_MODE);
+    changed(f, Call::SET_LIGHTING_MODE, f.state.lightingMode);
   }
 }
 
@@ -285,7 +288,7 @@ void applyBuffer(Front& f, Call call, Bound<Impl>& held, unsigned& bound, const 
   const unsigned serial = impl ? impl->serial : 0;
   if (bound != serial) {
     bound = serial;
-    changed(f, call);
+    changed(f, call, bound);
   }
 }
 
@@ -415,7 +418,7 @@ void Manager::setLightPosition(int index, float x, float y, float z) {
   Device::requireBackend();
   checkLight(index);
   if (setColor(front().state.lights[index].position, x, y, z)) {
-    changed(front(), Call::SET_LIGHT_POSITION, index);
+    changed(front(), Call::SET_LIGHT_POSITION, front().state.lights[index].position, index);
   }
 }
 
@@ -423,7 +426,7 @@ void Manager::setLightColor(int index, float red, float green, float blue) {
   Device::requireBackend();
   checkLight(index);
   if (setColor(front().state.lights[index].color, red, green, blue)) {
-    changed(front(), Call::SET_LIGHT_COLOR, index);
+    changed(front(), Call::SET_LIGHT_COLOR, front().state.lights[index].color, index);
   }
 }
 
@@ -507,7 +510,7 @@ void Manager::setTextureFilter(bool linear) {
   Device::requireBackend();
   if (front().state.linearFilter != linear) {
     front().state.linearFilter = linear;
-    changed(front(), Call::SET_TEXTURE_FILTER);
+    changed(front(), Call::SET_TEXTURE_FILTER, front().state.linearFilter);
   }
 }
 
