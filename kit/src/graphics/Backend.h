@@ -107,28 +107,25 @@ struct RecordLog {
       std::memcpy(&e.value, field, size);
     } else {
       e.value = values.size;
-      values.append<size>(static_cast<const unsigned char*>(field));
+      if constexpr (size > 0) {
+        values.append<size>(static_cast<const unsigned char*>(field));
+      }
     }
   }
 
-  // The value a state call set, read from the state after it.
+  // The same for a call known only when running (the backend interface's
+  // path; the front hands over the field itself): the field found from the
+  // call, stored as above.
   void stateChanged(Call call, const DeviceState& state, int lightIndex) {
-    Entry& e = add(call, state);
-    e.lightIndex = static_cast<std::int16_t>(lightIndex);
     const Field field = fieldOf(call, lightIndex);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state) + field.offset;
-    if (field.size == 1) {
-      std::memcpy(&e.value, bytes, 1);
-    } else if (field.size == 4) {
-      std::memcpy(&e.value, bytes, 4);
-    } else {
-      e.value = values.size;
-      // The usual sizes (colours, the world matrix) copied as constants.
-      switch (field.size) {
-      case 12: values.append<12>(bytes); break;
-      case 48: values.append<48>(bytes); break;
-      default: values.append(bytes, field.size); break;
-      }
+    switch (field.size) {
+    case 1: fieldChanged<1>(call, state, bytes, lightIndex); break;
+    case 4: fieldChanged<4>(call, state, bytes, lightIndex); break;
+    case 12: fieldChanged<12>(call, state, bytes, lightIndex); break;
+    case 48: fieldChanged<48>(call, state, bytes, lightIndex); break;
+    case 64: fieldChanged<64>(call, state, bytes, lightIndex); break;
+    default: fieldChanged<0>(call, state, bytes, lightIndex); break; // not a state call: no value
     }
   }
 
@@ -155,7 +152,6 @@ struct RecordLog {
     void append(const unsigned char* bytes) {
       std::memcpy(room(count), bytes, count);
     }
-    void append(const unsigned char* bytes, std::size_t count) { std::memcpy(room(count), bytes, count); }
     const unsigned char* at(std::size_t offset) const { return data.get() + offset; }
   };
 
