@@ -2,7 +2,7 @@
 // on the game's kind of data: nml text and TGA pixels, several MB of each.
 // Throughput is counted in decoded bytes; compare the rates in one run.
 
-#include "data/Compressor.h"
+#include "file/codec/Compressor.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>

@@ -7,7 +7,7 @@
 // value texts). The run ends with the ratios of the two throughputs, for the
 // parse alone and for the parse with the destruction of the tree.
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 // The game's side of the kit's two callbacks.
 #include "app/Application.h"
-#include "app/Config.h"
-#include "data/Archive.h"
+#include "data/config/Config.h"
+#include "data/archive/Archive.h"
 #include "input/InputState.h"
 
 #include "GameLib/Framework.h"

@@ -1,6 +1,6 @@
 #include "app/RootSequence.h"
 
-#include "app/Campaign.h"
+#include "data/campaign/Campaign.h"
 #include "app/ScreenFactory.h"
 #include "frontend/Title.h"
 #include "input/InputState.h"

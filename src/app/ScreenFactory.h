@@ -5,7 +5,7 @@
 // battles, the result window and the intermission. The default factory makes
 // the game's own classes; tests install one that makes stand-ins.
 
-#include "battle/BattleSpoils.h"
+#include "data/record/BattleSpoils.h"
 
 class Battle;
 class BattleResult;

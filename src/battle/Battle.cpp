@@ -1,6 +1,6 @@
 #include "battle/Battle.h"
 
-#include "frontend/Stage.h"
+#include "data/definition/Stage.h"
 
 #include "GameLib/GameLib.h"
 

@@ -5,8 +5,8 @@
 // to its difficulty, calls start once, then update once per logic pass until
 // it returns 1, reads the result and deletes it.
 
-#include "battle/BattleSpoils.h"
-#include "data/FlagTable.h"
+#include "data/record/BattleSpoils.h"
+#include "data/variable/FlagTable.h"
 
 class Campaign;
 class Stage;

@@ -3,7 +3,7 @@
 
 // The window after a won battle: clear time, new record and spoils.
 
-#include "battle/BattleSpoils.h"
+#include "data/record/BattleSpoils.h"
 
 class Campaign;
 

@@ -15,12 +15,12 @@
 // battlefield, sound, motion, drop and map-object lists join with their
 // records.
 
-#include "battle/Article.h"
-#include "battle/Shell.h"
-#include "data/Achievements.h"
-#include "data/Database.h"
-#include "frontend/Stage.h"
-#include "render/FoldingContainer.h"
+#include "data/definition/Article.h"
+#include "data/definition/Shell.h"
+#include "data/record/Achievements.h"
+#include "file/list/Database.h"
+#include "data/definition/Stage.h"
+#include "render/container/FoldingContainer.h"
 
 #include <string>
 

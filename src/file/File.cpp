@@ -1,6 +1,6 @@
 #include "file/File.h"
 
-#include "data/ResourceManager.h"
+#include "render/resource/ResourceManager.h"
 
 #include "GameLib/FileIO/OutFile.h"
 #include "GameLib/GameLib.h"

@@ -1,6 +1,6 @@
 #include "frontend/Title.h"
 
-#include "app/Campaign.h"
+#include "data/campaign/Campaign.h"
 #include "data/SystemData.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"

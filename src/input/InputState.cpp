@@ -1,6 +1,6 @@
 #include "input/InputState.h"
 
-#include "app/Config.h"
+#include "data/config/Config.h"
 
 #include "GameLib/Input/Manager.h"
 

@@ -1,7 +1,7 @@
 #include "render/Camera.h"
 
-#include "app/FrameCounter.h"
-#include "util/MathUtil.h"
+#include "util/time/FrameCounter.h"
+#include "util/math/MathUtil.h"
 
 #include "GameLib/Math/Functions.h"
 

@@ -12,7 +12,7 @@
 // perspective view, the state after construction and reset. Other code sets
 // the tweens, the mode and the shake directly.
 
-#include "render/Tween.h"
+#include "render/time/Tween.h"
 
 #include "GameLib/Math/Matrix34.h"
 #include "GameLib/Math/Matrix44.h"

@@ -1,6 +1,6 @@
 #include "render/Color.h"
 
-#include "util/MathUtil.h"
+#include "util/math/MathUtil.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // once, so a run of draws with one texture never walks the tree.
 
 #include "render/DrawState.h"
-#include "render/Mesh.h"
+#include "render/container/Mesh.h"
 
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Graphics/VertexBuffer.h"

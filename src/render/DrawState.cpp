@@ -4,7 +4,7 @@
 #include "render/MaterialValues.h"
 #include "render/SceneRenderer.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include "GameLib/Graphics/Manager.h"
 

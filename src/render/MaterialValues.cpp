@@ -1,6 +1,6 @@
 #include "render/MaterialValues.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
 

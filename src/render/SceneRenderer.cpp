@@ -1,7 +1,7 @@
 #include "render/SceneRenderer.h"
 
-#include "app/Config.h"
-#include "render/Tween.h"
+#include "data/config/Config.h"
+#include "render/time/Tween.h"
 
 #include "GameLib/Graphics/Manager.h"
 

@@ -12,7 +12,7 @@
 #include "render/Color.h"
 #include "render/DrawQueue.h"
 #include "render/DrawState.h"
-#include "render/Mesh.h"
+#include "render/container/Mesh.h"
 #include "render/TextWriter.h"
 
 #include "GameLib/Graphics/Texture.h"

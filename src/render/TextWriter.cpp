@@ -1,8 +1,8 @@
 #include "render/TextWriter.h"
 
-#include "app/Config.h"
+#include "data/config/Config.h"
 #include "render/SceneRenderer.h"
-#include "util/StringUtil.h"
+#include "util/text/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // queued on the kit's string renderer and drawn once per frame after every
 // draw queue.
 
-#include "util/MyString.h"
+#include "util/container/MyString.h"
 
 #include "GameLib/Math/Vector2.h"
 #include "GameLib/Scene/Font.h"

@@ -2,7 +2,7 @@
 
 #include "render/MaterialValues.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 int Transform::read(const NmlElement& element) {
   int found = 0;

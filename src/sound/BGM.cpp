@@ -1,8 +1,8 @@
 #include "sound/BGM.h"
 
-#include "app/Config.h"
-#include "data/RecordReading.h"
-#include "file/NmlElement.h"
+#include "data/config/Config.h"
+#include "file/nml/RecordReading.h"
+#include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
 

@@ -11,8 +11,8 @@
 // (seconds blended at the loop seam) defaults to 0.01, "volume" (0 to 1)
 // to 1. Two tracks of one name: the later one is found by that name.
 
-#include "util/Bimap.h"
-#include "util/MyString.h"
+#include "util/container/Bimap.h"
+#include "util/container/MyString.h"
 
 #include <string_view>
 #include <vector>

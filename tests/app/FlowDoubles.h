@@ -6,12 +6,12 @@
 // factory that logs every creation, update and deletion in order. Each
 // stand-in finishes when the test tells it to.
 
-#include "app/Campaign.h"
+#include "data/campaign/Campaign.h"
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
 #include "battle/BattleResult.h"
 #include "frontend/Intermission.h"
-#include "frontend/Stage.h"
+#include "data/definition/Stage.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "script/ScriptRunner.h"

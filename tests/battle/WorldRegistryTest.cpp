@@ -1,10 +1,10 @@
-#include "battle/World.h"
-#include "battle/WorldRegistry.h"
+#include "battle/world/World.h"
+#include "battle/world/WorldRegistry.h"
 
 #include "data/DataTestSupport.h"
-#include "render/Container.h"
-#include "render/ContainerImpl.h"
-#include "render/Model.h"
+#include "render/container/Container.h"
+#include "render/container/ContainerImpl.h"
+#include "render/container/Model.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>

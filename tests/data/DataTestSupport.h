@@ -5,7 +5,7 @@
 // files and build archives byte by byte (also damaged ones).
 
 #include "support/GameFolderTest.h"
-#include "data/Compressor.h"
+#include "file/codec/Compressor.h"
 
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/FileIO/Manager.h"

@@ -1,7 +1,7 @@
-#include "data/FlagTable.h"
+#include "data/variable/FlagTable.h"
 
 #include "data/DataTestSupport.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/HaltCatcher.h"
 
 #include "battle/Battle.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/ResourceCache.h"
+#include "util/container/ResourceCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/SystemData.h"
 
 #include "data/DataTestSupport.h"
-#include "data/ResourceManager.h"
+#include "render/resource/ResourceManager.h"
 #include "render/SceneRenderer.h"
 #include "support/HaltCatcher.h"
 

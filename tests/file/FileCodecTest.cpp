@@ -1,8 +1,8 @@
 #include "file/File.h"
 
-#include "data/Compressor.h"
+#include "file/codec/Compressor.h"
 #include "data/DataTestSupport.h"
-#include "data/ResourceManager.h"
+#include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "file/Nml.h"
-#include "file/NmlElement.h"
+#include "file/nml/Nml.h"
+#include "file/nml/NmlElement.h"
 
 #include "GameLib/Math/Vector2.h"
 #include "GameLib/Math/Vector3.h"

@@ -1,5 +1,5 @@
 #include "file/NmlTestSupport.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include "support/HaltCatcher.h"
 

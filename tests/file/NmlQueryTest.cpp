@@ -1,4 +1,4 @@
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include "support/HaltCatcher.h"
 

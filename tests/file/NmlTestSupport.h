@@ -1,7 +1,7 @@
 #ifndef QM_TESTS_FILE_NMLTESTSUPPORT_H
 #define QM_TESTS_FILE_NMLTESTSUPPORT_H
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // value nodes, edits of a parsed tree, names kept by the index, and a tree
 // that outlives the text it came from.
 #include "file/NmlTestSupport.h"
-#include "file/NmlArena.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlArena.h"
+#include "file/nml/NmlElement.h"
 
 #include "GameLib/Math/Vector3.h"
 

@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "data/config/Config.h"
 #include "input/InputState.h"
 
 #include "GameLib/Input/Testing.h"

@@ -1,6 +1,6 @@
-#include "render/Animation.h"
+#include "render/animation/Animation.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 #include "render/DrawState.h"
 
 #include <gtest/gtest.h>

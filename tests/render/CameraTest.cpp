@@ -1,6 +1,6 @@
 #include "render/Camera.h"
 
-#include "app/FrameCounter.h"
+#include "util/time/FrameCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "render/Container.h"
-#include "render/FoldingContainer.h"
+#include "render/container/Container.h"
+#include "render/container/FoldingContainer.h"
 
-#include "data/Database.h"
+#include "file/list/Database.h"
 #include "render/ContainerTestSupport.h"
-#include "render/GeometryCache.h"
-#include "render/Model.h"
+#include "render/container/GeometryCache.h"
+#include "render/container/Model.h"
 #include "render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

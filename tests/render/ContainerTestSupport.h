@@ -7,8 +7,8 @@
 // order, so the tags come out in draw order).
 
 #include "app/AppTestSupport.h"
-#include "data/ResourceManager.h"
-#include "render/Container.h"
+#include "render/resource/ResourceManager.h"
+#include "render/container/Container.h"
 #include "render/SceneRenderer.h"
 #include "support/HaltCatcher.h"
 

@@ -1,6 +1,6 @@
-#include "render/Curve.h"
+#include "render/time/Curve.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include "support/HaltCatcher.h"
 

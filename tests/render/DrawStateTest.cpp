@@ -2,7 +2,7 @@
 #include "render/DrawState.h"
 #include "render/Transform.h"
 
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "render/MeshBuffer.h"
+#include "render/primitive/MeshBuffer.h"
 
 #include "support/HaltCatcher.h"
 

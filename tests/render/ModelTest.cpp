@@ -1,4 +1,4 @@
-#include "render/Model.h"
+#include "render/container/Model.h"
 
 #include "render/Camera.h"
 #include "render/ContainerTestSupport.h"

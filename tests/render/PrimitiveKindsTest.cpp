@@ -1,4 +1,4 @@
-#include "render/Primitive.h"
+#include "render/primitive/Primitive.h"
 
 #include "render/PrimitiveTestSupport.h"
 #include "support/HaltCatcher.h"

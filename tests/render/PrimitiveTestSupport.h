@@ -3,9 +3,9 @@
 
 // Builds the "batch" element of an inline container text.
 
-#include "app/Config.h"
-#include "file/NmlElement.h"
-#include "render/Primitive.h"
+#include "data/config/Config.h"
+#include "file/nml/NmlElement.h"
+#include "render/primitive/Primitive.h"
 
 #include <gtest/gtest.h>
 

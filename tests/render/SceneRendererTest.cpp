@@ -4,8 +4,8 @@
 
 #include "GameLib/GameLib.h"
 
-#include "app/Config.h"
-#include "render/Tween.h"
+#include "data/config/Config.h"
+#include "render/time/Tween.h"
 
 #include <cmath>
 #include <memory>

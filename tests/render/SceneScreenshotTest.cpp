@@ -7,9 +7,9 @@
 // and commit the new PNG files.
 
 #include "../../kit/src/internal/Devices.h"
-#include "data/ResourceManager.h"
+#include "render/resource/ResourceManager.h"
 #include "render/SceneRenderer.h"
-#include "render/SceneSet.h"
+#include "render/container/SceneSet.h"
 
 #include "GameLib/Graphics/Manager.h"
 

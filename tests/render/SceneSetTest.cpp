@@ -1,4 +1,4 @@
-#include "render/SceneSet.h"
+#include "render/container/SceneSet.h"
 
 #include "render/ContainerTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "render/RenderTestSupport.h"
 
-#include "app/Config.h"
+#include "data/config/Config.h"
 
 namespace {
 

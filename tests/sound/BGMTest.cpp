@@ -1,6 +1,6 @@
 #include "sound/BGM.h"
 
-#include "app/Campaign.h"
+#include "data/campaign/Campaign.h"
 #include "data/DataTestSupport.h"
 #include "support/CampaignFixture.h"
 #include "support/HaltCatcher.h"

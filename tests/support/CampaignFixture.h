@@ -4,12 +4,12 @@
 // A game folder of its own with the sample game's lists, the definition
 // lists and the random generator: what a campaign needs.
 
-#include "app/Campaign.h"
+#include "data/campaign/Campaign.h"
 #include "data/DataTestSupport.h"
-#include "data/SaveFile.h"
+#include "data/save/SaveFile.h"
 #include "data/SystemData.h"
 #include "support/SampleData.h"
-#include "util/RandomUtil.h"
+#include "util/math/RandomUtil.h"
 
 namespace QmTest {
 

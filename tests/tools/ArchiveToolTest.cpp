@@ -1,4 +1,4 @@
-#include "data/Archive.h"
+#include "data/archive/Archive.h"
 #include "data/DataTestSupport.h"
 #include "file/File.h"
 

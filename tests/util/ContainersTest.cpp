@@ -1,10 +1,10 @@
-#include "util/Array2D.h"
-#include "util/Bimap.h"
-#include "util/List.h"
-#include "util/NamedList.h"
-#include "util/OwnerPtr.h"
-#include "util/PtrList.h"
-#include "util/SharedPtr.h"
+#include "util/container/Array2D.h"
+#include "util/container/Bimap.h"
+#include "util/container/List.h"
+#include "util/container/NamedList.h"
+#include "util/container/OwnerPtr.h"
+#include "util/container/PtrList.h"
+#include "util/container/SharedPtr.h"
 
 #include "support/HaltCatcher.h"
 

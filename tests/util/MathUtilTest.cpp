@@ -1,4 +1,4 @@
-#include "util/MathUtil.h"
+#include "util/math/MathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "util/PlaneGeometry.h"
+#include "util/math/PlaneGeometry.h"
 
 #include <gtest/gtest.h>
 

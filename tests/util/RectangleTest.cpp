@@ -1,4 +1,4 @@
-#include "util/Rectangle.h"
+#include "util/math/Rectangle.h"
 
 #include "GameLib/GameLib.h"
 

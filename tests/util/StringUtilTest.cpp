@@ -1,6 +1,6 @@
-#include "util/StringUtil.h"
+#include "util/text/StringUtil.h"
 
-#include "file/NmlValue.h"
+#include "file/nml/NmlValue.h"
 
 #include <gtest/gtest.h>
 

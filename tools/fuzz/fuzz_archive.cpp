@@ -1,6 +1,6 @@
 // Opening an archive made of arbitrary bytes and reading every entry.
 #include "FuzzSupport.h"
-#include "data/Archive.h"
+#include "data/archive/Archive.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Decoding arbitrary bytes into a buffer of a chosen capacity, and the round
 // trip of the same bytes through the compressor.
 #include "FuzzSupport.h"
-#include "data/Compressor.h"
+#include "file/codec/Compressor.h"
 
 #include <algorithm>
 #include <cstdint>

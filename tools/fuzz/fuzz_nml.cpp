@@ -3,7 +3,7 @@
 // value texts and through its value nodes, and one attribute statement must
 // parse as NmlAttribute::setFromText reads it.
 #include "FuzzSupport.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Writes a seed corpus per target into the folder given: valid streams,
 // a small archive and a save file, so the fuzzer starts from real shapes.
-#include "data/Compressor.h"
+#include "file/codec/Compressor.h"
 #include "file/File.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // pack, list, unpack: the game's archives; save: the save-file codec.
 #include "Commands.h"
 
-#include "data/Archive.h"
-#include "data/Compressor.h"
+#include "data/archive/Archive.h"
+#include "file/codec/Compressor.h"
 #include "file/File.h"
 
 #include "GameLib/Base/TextEncoding.h"

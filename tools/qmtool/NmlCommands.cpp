@@ -4,7 +4,7 @@
 #include "Commands.h"
 
 #include "GameLib/GameLib.h"
-#include "file/NmlElement.h"
+#include "file/nml/NmlElement.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,8 +1,0 @@
-#ifndef QM_APP_FRAMECOUNTER_H
-#define QM_APP_FRAMECOUNTER_H
-
-// Logic passes run since the game started (two per frame at double speed);
-// sound-effect throttling, blinking and frame stamps read it.
-extern int FrameCounter;
-
-#endif

@@ -1,9 +1,0 @@
-#include "data/Archive.h"
-
-std::unique_ptr<GameLib::FileIO::Slot> Archive::createSlot(const char* archiveName) {
-  return std::make_unique<Archive>(archiveName);
-}
-
-void Archive::installFactory() {
-  GameLib::FileIO::setArchiveFactory(&Archive::createSlot);
-}

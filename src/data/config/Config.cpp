@@ -1,0 +1,183 @@
+#include "data/config/Config.h"
+
+#include "app/Application.h"
+#include "data/SystemData.h"
+#include "file/File.h"
+#include "file/nml/NmlElement.h"
+#include "render/SceneRenderer.h"
+#include "sound/BGM.h"
+#include "sound/SoundEffect.h"
+
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
+
+namespace {
+
+Config* gConfig = nullptr;
+
+struct SettingDefault {
+  const char* name;
+  int value;
+  int limit;
+};
+
+// In file order.
+constexpr SettingDefault settingDefaults[Config::SettingCount] = {
+  {"windowSize", 1, 4},
+  {"BGM", 1, 2},
+  {"BGMVolume", 3, 11},
+  {"SEVolume", 3, 11},
+  {"antialias", 1, 2},
+  {"textAntialias", 1, 2},
+  {"textureFilter", 1, 2},
+  {"VSync", 1, 2},
+  {"fullScreen", 0, 2},
+  {"pad", 1, 2},
+  {"FPS", 0, 2},
+  {"pixelShader", 1, 2},
+  {"omit", 0, 2},
+};
+
+constexpr const char* fileName = "config.ini";
+
+} // namespace
+
+void ConfigEntry::set(int value) {
+  if (value >= mLimit) {
+    value = 0;
+  } else if (value < 0) {
+    value = mLimit - 1;
+  }
+  mValue = value;
+}
+
+void ConfigEntry::write(NmlElement& element) const {
+  element.addIntAttribute(mName, mValue);
+}
+
+void ConfigEntry::setUp(const char* name, int value, int limit) {
+  mName = name;
+  mValue = value;
+  mLimit = limit;
+}
+
+void Config::create() {
+  if (!gConfig) {
+    gConfig = new Config();
+    gConfig->load();
+  }
+}
+
+void Config::destroy() {
+  delete gConfig;
+  gConfig = nullptr;
+}
+
+Config* Config::instance() {
+  return gConfig;
+}
+
+int configValue(Config::Setting setting) {
+  return gConfig ? gConfig->value(setting) : settingDefaults[setting].value;
+}
+
+Config::Config() {
+  setDefaults();
+}
+
+void Config::setDefaults() {
+  mWindowSize = 1;
+  for (int i = 0; i < SettingCount; ++i) {
+    mEntries[i].setUp(settingDefaults[i].name, settingDefaults[i].value, settingDefaults[i].limit);
+  }
+  mKeyConfigs[0].setDefaults();
+  mKeyConfigs[1].setDefaults();
+}
+
+void Config::load() {
+  setDefaults();
+  std::string text;
+  if (!readConfigIni(text)) {
+    return;
+  }
+  NmlElement root;
+  root.setSourceName(fileName);
+  // A hand-edited file that does not parse halts with the parser's message.
+  root.parse(text.c_str(), 0, true, fileName);
+  read(root);
+}
+
+void Config::read(const NmlElement& root) {
+  for (ConfigEntry& entry : mEntries) {
+    if (root.attributeCount(entry.name()) == 0) {
+      continue;
+    }
+    const NmlAttribute* attribute = root.attribute(entry.name());
+    if (attribute->valueCount() == 0) {
+      continue;
+    }
+    const int number = attribute->getInt(0);
+    if (number >= 0 && number < entry.limit()) {
+      entry.setUp(entry.name(), number, entry.limit());
+    }
+  }
+  mWindowSize = mEntries[WindowSize].value();
+  if (root.childCount("key1") > 0) {
+    mKeyConfigs[0].read(*root.child("key1"));
+  }
+  if (root.childCount("key2") > 0) {
+    mKeyConfigs[1].read(*root.child("key2"));
+  }
+}
+
+std::string Config::text() const {
+  NmlElement root;
+  for (const ConfigEntry& entry : mEntries) {
+    entry.write(root);
+  }
+  mKeyConfigs[0].write(*root.addChild("key1"));
+  mKeyConfigs[1].write(*root.addChild("key2"));
+  MyString out;
+  NmlElement::write(out, root, true);
+  return out;
+}
+
+bool Config::save() const {
+  if (!writeFile(false, text(), fileName)) {
+    GameLib::cout << fileName << ": the settings could not be written; the old file is kept" << GameLib::endl;
+    SystemResources::playCursorCancel();
+    return false;
+  }
+  SystemResources::playSaved();
+  return true;
+}
+
+void Config::apply() const {
+  GameLib::Graphics::Manager::setTextureFilter(value(TextureFilter) != 0);
+  if (SceneRenderer* renderer = SceneRenderer::instance()) {
+    renderer->textWriter().createFonts();
+  }
+  SoundEffect::masterVolume = static_cast<float>(value(SeVolume)) / 10.f;
+  if (BGM* bgm = BGM::instance()) {
+    bgm->setVolume(static_cast<float>(value(BgmVolume)) / 10.f);
+  }
+  mKeyConfigs[0].apply(0);
+  mKeyConfigs[1].apply(1);
+}
+
+void Config::assign(const Config& other) {
+  for (int i = 0; i < SettingCount; ++i) {
+    mEntries[i] = other.mEntries[i];
+  }
+  mKeyConfigs[0] = other.mKeyConfigs[0];
+  mKeyConfigs[1] = other.mKeyConfigs[1];
+  mWindowSize = other.mWindowSize;
+}
+
+int Config::windowWidth() const {
+  return windowWidthOf(mWindowSize);
+}
+
+int Config::windowHeight() const {
+  return windowHeightOf(mWindowSize);
+}

@@ -1,0 +1,80 @@
+#include "data/definition/Article.h"
+
+#include "data/definition/Shell.h"
+#include "file/nml/RecordReading.h"
+#include "data/SystemData.h"
+#include "file/nml/NmlElement.h"
+#include "util/text/StringUtil.h"
+
+void WeaponRank::read(const NmlElement& element) {
+  const NmlAttribute* attack = element.attribute("attack");
+  const int count = attack->valueCount();
+  for (int d = 0; d < 5; ++d) {
+    this->attack[d] = count == 1 ? attack->getInt(0) : count == 5 ? attack->getInt(d) : 0;
+  }
+}
+
+void Weapon::read(const NmlElement& element) {
+  ranks.clear();
+  if (element.childCount("rank") == 0) {
+    charge = false;
+    ranks.emplace_back();
+    ranks.back().read(element);
+    chargeEffectCount = 0;
+  } else {
+    charge = true;
+    for (auto r = element.children("rank"); r; ++r) {
+      ranks.emplace_back();
+      ranks.back().read(*r);
+    }
+    chargeEffectCount = element.childCount("chargeEffect");
+  }
+  reload = element.attribute("reload")->getInt(0);
+  interval = element.attribute("interval")->getInt(0);
+  number = element.attribute("number")->getInt(0);
+  const MyString& userName = RecordReading::requiredText(element, "user");
+  user = userName == "ネロ" ? 0 : userName == "マベ" ? 1 : -1;
+}
+
+void GeneratorParameter::read(const NmlElement& element) {
+  const MyString& shellName = RecordReading::requiredText(element, "shell");
+  shell = SystemData::get().shell.get(shellName.c_str());
+  generateInterval = element.attribute("generateInterval")->getInt(0);
+  generateNumber = element.attribute("generateNumber")->getInt(0);
+  unitNumberMax = element.attribute("unitNumberMax")->getInt(0);
+  nonActiveLimit = RecordReading::optionalInt(element, "nonActiveLimit", 0);
+}
+
+int GeneratorParameter::levelNumber(int level) const {
+  const int n = generateNumber;
+  if (n <= 0 || level < 0) {
+    return 0;
+  }
+  long long result = 0;
+  switch (level) {
+  case 0: result = n / 10; break;
+  case 1: result = n / 5; break;
+  case 2: result = n / 2; break;
+  case 3: result = n; break;
+  default: result = static_cast<long long>(n) + 2LL * level - 6; break;
+  }
+  if (result < 0) {
+    return 1;
+  }
+  return result > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(result);
+}
+
+void Article::read(const NmlElement& member) {
+  mName = RecordReading::requiredText(member, "name");
+  mHelp = StringUtil::wordWrap(RecordReading::requiredText(member, "help"), 50);
+  mPrice = RecordReading::optionalInt(member, "price", 0);
+  mRemovable = RecordReading::optionalBool(member, "removable", true);
+  mUnique = RecordReading::optionalBool(member, "unique", false);
+  if (member.childCount("weapon") > 0) {
+    mWeapon = std::make_unique<Weapon>();
+    mWeapon->read(*member.child("weapon"));
+  } else if (member.childCount("slave") > 0) {
+    mSlave = std::make_unique<GeneratorParameter>();
+    mSlave->read(*member.child("slave"));
+  }
+}

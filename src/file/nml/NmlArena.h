@@ -1,0 +1,99 @@
+#ifndef QM_FILE_NML_NMLARENA_H
+#define QM_FILE_NML_NMLARENA_H
+
+// NmlArena: the storage of one nml document. Every element, attribute and
+// value node of a tree is cut from the arena of its root, in chunks that grow
+// from 4 KB to 1 MB, so parsing a large document makes a few dozen
+// allocations instead of one or more per node. A node destroyed while the
+// tree lives (clear, reset, purge) goes to a free list of its size and is
+// taken again by the next node of that size, so a tree that is edited or
+// rebuilt many times does not grow. The arena is freed whole with its root.
+
+#include <cstddef>
+#include <new>
+
+class NmlArena {
+public:
+  NmlArena() = default;
+  NmlArena(const NmlArena&) = delete;
+  NmlArena& operator=(const NmlArena&) = delete;
+  ~NmlArena();
+
+  // Raw memory for one node of size bytes (a multiple of the alignment
+  // below is used), from the free list of that size when it has one.
+  void* take(std::size_t size) {
+    const std::size_t rounded = roundUp(size);
+    if (rounded <= maxRecycled) {
+      FreeNode*& head = mFree[rounded / alignment];
+      if (head) {
+        FreeNode* node = head;
+        head = node->next;
+        return node;
+      }
+    }
+    if (static_cast<std::size_t>(mEnd - mCursor) < rounded) {
+      grow(rounded);
+    }
+    void* result = mCursor;
+    mCursor += rounded;
+    return result;
+  }
+
+  // Gives back the memory of a destroyed node of size bytes. While the
+  // arena is being dismantled nothing is kept.
+  void give(void* memory, std::size_t size) {
+    const std::size_t rounded = roundUp(size);
+    if (mDismantling || rounded > maxRecycled) {
+      return;
+    }
+    FreeNode* node = static_cast<FreeNode*>(memory);
+    node->next = mFree[rounded / alignment];
+    mFree[rounded / alignment] = node;
+  }
+
+  // Whether memory of that size is cut from the arena (and kept for reuse).
+  static constexpr bool isRecycledSize(std::size_t size) { return roundUp(size) <= maxRecycled; }
+
+  // Memory for a text of size bytes; a long one comes from the heap, so
+  // giveText always frees it.
+  char* takeText(std::size_t size) {
+    return roundUp(size) <= maxRecycled ? static_cast<char*>(take(size)) : static_cast<char*>(::operator new(size));
+  }
+  void giveText(char* text, std::size_t size) {
+    if (roundUp(size) <= maxRecycled) {
+      give(text, size);
+    } else {
+      ::operator delete(text);
+    }
+  }
+
+  // Set by the owner before it destroys the nodes for good.
+  void beginDismantling() { mDismantling = true; }
+  bool isDismantling() const { return mDismantling; }
+
+  // Enough for the node types (pointers, sizes and std::string).
+  static constexpr std::size_t alignment = alignof(void*);
+
+private:
+  struct FreeNode {
+    FreeNode* next;
+  };
+  struct Chunk {
+    Chunk* next;
+  };
+  static constexpr std::size_t maxRecycled = 512;
+  static constexpr std::size_t firstChunkBytes = 4096;
+  static constexpr std::size_t largestChunkBytes = 1u << 20;
+
+  static constexpr std::size_t roundUp(std::size_t size) { return (size + alignment - 1) & ~(alignment - 1); }
+  void grow(std::size_t atLeast);
+
+  char* mCursor = nullptr;
+  char* mEnd = nullptr;
+  Chunk* mChunks = nullptr;
+  std::size_t mNextChunkBytes = firstChunkBytes;
+  FreeNode* mFree[maxRecycled / alignment + 1] = {};
+  bool mDismantling = false;
+};
+
+#endif

@@ -1,0 +1,306 @@
+#ifndef QM_FILE_NML_NMLELEMENT_H
+#define QM_FILE_NML_NMLELEMENT_H
+
+// The nml document tree.
+//
+// nml text is a sequence of statements in cp932: an attribute is a name, a
+// blank, values separated by ',' and a ';' ("hp 10,20;"); an element is a
+// name, '{', statements and '}' ("member{name ネロ;}"). "//" between
+// statements starts a comment up to the end of its line. There are no escapes:
+// ';', '{' and '}' always act, also between double quotes, and a byte of 0x80
+// or above takes the next byte with it as one character that never acts.
+//
+// An element owns its children and attributes through two node pools (their
+// used lists are the document order); all nodes of a tree are cut from one
+// arena that the document root owns. The name indexes, which let the readers
+// find "the first child named x" of a large element quickly, are built by
+// the first query that needs them; an element of a few nodes is searched in
+// document order instead. The index keeps each node under the name it had
+// when it was added (renaming a held node builds its holder's index first).
+// A query may so build an index, and reading value nodes makes them (see
+// NmlAttribute): a tree is read by one thread at a time.
+// The document root is an element named "root" without a parent.
+//
+// Required and optional lookups are different calls: child and attribute
+// halt (naming the file, the element and the key) when the name is absent;
+// childCount and attributeCount tell first whether an optional one exists.
+
+#include "file/nml/NmlNodePool.h"
+#include "file/nml/NmlValue.h"
+#include "util/container/MyString.h"
+#include "util/container/PtrList.h"
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+namespace GameLib::Math {
+class Vector2;
+class Vector3;
+} // namespace GameLib::Math
+
+class NmlElement;
+
+// The deepest nesting of elements a parse accepts; deeper text is a syntax
+// error (a halt when strict, a failure when lenient), never a deep recursion.
+constexpr int nmlMaxDepth = 256;
+
+// An iterator over the children (or attributes) of one name, in document
+// order: for (auto c = element.children("member"); c; ++c) { c->... }.
+template <class T>
+class NmlCursor {
+public:
+  using Node = typename PtrList<std::remove_const_t<T>>::Node;
+
+  NmlCursor() = default;
+  explicit NmlCursor(const Node* node) : mNode(node) {}
+
+  explicit operator bool() const { return mNode != nullptr; }
+  bool isValid() const { return mNode != nullptr; }
+  T* value() const { return mNode ? mNode->value : nullptr; }
+  T& operator*() const { return *mNode->value; }
+  T* operator->() const { return mNode->value; }
+  NmlCursor& operator++() {
+    mNode = mNode->next;
+    ++mIndex;
+    return *this;
+  }
+  // How many steps were taken from the first of the name (from 0).
+  int index() const { return mIndex; }
+  const Node* node() const { return mNode; }
+
+private:
+  const Node* mNode = nullptr;
+  int mIndex = 0;
+};
+
+// A parsed attribute keeps the text of its values as one piece until the
+// value nodes are asked for (value, values, addValue); the readers (getInt,
+// getFloat, getBool, the vectors, valueCount, write) read that text directly.
+class NmlAttribute {
+public:
+  explicit NmlAttribute(NodePoolTag) {}
+  NmlAttribute() = default;
+  ~NmlAttribute() { dropRawText(); }
+  NmlAttribute(const NmlAttribute&) = delete;
+  NmlAttribute& operator=(const NmlAttribute&) = delete;
+
+  const MyString& name() const { return mName; }
+  const NmlValueList& values() const;
+  NmlValueList& values();
+  // The element holding this attribute (null for a free-standing one).
+  NmlElement* owner() const { return mOwner; }
+  // The next attribute of the owner in document order (any name), or null.
+  NmlAttribute* nextInDocument() const { return poolNext; }
+
+  // Fills the attribute from the text of one statement (without its ';'):
+  // the name up to the first blank, then the values. Renaming an attribute
+  // that an element holds does not move it in the element's name index.
+  void setFromText(std::string_view text);
+  // Replaces the values by the pieces of text split at ',', each trimmed
+  // and unquoted.
+  void setValues(std::string_view text);
+  // Appends "name v1,v2;" (no quoting).
+  void write(MyString& out) const;
+
+  int valueCount() const { return mRawText ? mRawCount : mValues.count(); }
+  // The value at i (a negative i reads value 0), or null when i is not
+  // below the count.
+  const NmlValue* value(int i) const;
+
+  // Value i as a number or a boolean (see Nml.h). A negative i reads value
+  // 0; i at or beyond the count halts naming the file, element and key.
+  int getInt(int i = 0) const;
+  float getFloat(int i = 0) const;
+  bool getBool(int i = 0) const;
+  // Exactly 2 (3) values: the components; exactly 1: every component set to
+  // it; any other count: the vector is left unchanged.
+  void getVector2(GameLib::Math::Vector2& out) const;
+  void getVector3(GameLib::Math::Vector3& out) const;
+  // Values 0 and 1 as integers; both must exist (else a halt).
+  void getInt2(int& first, int& second) const;
+
+  void addValue(std::string_view text);
+  void addIntValue(int value);
+  // Empties the name (or sets it) and deletes all values.
+  void reset();
+  void reset(std::string_view newName);
+
+  // "element "root/a/b" of file f, attribute "x"": for halt messages.
+  MyString describe() const;
+
+private:
+  friend class NmlElement;
+  friend class NmlParser;
+  friend class NodePool<NmlAttribute>;
+
+  // A node of an element's pool.
+  NmlAttribute(NodePoolTag, NmlElement* owner, NmlArena* arena, std::string_view name)
+      : mName(name), mValues(arena), mOwner(owner) {
+    noteName();
+  }
+
+  // The text of value i (a negative i reads value 0); halts naming the
+  // reader when i is not below the count.
+  std::string_view textForRead(int i, const char* reader) const;
+  // The text of value i, which must exist.
+  std::string_view textAt(int i) const;
+  // setFromText without the care for the owner's index (a new attribute).
+  void fill(std::string_view text);
+  // Before a held attribute changes its name.
+  void keepIndexedName();
+  // Keeps a copy of the values text of a statement (after the blanks that
+  // follow the name), which holds count values; for a new attribute.
+  void setRawText(std::string_view text, int count);
+  // Splits the kept text into value nodes.
+  void makeValues() const;
+  void dropRawText() const;
+  // Tells the owner that this attribute may hold memory outside the arena
+  // (a long name or text, value nodes whose texts anyone may lengthen).
+  void markHoldsHeap() const;
+  void noteName() const;
+
+  MyString mName;
+  mutable NmlValueList mValues;
+  NmlElement* mOwner = nullptr;
+
+  NmlAttribute* poolNext = nullptr;
+
+  // The values text not yet split (null when the values are the nodes).
+  mutable char* mRawText = nullptr;
+  unsigned mRawLength = 0;
+  int mRawCount = 0;
+};
+
+class NmlElement {
+public:
+  using ElementList = PtrList<NmlElement>;
+  using AttributeList = PtrList<NmlAttribute>;
+
+  // An empty document root: name "root", no parent.
+  NmlElement();
+  // A pooled node before use: empty name, no parent.
+  explicit NmlElement(NodePoolTag);
+  ~NmlElement();
+  NmlElement(const NmlElement&) = delete;
+  NmlElement& operator=(const NmlElement&) = delete;
+
+  // Empty name, no parent, no content.
+  void initEmpty();
+  // Destroys all children and attributes and empties both indexes; name and
+  // parent stay.
+  void clear();
+
+  const MyString& name() const { return mName; }
+  void setName(std::string_view name);
+  NmlElement* parent() const { return mParent; }
+
+  // --- Parsing and writing ---
+
+  // Parses the NUL-terminated text from position into this element,
+  // appending to what it holds. Returns the position where it stopped (the
+  // closing '}' when this element has a parent, the terminating NUL
+  // otherwise), or -1 on a syntax error in lenient mode. In strict mode a
+  // syntax error halts with the file name (sourceName, when given), the line
+  // and the byte offset.
+  int parse(const char* text, int position, bool strict, const char* sourceName = nullptr);
+  // Lenient parse of a whole text; true on success.
+  bool parseText(const char* text);
+  // Reads the data file at path and parses it strictly (errors halt).
+  void load(const char* path);
+
+  // Replaces out with the element's text: compact (no whitespace) or pretty
+  // (CRLF lines, one TAB per level). A root writes its content only.
+  static void write(MyString& out, const NmlElement& element, bool pretty);
+  // Appends the element at a depth (-1: compact) and recurses.
+  void writeIndented(MyString& out, int depth) const;
+
+  // The file this document came from (kept by the root; "" when unknown).
+  const MyString& sourceName() const;
+  void setSourceName(std::string_view name);
+  // The path of names from the root ("root/stage/unit") and the file, for
+  // halt messages.
+  MyString describe() const;
+
+  // --- Queries (names compare byte-wise, case-sensitive) ---
+
+  int childCount(std::string_view name) const;
+  int attributeCount(std::string_view name) const;
+  // The first of the name in document order; an absent name halts.
+  NmlElement* child(std::string_view name);
+  const NmlElement* child(std::string_view name) const;
+  NmlAttribute* attribute(std::string_view name);
+  const NmlAttribute* attribute(std::string_view name) const;
+  // Cursors on the first of the name (empty when there is none).
+  NmlCursor<NmlElement> children(std::string_view name);
+  NmlCursor<const NmlElement> children(std::string_view name) const;
+  NmlCursor<NmlAttribute> attributes(std::string_view name);
+  NmlCursor<const NmlAttribute> attributes(std::string_view name) const;
+  // The chain of all of the name, or null.
+  const ElementList* findChildren(std::string_view name) const;
+  const AttributeList* findAttributes(std::string_view name) const;
+
+  // All children or attributes in document order: first, then each one's
+  // nextInDocument.
+  NmlElement* firstChild() const { return mChildren.firstUsed(); }
+  NmlElement* nextInDocument() const { return poolNext; }
+  NmlAttribute* firstAttribute() const { return mAttributes.firstUsed(); }
+  int totalChildCount() const { return mChildren.usedCount(); }
+  int totalAttributeCount() const { return mAttributes.usedCount(); }
+
+  // --- Building (writers of config.ini and save files) ---
+
+  NmlElement* addChild(std::string_view name);
+  NmlAttribute* addAttribute(std::string_view name);
+  NmlAttribute* addIntAttribute(std::string_view name, int value);
+  NmlAttribute* addTextAttribute(std::string_view name, std::string_view text);
+
+private:
+  friend class NodePool<NmlElement>;
+  friend class NmlParser;
+  friend class NmlAttribute;
+
+  using ChildIndex = std::map<MyString, ElementList, std::less<>>;
+  using AttributeIndex = std::map<MyString, AttributeList, std::less<>>;
+
+  // Elements of at most this many children (attributes) are searched in
+  // document order until an index is needed.
+  static constexpr int scanLimit = 16;
+
+  // A node of an element's pool.
+  NmlElement(NodePoolTag, NmlElement* parent, std::string_view name);
+
+  NmlArena& arena();
+  NmlElement* newChild(std::string_view name);
+  NmlAttribute* newAttribute(std::string_view name);
+  void indexAttribute(NmlAttribute* attribute);
+  const ChildIndex& childIndex() const;
+  const AttributeIndex& attributeIndex() const;
+  const NmlElement* firstChildNamed(std::string_view name) const;
+  const NmlAttribute* firstAttributeNamed(std::string_view name) const;
+  const NmlElement* documentRoot() const;
+  [[noreturn]] void haltAbsent(const char* what, std::string_view name) const;
+
+  MyString mName;
+  NmlElement* mParent = nullptr;
+  // The document's storage: owned by the element that made it (a root),
+  // shared by every node below it. Made by the first node added.
+  NmlArena* mArena = nullptr;
+  NodePool<NmlElement> mChildren;
+  NodePool<NmlAttribute> mAttributes;
+  // How many runs of equal names the children form in document order (a
+  // list of members is one run), for the queries made without an index.
+  int mChildNameRuns = 0;
+  // Set when an attribute may hold memory outside the arena; until then the
+  // attributes need no destruction when the whole arena goes.
+  bool mAttributesHoldHeap = false;
+  mutable std::unique_ptr<ChildIndex> mChildIndex;
+  mutable std::unique_ptr<AttributeIndex> mAttributeIndex;
+  std::unique_ptr<MyString> mSourceName;
+
+  NmlElement* poolNext = nullptr;
+  bool mOwnsArena = false;
+};
+
+#endif

@@ -1,0 +1,342 @@
+// The nml parser. It scans bytes once, left to right, with the pending
+// statement text R held as a span of the input (every byte from the first one
+// that is not skipped up to the ';', '{' or '}' that ends the statement), and
+// keeps the open elements on an explicit stack, so the nesting limit, not the
+// machine stack, bounds how deep a document may go. The scan of a statement
+// also notes its first blank and the commas after it, so an attribute is
+// built from those positions without scanning its text again (the same rule
+// as NmlAttribute::setFromText, which the tests compare).
+
+#include "file/nml/NmlElement.h"
+
+#include "GameLib/GameLib.h"
+#include "util/text/StringUtil.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The file name halts show for syntax errors, with the check's line.
+const char* const parserSourceName = ".\\src\\file\\nml";
+
+// What a byte does while a statement is pending.
+enum : unsigned char { Ordinary = 0, Stop = 1, Lead = 2, Blank = 3, Comma = 4 };
+
+struct ByteClasses {
+  unsigned char classOf[256];
+  // Skipped between statements: blank, TAB, CR, LF and ';' (an empty
+  // statement).
+  bool skipped[256];
+  constexpr ByteClasses() : classOf(), skipped() {
+    skipped[static_cast<unsigned char>(' ')] = true;
+    skipped[static_cast<unsigned char>('\t')] = true;
+    skipped[static_cast<unsigned char>('\r')] = true;
+    skipped[static_cast<unsigned char>('\n')] = true;
+    skipped[static_cast<unsigned char>(';')] = true;
+    for (int c = 0x80; c < 256; ++c) {
+      classOf[c] = Lead;
+    }
+    classOf[0] = Stop;
+    classOf[static_cast<unsigned char>(';')] = Stop;
+    classOf[static_cast<unsigned char>('{')] = Stop;
+    classOf[static_cast<unsigned char>('}')] = Stop;
+    classOf[static_cast<unsigned char>(' ')] = Blank;
+    classOf[static_cast<unsigned char>(',')] = Comma;
+  }
+};
+constexpr ByteClasses byteClasses;
+
+// StringUtil::trimView and unquoteView, with their common cases inline: a
+// text that ends with a blank or begins with '"' takes the full rule.
+inline std::string_view trimmed(const char* begin, const char* end) {
+  while (begin < end && *begin == ' ') {
+    ++begin;
+  }
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  return (begin < end && end[-1] == ' ') ? StringUtil::trimView(text) : text;
+}
+
+inline std::string_view unquoted(std::string_view text) {
+  return (text.size() >= 2 && text[0] == '"') ? StringUtil::unquoteView(text) : text;
+}
+
+} // namespace
+
+class NmlParser {
+public:
+  NmlParser(const char* text, bool strict, const MyString& sourceName)
+      : mText(reinterpret_cast<const unsigned char*>(text)), mStrict(strict), mSourceName(sourceName) {}
+
+  int run(NmlElement* base, int position);
+
+private:
+  struct Frame {
+    NmlElement* element;
+    int open; // where the element's '{' stands (the start position for the base)
+  };
+
+  // Halts (strict) or reports the failure (lenient) with the check text.
+  int fail(int checkLine, const char* check, int offset);
+  // The attribute of the statement [start, end) whose first blank is at
+  // blank (-1: none); mCommas holds the commas after that blank.
+  void addAttribute(NmlElement* element, int start, int blank, int end);
+  // Scans a statement from q (a character boundary) to the byte that ends
+  // it; notes the first blank in blank (unless already set) and, in
+  // mCommas, each comma after that blank.
+  const unsigned char* scanStatement(const unsigned char* q, const unsigned char*& blank);
+  // One character of a statement: the next position, or null at the end.
+  const unsigned char* scanCharacter(const unsigned char* q, const unsigned char*& blank);
+
+  const unsigned char* mText;
+  bool mStrict;
+  const MyString& mSourceName;
+  std::vector<int> mCommas;
+};
+
+inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, const unsigned char*& blank) {
+  switch (byteClasses.classOf[*q]) {
+  case Ordinary:
+    return q + 1;
+  case Lead:
+    // The second byte of a character never acts, unless it is the end.
+    return q + (q[1] != 0 ? 2 : 1);
+  case Blank:
+    if (blank == nullptr) {
+      blank = q;
+    }
+    return q + 1;
+  case Comma:
+    if (blank != nullptr) {
+      mCommas.push_back(static_cast<int>(q - mText));
+    }
+    return q + 1;
+  default:
+    return nullptr;
+  }
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time while they are one-byte characters. A load never
+// crosses into the next page, so it may read past the terminating NUL only
+// within the page that holds it (bytes the scan then ignores); the address
+// sanitizer is told so.
+__attribute__((no_sanitize("address"))) const unsigned char*
+NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i comma = _mm_set1_epi8(',');
+  constexpr std::uintptr_t page = 4096;
+  for (;;) {
+    if ((reinterpret_cast<std::uintptr_t>(q) & (page - 1)) > page - 16) {
+      const unsigned char* next = scanCharacter(q, blank);
+      if (next == nullptr) {
+        return q;
+      }
+      q = next;
+      continue;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, open)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, nul)))));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    // The bytes before the first one of 0x80 or above are whole characters.
+    const unsigned plain = high ? (high & (0u - high)) - 1 : 0xFFFFu;
+    const unsigned plainStops = stops & plain;
+    const unsigned inside = plainStops ? (plainStops & (0u - plainStops)) - 1 : plain;
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) & inside;
+    unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) & inside;
+    if (blank == nullptr && blanks != 0) {
+      const int first = __builtin_ctz(blanks);
+      blank = q + first;
+      commas &= ~((2u << first) - 1);
+    }
+    if (blank != nullptr) {
+      while (commas != 0) {
+        mCommas.push_back(static_cast<int>(q - mText) + __builtin_ctz(commas));
+        commas &= commas - 1;
+      }
+    }
+    if (plainStops != 0) {
+      return q + __builtin_ctz(plainStops);
+    }
+    if (high == 0) {
+      q += 16;
+      continue;
+    }
+    // A run of two-byte characters, one by one (a second byte may be
+    // anything but the end).
+    q += __builtin_ctz(high);
+    while (*q >= 0x80) {
+      q += q[1] != 0 ? 2 : 1;
+    }
+  }
+}
+#else
+const unsigned char* NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
+  for (;;) {
+    const unsigned char* next = scanCharacter(q, blank);
+    if (next == nullptr) {
+      return q;
+    }
+    q = next;
+  }
+}
+#endif
+
+void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end) {
+  const char* text = reinterpret_cast<const char*>(mText);
+  const int nameEnd = blank < 0 ? end : blank;
+  NmlAttribute* attribute =
+      element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)));
+  if (blank >= 0) {
+    int rest = blank;
+    while (rest < end && text[rest] == ' ') {
+      ++rest;
+    }
+    // setValues' rule, whose pieces the attribute cuts when they are read: a
+    // piece before each comma, and the rest when it is not empty.
+    if (rest < end) {
+      const int lastStart = mCommas.empty() ? rest : mCommas.back() + 1;
+      const int count = static_cast<int>(mCommas.size()) + (lastStart < end ? 1 : 0);
+      attribute->setRawText(std::string_view(text + rest, static_cast<std::size_t>(end - rest)), count);
+    }
+  }
+  if (element->mAttributeIndex) {
+    element->indexAttribute(attribute);
+  }
+}
+
+int NmlParser::fail(int checkLine, const char* check, int offset) {
+  if (!mStrict) {
+    return -1;
+  }
+  int line = 1;
+  for (int i = 0; i < offset && mText[i]; ++i) {
+    if (mText[i] == '\n') {
+      ++line;
+    }
+  }
+  std::string message = check;
+  message += " (";
+  if (!mSourceName.empty()) {
+    message += "file " + mSourceName + ", ";
+  }
+  message += "line " + std::to_string(line) + ", byte " + std::to_string(offset) + ")";
+  GameLib::halt(parserSourceName, checkLine, message.c_str());
+}
+
+int NmlParser::run(NmlElement* base, int position) {
+  if (position < 0) {
+    return fail(__LINE__, "0", 0);
+  }
+  int baseDepth = 0;
+  for (const NmlElement* e = base->parent(); e; e = e->parent()) {
+    ++baseDepth;
+  }
+  const bool baseIsChild = base->parent() != nullptr;
+
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  stack.push_back({base, position});
+  NmlElement* current = base;
+  const unsigned char* s = mText;
+  int p = position;
+
+  for (;;) {
+    // Between statements (R empty). Runs of blanks and line ends first.
+    while (byteClasses.skipped[s[p]]) {
+      ++p;
+    }
+    const unsigned char c = s[p];
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case ';': // an empty statement
+      ++p;
+      continue;
+    case '/':
+      if (s[p + 1] == '/') {
+        // A comment, up to its LF; two-byte characters are skipped whole.
+        p += 2;
+        while (s[p] && s[p] != '\n') {
+          p += (s[p] >= 0x80 && s[p + 1]) ? 2 : 1;
+        }
+        continue;
+      }
+      break; // a statement that begins with '/'
+    case '{': {
+      // An element with an empty name.
+      const int depth = baseDepth + static_cast<int>(stack.size());
+      if (depth > nmlMaxDepth) {
+        return fail(__LINE__, "0 && \"nesting too deep\"", p);
+      }
+      current = current->newChild(std::string_view());
+      stack.push_back({current, p});
+      ++p;
+      continue;
+    }
+    case '}':
+      if (stack.size() > 1) {
+        stack.pop_back();
+        current = stack.back().element;
+        ++p;
+        continue;
+      }
+      if (baseIsChild) {
+        return p;
+      }
+      return fail(__LINE__, "0", p);
+    case 0:
+      if (stack.size() > 1 || baseIsChild) {
+        return fail(__LINE__, "0 && \"must close tag\"", stack.back().open);
+      }
+      return p;
+    default:
+      break;
+    }
+
+    // A statement: R runs from start up to the byte that ends it.
+    const int start = p;
+    const unsigned char* blank = nullptr;
+    mCommas.clear();
+    const unsigned char* q = scanStatement(s + p, blank);
+    p = static_cast<int>(q - s);
+    const unsigned char end = s[p];
+    if (end == ';') {
+      addAttribute(current, start, blank ? static_cast<int>(blank - s) : -1, p);
+      ++p;
+    } else if (end == '{') {
+      const int depth = baseDepth + static_cast<int>(stack.size());
+      if (depth > nmlMaxDepth) {
+        return fail(__LINE__, "0 && \"nesting too deep\"", p);
+      }
+      const char* text = reinterpret_cast<const char*>(s);
+      current = current->newChild(unquoted(trimmed(text + start, text + p)));
+      stack.push_back({current, p});
+      ++p;
+    } else {
+      // '}' or the end of the text with a statement still pending.
+      return fail(__LINE__, "0 && \" command needs semicolon \"", start);
+    }
+  }
+}
+
+int NmlElement::parse(const char* text, int position, bool strict, const char* sourceName) {
+  const MyString name = sourceName ? MyString(sourceName) : this->sourceName();
+  NmlParser parser(text, strict, name);
+  return parser.run(this, position);
+}
+
+bool NmlElement::parseText(const char* text) { return parse(text, 0, false) >= 0; }

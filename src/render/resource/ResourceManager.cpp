@@ -1,0 +1,48 @@
+#include "render/resource/ResourceManager.h"
+
+#include "render/container/ContainerImpl.h"
+#include "render/container/GeometryCache.h"
+
+#include "GameLib/FileIO/InFile.h"
+#include "GameLib/Graphics/Texture.h"
+#include "GameLib/Sound/Wave.h"
+
+namespace {
+ResourceManager* gInstance = nullptr;
+} // namespace
+
+// Members in creation order; destroyed in reverse.
+struct ResourceManager::Members {
+  GeometryCache geometry;
+  ResourceCache<GameLib::Graphics::Texture> textures;
+  ResourceCache<GameLib::Sound::Wave> waves;
+  ResourceCache<GameLib::FileIO::InFile> files;
+  ResourceCache<ContainerImpl> containers;
+};
+
+ResourceManager::ResourceManager() : mMembers(std::make_unique<Members>()) {}
+
+ResourceManager::~ResourceManager() = default;
+
+void ResourceManager::create() {
+  if (!gInstance) {
+    gInstance = new ResourceManager();
+  }
+}
+
+ResourceManager* ResourceManager::instance() { return gInstance; }
+
+void ResourceManager::destroy() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+ResourceCache<GameLib::FileIO::InFile>& ResourceManager::fileCache() { return mMembers->files; }
+
+ResourceCache<GameLib::Graphics::Texture>& ResourceManager::textureCache() { return mMembers->textures; }
+
+ResourceCache<GameLib::Sound::Wave>& ResourceManager::waveCache() { return mMembers->waves; }
+
+GeometryCache& ResourceManager::geometryCache() { return mMembers->geometry; }
+
+ResourceCache<ContainerImpl>& ResourceManager::containerCache() { return mMembers->containers; }

@@ -1,0 +1,170 @@
+#include "app/AppTestSupport.h"
+#include "data/config/Config.h"
+#include "data/SystemData.h"
+#include "input/InputState.h"
+#include "sound/SoundEffect.h"
+#include "support/HaltCatcher.h"
+
+#include "GameLib/Graphics/Recording.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const defaultText =
+  "windowSize 1;\r\nBGM 1;\r\nBGMVolume 3;\r\nSEVolume 3;\r\nantialias 1;\r\ntextAntialias 1;\r\n"
+  "textureFilter 1;\r\nVSync 1;\r\nfullScreen 0;\r\npad 1;\r\nFPS 0;\r\npixelShader 1;\r\nomit 0;\r\n"
+  "key1{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"
+  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"
+  "key2{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"
+  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n";
+
+class ConfigTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Config::destroy();
+    InputState::destroy();
+  }
+  Config& loaded(const char* text) {
+    if (text) {
+      QmTest::writeText("config.ini", text);
+    }
+    Config::create();
+    return *Config::instance();
+  }
+  QmTest::FreshFolder folder;
+};
+
+TEST_F(ConfigTest, MissingFileGivesTheDefaults) {
+  Config& config = loaded(nullptr);
+  const int defaults[] = {1, 1, 3, 3, 1, 1, 1, 1, 0, 1, 0, 1, 0};
+  for (int i = 0; i < Config::SettingCount; ++i) {
+    EXPECT_EQ(config.value(static_cast<Config::Setting>(i)), defaults[i]) << i;
+  }
+  EXPECT_EQ(config.windowWidth(), 800);
+  EXPECT_EQ(config.windowHeight(), 600);
+  EXPECT_EQ(config.keyConfig(1).padButton(InputButton::doubleSpeed), 4);
+  EXPECT_FALSE(std::filesystem::exists("config.ini")); // nothing is written
+}
+
+TEST_F(ConfigTest, ValuesWithinLimitsAreTakenOthersIgnored) {
+  struct Case {
+    const char* text;
+    Config::Setting setting;
+    int expected;
+  };
+  const Case cases[] = {
+    {"windowSize 3;", Config::WindowSize, 3},
+    {"windowSize 4;", Config::WindowSize, 1},
+    {"windowSize -1;", Config::WindowSize, 1},
+    {"BGMVolume 10;", Config::BgmVolume, 10},
+    {"BGMVolume 11;", Config::BgmVolume, 3},
+    {"vsync 0;", Config::VSync, 1},        // names are case-sensitive
+    {"VSync 0;", Config::VSync, 0},
+    {"FPS;", Config::Fps, 0},              // no value counts as absent
+    {"FPS 1,0;", Config::Fps, 1},          // the first value
+    {"omit 1; omit 0;", Config::Omit, 1},  // the first attribute of the name
+  };
+  for (const Case& c : cases) {
+    Config& config = loaded(c.text);
+    EXPECT_EQ(config.value(c.setting), c.expected) << c.text;
+    Config::destroy();
+  }
+}
+
+TEST_F(ConfigTest, WindowSizeCopyIsTakenAtLoad) {
+  Config& config = loaded("windowSize 3;");
+  EXPECT_EQ(config.windowWidth(), 1280);
+  EXPECT_EQ(config.windowHeight(), 960);
+  config.entry(Config::WindowSize).set(0);
+  EXPECT_EQ(config.windowWidth(), 1280); // takes effect at the next start
+}
+
+TEST_F(ConfigTest, KeyMapsByTheirButtonNames) {
+  Config& config = loaded("key2{攻撃 7;}");
+  EXPECT_EQ(config.keyConfig(1).padButton(InputButton::attack), 7);
+  EXPECT_EQ(config.keyConfig(0).padButton(InputButton::attack), 3);
+  for (int b = InputButton::decide; b <= InputButton::doubleSpeed; ++b) {
+    if (b != InputButton::attack) {
+      EXPECT_EQ(config.keyConfig(1).padButton(b), config.keyConfig(0).padButton(b)) << b;
+    }
+  }
+  Config::destroy();
+  Config& other = loaded("key1{倍速 12; ポーズ;}");
+  EXPECT_EQ(other.keyConfig(0).padButton(InputButton::doubleSpeed), 12);
+  EXPECT_EQ(other.keyConfig(0).padButton(InputButton::pause), 0);
+}
+
+TEST_F(ConfigTest, SaveWritesTheDefaultTextExactly) {
+  Config& config = loaded(nullptr);
+  EXPECT_TRUE(config.save());
+  EXPECT_EQ(QmTest::readText("config.ini"), defaultText);
+  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+}
+
+TEST_F(ConfigTest, SavedFileReadsBack) {
+  Config& config = loaded(nullptr);
+  config.entry(Config::SeVolume).set(9);
+  config.entry(Config::FullScreen).set(1);
+  config.keyConfig(1).setPadButton(InputButton::special, 11);
+  ASSERT_TRUE(config.save());
+  Config::destroy();
+  Config& again = loaded(nullptr);
+  EXPECT_EQ(again.value(Config::SeVolume), 9);
+  EXPECT_EQ(again.value(Config::FullScreen), 1);
+  EXPECT_EQ(again.keyConfig(1).padButton(InputButton::special), 11);
+}
+
+TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndPlaysCancel) {
+  Config& config = loaded(nullptr);
+  // A folder in the way of config.ini: the write cannot succeed.
+  std::filesystem::create_directory("config.ini");
+  EXPECT_FALSE(config.save());
+  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_TRUE(std::filesystem::is_directory("config.ini"));
+}
+
+TEST_F(ConfigTest, MalformedFileHalts) {
+  QmTest::writeText("config.ini", "windowSize 1;\r\nkey1{決定 1;\r\n");
+  const std::string message = QmTest::haltMessageOf([] { Config::create(); });
+  EXPECT_NE(message.find("config.ini"), std::string::npos) << message;
+  EXPECT_NE(message.find("byte "), std::string::npos) << message;
+}
+
+TEST_F(ConfigTest, EntrySetWrapsAround) {
+  Config& config = loaded(nullptr);
+  ConfigEntry& volume = config.entry(Config::BgmVolume);
+  volume.set(11);
+  EXPECT_EQ(volume.value(), 0);
+  volume.set(-1);
+  EXPECT_EQ(volume.value(), 10);
+  volume.set(5);
+  EXPECT_EQ(volume.value(), 5);
+}
+
+TEST_F(ConfigTest, AssignCopiesEverything) {
+  Config& config = loaded("windowSize 2; key1{特殊 9;}");
+  Config copy;
+  copy.assign(config);
+  EXPECT_EQ(copy.windowWidth(), 1024);
+  EXPECT_EQ(copy.keyConfig(0).padButton(InputButton::special), 9);
+  EXPECT_STREQ(copy.entry(Config::Omit).name(), "omit");
+  EXPECT_EQ(copy.text(), config.text());
+}
+
+TEST_F(ConfigTest, ApplySetsVolumeAndJoystickMaps) {
+  GameLib::Graphics::Manager::useRecordingBackend();
+  InputState::create();
+  Config& config = loaded("SEVolume 7; key1{攻撃 9;} key2{決定 6;}");
+  config.apply();
+  EXPECT_FLOAT_EQ(SoundEffect::masterVolume, 0.7f);
+  EXPECT_EQ(InputState::instance()->player(0).map().joystick[InputButton::attack], 9);
+  EXPECT_EQ(InputState::instance()->player(1).map().joystick[InputButton::decide], 6);
+  // The keyboard map stays.
+  EXPECT_EQ(InputState::instance()->player(0).map().key[InputButton::attack], 'z');
+  EXPECT_TRUE(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::SET_TEXTURE_FILTER).back().state.linearFilter);
+}
+
+} // namespace

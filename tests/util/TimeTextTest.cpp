@@ -1,0 +1,61 @@
+#include "util/time/PlayTime.h"
+#include "util/time/TimeText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BattleTimeCase {
+  unsigned frames;
+  const char* text;
+};
+
+TEST(TimeText, BattleTime) {
+  const BattleTimeCase cases[] = {
+    {0, "00:00.00"},
+    {30, "00:00.50"},
+    {5000, "01:23.33"},
+    {59, "00:00.98"},        // 983 ms, hundredths truncated
+    {359999, "99:59.98"},    // the last frame below 100 minutes
+    {360000, "99:59.99"},    // 1 hour 40 minutes
+    {4000000000u, "99:59.99"},
+  };
+  for (const BattleTimeCase& c : cases) {
+    EXPECT_EQ(StringUtil::formatBattleTime(c.frames), c.text) << c.frames;
+  }
+}
+
+TEST(TimeText, SplitFrames) {
+  const StringUtil::FrameSplit split = StringUtil::splitFrames(216000 + 3600 * 5 + 60 * 7 + 30);
+  EXPECT_EQ(split.hours, 1u);
+  EXPECT_EQ(split.minutes, 5u);
+  EXPECT_EQ(split.seconds, 7u);
+  EXPECT_EQ(split.milliseconds, 500u);
+}
+
+TEST(TimeText, PlayTime) {
+  PlayTime counter;
+  counter.low = 234000; // 1 hour 5 minutes
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   1時間05分");
+  counter.low = 0;
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分");
+  // Only the low word is shown.
+  counter.low = 216000 * 77 + 3600 * 40;
+  counter.high = 3;
+  EXPECT_EQ(StringUtil::playTimeText(counter), "  77時間40分");
+}
+
+TEST(TimeText, PlayTimeLowWordWraps) {
+  PlayTime counter;
+  counter.low = PlayTime::lowLimit - 2;
+  counter.increment();
+  EXPECT_EQ(counter.low, 16777214);
+  EXPECT_EQ(counter.high, 0);
+  counter.increment();
+  EXPECT_EQ(counter.low, 0);
+  EXPECT_EQ(counter.high, 1);
+  // The text starts again from 0 hours.
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分");
+}
+
+} // namespace
