@@ -3,6 +3,7 @@
 // Throughput is counted in decoded bytes; compare the rates in one run.
 
 #include "file/codec/Compressor.h"
+#include "util/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -28,7 +29,7 @@ const Bytes& nmlText() {
   static const Bytes data = [] {
     std::string text;
     std::uint32_t r = 1;
-    const char* names[] = {"ネロ", "モルタリー", "スライム", "ゴーレム", "影", "generator", "ボム"};
+    const char* names[] = {"ネロ"_sj, "モルタリー"_sj, "スライム"_sj, "ゴーレム"_sj, "影"_sj, "generator", "ボム"_sj};
     const char* keys[] = {"HP", "defense", "attack", "shadowSize", "gravity", "muzzlePosition"};
     for (int i = 0; text.size() < (6u << 20); ++i) {
       text += "member{\r\n\tname \"";

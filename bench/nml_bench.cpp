@@ -8,6 +8,7 @@
 // parse alone and for the parse with the destruction of the tree.
 
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -37,7 +38,7 @@ private:
   unsigned mState = 12345u;
 };
 
-const char* const words[] = {"ネロ", "マベ", "表示", "ソード", "ボム", "影", "炎の弾", "回復薬", "エサ回収", "府中"};
+const char* const words[] = {"ネロ"_sj, "マベ"_sj, "表示"_sj, "ソード"_sj, "ボム"_sj, "影"_sj, "炎の弾"_sj, "回復薬"_sj, "エサ回収"_sj, "府中"_sj};
 
 // Joins pieces by appending (GCC 12 warns wrongly on chains of operator+).
 template <class... Pieces>
@@ -81,7 +82,7 @@ Documents makeDocuments(std::size_t targetBytes) {
     d.xml.append("\t<member");
     attribute(d, 1, "name", join(word(numbers), index));
     attribute(d, 1, "help",
-              join(word(numbers), std::string("の説明、"), word(numbers), std::string("と"), word(numbers)));
+              join(word(numbers), std::string("の説明、"_sj), word(numbers), std::string("と"_sj), word(numbers)));
     attribute(d, 1, "HP", numberList(numbers, 5));
     attribute(d, 1, "position", numberList(numbers, 3));
     attribute(d, 1, "model", join(std::string("unit/"), word(numbers), std::string(",main")));
@@ -98,7 +99,7 @@ Documents makeDocuments(std::size_t targetBytes) {
       d.xml.append(">\r\n");
       d.nml.append("\t\tarts{\r\n");
       d.xml.append("\t\t\t<arts");
-      attribute(d, 3, "shell", join(word(numbers), std::string("弾")));
+      attribute(d, 3, "shell", join(word(numbers), std::string("弾"_sj)));
       attribute(d, 3, "angle", numberList(numbers, 3));
       attribute(d, 3, "interval", std::to_string(numbers.below(30)));
       d.xml.append("/>\r\n");

@@ -14,6 +14,7 @@
 //   1 (ascending textures): the sorted queues get 512 textures in the order
 //     they were created, the worst input for their unbalanced tree.
 
+#include "util/service/Services.h"
 #include "render/SceneRenderer.h"
 
 #include "GameLib/Graphics/Manager.h"
@@ -140,13 +141,12 @@ std::vector<Submission> makeScene(int scene, int textureCount) {
 struct Fixture {
   explicit Fixture(int scene) {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    SceneRenderer::create(800, 600);
+    services.create<SceneRenderer>(800, 600);
     textureCount = scene == 0 ? 64 : 512;
     textures = makeTextures(textureCount);
     meshes = {makeMesh(2), makeMesh(2), makeMesh(8), makeMesh(32)};
     submissions = makeScene(scene, textureCount);
   }
-  ~Fixture() { SceneRenderer::destroy(); }
 
   void submitAll(SceneRenderer& renderer) const {
     for (const Submission& s : submissions) {
@@ -155,6 +155,8 @@ struct Fixture {
     }
   }
 
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
   int textureCount = 0;
   std::vector<Texture> textures;
   std::vector<Mesh> meshes;
@@ -171,7 +173,7 @@ const char* sceneLabel(int scene) { return scene == 0 ? "mixed, 64 textures" : "
 void BM_QueuePassAtFullLoad(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0));
   const Fixture fixture(scene);
-  SceneRenderer& renderer = *SceneRenderer::instance();
+  SceneRenderer& renderer = Services::require<SceneRenderer>();
   double seconds = 0.0;
   for (auto _ : state) {
     GameLib::Graphics::Recording::clear();
@@ -204,7 +206,7 @@ void BM_QueuePassAtFullLoad(benchmark::State& state) {
 void BM_QueueSubmitsOnly(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0));
   const Fixture fixture(scene);
-  SceneRenderer& renderer = *SceneRenderer::instance();
+  SceneRenderer& renderer = Services::require<SceneRenderer>();
   renderer.setSkipDrawing(true);
   double seconds = 0.0;
   for (auto _ : state) {

@@ -1,4 +1,6 @@
-# quillmarsh_add_test(NAME target SOURCES ... LIBS ... [TIMEOUT s] [SANITIZED])
+# quillmarsh_add_test(NAME target SOURCES ... LIBS ... [TIMEOUT s] [EXEC_CP932])
+# (EXEC_CP932: the sources' narrow literals are cp932, for the kit's tests;
+# the game's own texts use the _sj suffix.)
 #
 # Builds a GoogleTest program and registers each of its tests with CTest. Every
 # test runs headless (SDL offscreen video, dummy audio: set by the program
@@ -9,7 +11,7 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(quillmarsh_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EXEC_CP932" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -26,7 +28,9 @@ function(quillmarsh_add_test)
     QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qm_warnings(${T_NAME})
-  qm_cp932(${T_NAME})
+  if(T_EXEC_CP932)
+    qm_cp932(${T_NAME})
+  endif()
   set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home})
   # Test names start with the program's name, so that ctest -R kit_fileio

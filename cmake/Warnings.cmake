@@ -13,9 +13,10 @@ function(qm_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# qm_cp932(target): the game's texts are cp932 bytes. Sources are UTF-8; the
-# compiler turns every narrow string and character literal into cp932, so
-# "ネロ" in code is the same bytes as in the data files.
+# qm_cp932(target): every narrow literal of the target's sources becomes
+# cp932 (GCC only). The game writes its texts with the _sj suffix of
+# util/text/Cp932.h instead, which every compiler builds alike; this stays for
+# the kit's own tests.
 function(qm_cp932 target)
   target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
 endfunction()

@@ -14,87 +14,59 @@
 #include "sound/BGM.h"
 #include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/Services.h"
+#include "file/FileCache.h"
 
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Manager.h"
 
 #include <cstdio>
 
-int FrameCounter = 0;
-
-namespace {
-
-Application* gApplication = nullptr;
-
-constexpr int windowWidths[4] = {640, 800, 1024, 1280};
-constexpr int windowHeights[4] = {480, 600, 768, 960};
-
-} // namespace
-
-int windowWidthOf(int windowSize) {
-  return (windowSize >= 0 && windowSize < 4) ? windowWidths[windowSize] : 800;
-}
-
-int windowHeightOf(int windowSize) {
-  return (windowSize >= 0 && windowSize < 4) ? windowHeights[windowSize] : 600;
-}
-
-void Application::create() {
-  if (!gApplication) {
-    gApplication = new Application();
-  }
-}
-
-void Application::destroy() {
-  delete gApplication;
-  gApplication = nullptr;
-}
-
-Application* Application::instance() {
-  return gApplication;
-}
-
-Application::Application() {
+Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServices(registry) {
   mSnapshotNumber = 0;
   snapshot(mSnapshotPrefix, false);
   mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
 
-  InputState::create();
-  InputState::instance()->assignPads();
-  ResourceManager::create();
-  const Config* config = Config::instance();
-  const int windowSize = config ? config->windowSizeAtLoad() : 1;
-  SceneRenderer::create(windowWidthOf(windowSize), windowHeightOf(windowSize));
-  RandomUtil::create();
+  InputState& input = mServices.require<InputState>();
+  input.assignPads();
+  mServices.create<ResourceManager>();
+  mServices.provide<FileCache>(mServices.require<ResourceManager>().fileCache());
+  const Config& config = mServices.require<Config>();
+  const int windowSize = config.windowSizeAtLoad();
+  mServices.create<SceneRenderer>(windowWidthOf(windowSize), windowHeightOf(windowSize));
+  mServices.create<GameRandom>(seed);
   FrameCounter = 0;
-  BGM::create();
-  SoundEffectQueue::create();
+  mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
+  mServices.create<SoundEffectQueue>();
   WorldRegistry::releaseAll();
-  FaceManager::create();
-  FrontEnd::create();
-  SystemData::create();
-  RootSequence::create();
+  mServices.create<FaceManager>();
+  mServices.create<FrontEnd>();
+  mServices.create<SystemData>();
+  mServices.create<RootSequence>();
 }
 
 Application::~Application() {
-  RootSequence::destroy();
-  SystemData::destroy();
-  FrontEnd::destroy();
-  FaceManager::destroy();
-  SoundEffectQueue::destroy();
-  BGM::destroy();
+  mServices.destroy<RootSequence>();
+  mServices.destroy<SystemData>();
+  mServices.destroy<FrontEnd>();
+  mServices.destroy<FaceManager>();
+  mServices.destroy<SoundEffectQueue>();
+  mServices.destroy<BGM>();
   FrameCounter = 0;
-  RandomUtil::destroy();
-  SceneRenderer::destroy();
-  ResourceManager::destroy();
-  InputState::destroy();
+  mServices.destroy<GameRandom>();
+  mServices.destroy<SceneRenderer>();
+  mServices.destroy<FileCache>();
+  mServices.destroy<ResourceManager>();
+  mServices.destroy<InputState>();
 }
 
 bool Application::update() {
-  SceneRenderer* renderer = SceneRenderer::instance();
-  InputState* input = InputState::instance();
+  SceneRenderer* renderer = &mServices.require<SceneRenderer>();
+  InputState* input = &mServices.require<InputState>();
+  RootSequence& rootSequence = mServices.require<RootSequence>();
+  SoundEffectQueue& soundEffects = mServices.require<SoundEffectQueue>();
   const int passes = mDoubleSpeed ? 2 : 1;
   int fpsSum = 0;
   for (int i = 0; i < passes; ++i) {
@@ -102,13 +74,13 @@ bool Application::update() {
     fpsSum += GameLib::Framework::frameRate();
     renderer->beginFrame();
     input->update();
-    if (RootSequence::instance()->update() != 0) {
+    if (rootSequence.update() != 0) {
       mEnded = true;
       break;
     }
     renderer->flushQueues();
     if (i == passes - 1) {
-      SoundEffectQueue::instance()->update();
+      soundEffects.update();
     }
     if (input->player(-1).isTriggered(InputButton::snapshot)) {
       SystemResources::playSaved();
@@ -118,7 +90,7 @@ bool Application::update() {
     mPassCount += 1;
   }
 
-  if (configValue(Config::Fps) != 0) {
+  if (mServices.require<Config>().value(Config::Fps) != 0) {
     TextWriter& text = renderer->textWriter();
     text.setSize(0);
     text.setColor(0xffffffffu);

@@ -2,17 +2,24 @@
 #define QM_APP_APPLICATION_H
 
 // The root object, built on the first frame: its constructor creates the
-// global services in a fixed order and its destructor deletes them in
-// reverse (Config is deleted last, by the frame callback). Each displayed
-// frame runs one logic pass, or two at double speed.
+// global services into the registry in a fixed order and its destructor
+// destroys them in reverse (Config, made with InputState before the window
+// opened, is destroyed last, by the frame callback). Each displayed frame
+// runs one logic pass, or two at double speed.
 
+#include <cstdint>
 #include <string>
+
+class ServiceRegistry;
 
 class Application {
 public:
-  static void create();
-  static void destroy();
-  static Application* instance();
+  // The services go into registry, which holds InputState and Config
+  // already. The random generator starts from seed.
+  Application(ServiceRegistry& registry, std::uint32_t seed);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   // One displayed frame; false when the game is to end.
   bool update();
@@ -28,11 +35,7 @@ public:
   bool doubleSpeed() const { return mDoubleSpeed; }
 
 private:
-  Application();
-  ~Application();
-  Application(const Application&) = delete;
-  Application& operator=(const Application&) = delete;
-
+  ServiceRegistry& mServices;
   const char* mSnapshotPrefix = "snapshot/ss";
   int mSnapshotNumber = 0;
   bool mDoubleSpeed = false;
@@ -40,9 +43,5 @@ private:
   bool mEnded = false;
   std::string mLastSnapshotName;
 };
-
-// Window size in pixels of a windowSize value (0 to 3; others give 800 x 600).
-int windowWidthOf(int windowSize);
-int windowHeightOf(int windowSize);
 
 #endif

@@ -12,7 +12,8 @@
 namespace CommandLine {
 namespace {
 
-using Options = GameLib::RunOptions;
+GameOptions gGameOptions;
+
 
 // A whole non-negative decimal number that fits an int.
 bool parseCount(const std::string& text, int* out) {
@@ -33,7 +34,7 @@ bool parseCount(const std::string& text, int* out) {
 }
 
 // Returns the error text, empty on success.
-using Apply = std::function<std::string(Options&, const std::string& value)>;
+using Apply = std::function<std::string(ParseResult&, const std::string& value)>;
 
 struct Option {
   const char* name;
@@ -45,43 +46,54 @@ struct Option {
 
 const Option options[] = {
     {"--data", "DIR", "the game folder (default: the bundled sample game)", false,
-     [](Options& o, const std::string& v) -> std::string {
+     [](ParseResult& r, const std::string& v) -> std::string {
        if (v.empty()) return "--data needs a folder";
-       o.gameDirectory = v;
+       r.options.gameDirectory = v;
        return {};
      }},
     {"--headless", nullptr,
      "run without a display: offscreen OpenGL (software), no sound device, no frame pacing", false,
-     [](Options& o, const std::string&) -> std::string {
-       o.headless = true;
+     [](ParseResult& r, const std::string&) -> std::string {
+       r.options.headless = true;
        return {};
      }},
     {"--frames", "N", "end after N frames", false,
-     [](Options& o, const std::string& v) -> std::string {
+     [](ParseResult& r, const std::string& v) -> std::string {
        int n = 0;
        if (!parseCount(v, &n) || n < 1) return "--frames needs a whole number of at least 1, not '" + v + "'";
-       o.frameLimit = n;
+       r.options.frameLimit = n;
        return {};
      }},
     {"--input", "FILE", "play the keys of a script instead of the keyboard and pads", false,
-     [](Options& o, const std::string& v) -> std::string {
+     [](ParseResult& r, const std::string& v) -> std::string {
        if (v.empty()) return "--input needs a file";
-       o.inputScript = v;
+       r.options.inputScript = v;
        return {};
      }},
     {"--shot", "N:FILE", "write a screenshot (BMP) of frame N (0 = the first) to FILE; repeatable", true,
-     [](Options& o, const std::string& v) -> std::string {
+     [](ParseResult& r, const std::string& v) -> std::string {
        size_t colon = v.find(':');
        int frame = 0;
        if (colon == std::string::npos || !parseCount(v.substr(0, colon), &frame) ||
            colon + 1 == v.size()) {
          return "--shot needs FRAME:FILE (for example 60:shot.bmp), not '" + v + "'";
        }
-       o.shots.push_back({frame, v.substr(colon + 1)});
+       r.options.shots.push_back({frame, v.substr(colon + 1)});
+       return {};
+     }},
+    {"--seed", "N", "start the game's random generator from N (default: the clock), for tests and replays", false,
+     [](ParseResult& r, const std::string& v) -> std::string {
+       char* end = nullptr;
+       errno = 0;
+       const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+       if (v.empty() || v[0] < '0' || v[0] > '9' || *end != 0 || errno != 0 || n > 0xffffffffull) {
+         return "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+       }
+       r.game.seed = static_cast<std::uint32_t>(n);
        return {};
      }},
     {"--help", nullptr, "show this help and exit", false,
-     [](Options&, const std::string&) -> std::string { return {}; }},
+     [](ParseResult&, const std::string&) -> std::string { return {}; }},
 };
 
 std::string baseName(const char* path) {
@@ -93,6 +105,10 @@ std::string baseName(const char* path) {
 }
 
 } // namespace
+
+const GameOptions& gameOptions() {
+  return gGameOptions;
+}
 
 std::string helpText(const std::string& programName) {
   std::string text = "usage: " + programName;
@@ -148,7 +164,7 @@ ParseResult parse(int argc, const char* const* argv, const std::string& defaultG
     } else if (inlineValue) {
       return fail(std::string(option->name) + " takes no value");
     }
-    if (std::string message = option->apply(result.options, value); !message.empty()) {
+    if (std::string message = option->apply(result, value); !message.empty()) {
       return fail(message);
     }
     if (std::strcmp(option->name, "--help") == 0) {
@@ -180,6 +196,7 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
   case ParseResult::run:
     break;
   }
+  gGameOptions = parsed.game;
   return GameLib::run(parsed.options);
 }
 

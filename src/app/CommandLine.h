@@ -7,14 +7,22 @@
 
 #include "GameLib/Framework.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace CommandLine {
+
+// The options the game itself reads (the kit's are in RunOptions).
+struct GameOptions {
+  std::optional<std::uint32_t> seed; // the random generator's seed (none: the clock)
+};
 
 struct ParseResult {
   enum Action { run, help, error };
   Action action = run;
   GameLib::RunOptions options;
+  GameOptions game;
   std::string message; // the one-line error for Action error
 };
 
@@ -24,6 +32,9 @@ ParseResult parse(int argc, const char* const* argv, const std::string& defaultG
 
 // The usage line and one line per option.
 std::string helpText(const std::string& programName);
+
+// The game options of the run main started (defaults before).
+const GameOptions& gameOptions();
 
 // The whole program: parse, print help or a one-line error (status 2), or run.
 int main(int argc, const char* const* argv, const std::string& defaultGameDirectory);

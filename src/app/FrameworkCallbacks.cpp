@@ -1,15 +1,30 @@
-// The game's side of the kit's two callbacks.
+// The game's side of the kit's two callbacks. configure makes the service
+// registry with InputState and Config; the first frame builds Application,
+// which adds the rest; the end destroys Application, then Config.
+
 #include "app/Application.h"
-#include "data/config/Config.h"
+#include "app/CommandLine.h"
 #include "data/archive/Archive.h"
+#include "data/config/Config.h"
 #include "input/InputState.h"
+#include "util/math/RandomUtil.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Framework.h"
 
+namespace {
+
+ServiceRegistry* gServices = nullptr;
+Application* gApplication = nullptr;
+
+} // namespace
+
 void GameLib::Framework::configure() {
-  InputState::create();
-  Config::create();
-  const Config& config = *Config::instance();
+  gServices = new ServiceRegistry();
+  ServiceRegistry::install(gServices);
+  gServices->create<InputState>();
+  Config& config = gServices->create<Config>();
+  config.load();
   enableAntiAlias(config.value(Config::Antialias) != 0);
   enableVSync(config.value(Config::VSync) != 0);
   setWidth(config.windowWidth());
@@ -29,15 +44,19 @@ void GameLib::Framework::configure() {
 }
 
 void GameLib::Framework::update() {
-  if (!Application::instance()) {
-    Application::create();
-    Config::instance()->apply();
+  if (!gApplication) {
+    const std::optional<std::uint32_t> seed = CommandLine::gameOptions().seed;
+    gApplication = new Application(*gServices, seed ? *seed : GameRandom::clockSeed());
+    gServices->require<Config>().apply();
   }
-  if (!Application::instance()->update()) {
+  if (!gApplication->update()) {
     requestEnd();
   }
   if (isEndRequested()) {
-    Application::destroy();
-    Config::destroy();
+    delete gApplication;
+    gApplication = nullptr;
+    ServiceRegistry::install(nullptr);
+    delete gServices; // Config, the last one
+    gServices = nullptr;
   }
 }

@@ -1,28 +1,11 @@
 #include "app/RootSequence.h"
+#include "util/service/Services.h"
 
 #include "data/campaign/Campaign.h"
+#include "app/GameFlow.h"
 #include "app/ScreenFactory.h"
 #include "frontend/Title.h"
 #include "input/InputState.h"
-
-namespace {
-RootSequence* gRootSequence = nullptr;
-}
-
-void RootSequence::create() {
-  if (!gRootSequence) {
-    gRootSequence = new RootSequence();
-  }
-}
-
-void RootSequence::destroy() {
-  delete gRootSequence;
-  gRootSequence = nullptr;
-}
-
-RootSequence* RootSequence::instance() {
-  return gRootSequence;
-}
 
 RootSequence::RootSequence() {
   mTitle.reset(ScreenFactory::current().createTitle());
@@ -35,7 +18,7 @@ RootSequence::~RootSequence() {
 
 int RootSequence::update() {
   mCount += 1;
-  if (InputState* input = InputState::instance()) {
+  if (InputState* input = Services::find<InputState>()) {
     if (input->player(-1).isTriggered(InputButton::reset)) {
       mResetRequested = true;
     }
@@ -54,6 +37,7 @@ int RootSequence::update() {
     switch (mTitle->choice()) {
     case Title::Play: {
       auto campaign = std::make_unique<Campaign>();
+      campaign->setFlow(std::make_unique<GameFlow>());
       mTitle->startGame(*campaign);
       mCampaign = std::move(campaign);
       mTitle.reset();

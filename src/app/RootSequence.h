@@ -12,9 +12,7 @@ class Title;
 
 class RootSequence {
 public:
-  static void create();
-  static void destroy();
-  static RootSequence* instance();
+  static constexpr const char* serviceName = "RootSequence";
 
   RootSequence();
   ~RootSequence();

@@ -3,6 +3,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleResult.h"
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "frontend/Intermission.h"
 #include "frontend/Title.h"
 #include "script/ScriptRunner.h"
@@ -37,7 +38,7 @@ Intermission* ScreenFactory::createIntermission(Campaign& campaign) {
 
 const Stage& ScreenFactory::firstStage() {
   // Index 0 of the stage list is the prologue battle; an empty list halts.
-  return SystemData::get().stage.at(0);
+  return Services::require<SystemData>().stage.at(0);
 }
 
 ScreenFactory& ScreenFactory::current() {

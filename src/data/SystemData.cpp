@@ -1,5 +1,7 @@
 #include "data/SystemData.h"
 
+#include "util/service/Services.h"
+
 #include "GameLib/GameLib.h"
 
 #include <initializer_list>
@@ -7,7 +9,6 @@
 
 namespace {
 
-SystemData* gSystemData = nullptr;
 std::string gLastRequested;
 std::string gLastSoundRequested;
 
@@ -22,28 +23,6 @@ void playSystemSound(const char* name) {
 }
 
 } // namespace
-
-void SystemData::create() {
-  if (!gSystemData) {
-    gSystemData = new SystemData();
-  }
-}
-
-void SystemData::destroy() {
-  delete gSystemData;
-  gSystemData = nullptr;
-}
-
-SystemData* SystemData::instance() {
-  return gSystemData;
-}
-
-SystemData& SystemData::get() {
-  if (!gSystemData) {
-    HALT("the definition lists are used before SystemData was created");
-  }
-  return *gSystemData;
-}
 
 void SystemData::playSound(const char* name) {
   // The main sound list joins with its records; until then a request is

@@ -26,11 +26,13 @@
 
 class SystemData {
 public:
-  static void create();
-  static void destroy();
-  static SystemData* instance();
-  // The instance; halts when it was not created.
-  static SystemData& get();
+  static constexpr const char* serviceName = "SystemData";
+
+  SystemData() = default;
+  ~SystemData() = default;
+  SystemData(const SystemData&) = delete;
+  SystemData& operator=(const SystemData&) = delete;
+
 
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
@@ -53,9 +55,6 @@ public:
   static const std::string& lastSoundRequested();
 
 private:
-  SystemData() = default;
-  ~SystemData() = default;
-
   int mReleaseCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "file/File.h"
 
-#include "render/resource/ResourceManager.h"
+#include "file/FileCache.h"
+#include "util/service/Services.h"
 
 #include "GameLib/FileIO/OutFile.h"
 #include "GameLib/GameLib.h"
@@ -31,9 +32,9 @@ void File::open(const char* name, Options options) {
   release();
   Locker locker(mLock);
   mName = name;
-  ResourceManager* manager = ResourceManager::instance();
-  if (options.fromCache && manager) {
-    mRequest = manager->fileCache().acquire(name);
+  FileCache* cache = Services::find<FileCache>();
+  if (options.fromCache && cache) {
+    mRequest = cache->acquire(name);
     mFromCache = true;
   } else {
     mRequest = GameLib::FileIO::InFile::create(name);
@@ -58,8 +59,8 @@ void File::open(const char* name, Options options) {
 
 void File::releaseLocked() {
   if (mFromCache && mRequest) {
-    if (ResourceManager* manager = ResourceManager::instance()) {
-      manager->fileCache().release(mRequest);
+    if (FileCache* cache = Services::find<FileCache>()) {
+      cache->release(mRequest);
     }
   }
   mRequest.release();

@@ -1,4 +1,5 @@
 #include "frontend/Title.h"
+#include "util/service/Services.h"
 
 #include "data/campaign/Campaign.h"
 #include "data/SystemData.h"
@@ -10,7 +11,7 @@ Title::Title() = default;
 Title::~Title() = default;
 
 int Title::update() {
-  const InputState* inputState = InputState::instance();
+  const InputState* inputState = Services::find<InputState>();
   if (inputState) {
     const PlayerInput& input = inputState->player(-1);
     if (input.isTriggered(InputButton::quit)) {
@@ -27,7 +28,7 @@ int Title::update() {
     }
   }
 
-  if (SceneRenderer* renderer = SceneRenderer::instance()) {
+  if (SceneRenderer* renderer = Services::find<SceneRenderer>()) {
     TextWriter& text = renderer->textWriter();
     text.setSize(2);
     text.setColor(0xffffffffu);

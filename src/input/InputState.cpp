@@ -1,6 +1,6 @@
 #include "input/InputState.h"
+#include "util/text/Cp932.h"
 
-#include "data/config/Config.h"
 
 #include "GameLib/Input/Manager.h"
 
@@ -9,7 +9,6 @@
 
 namespace {
 
-InputState* gInputState = nullptr;
 
 // Kit key codes of the keyboard map.
 constexpr int defaultKeys[InputButton::count] = {
@@ -32,8 +31,8 @@ constexpr int defaultJoystick[InputButton::count] = {
 };
 
 const char* const buttonNames[13] = {
-  "↑", "→", "↓", "←", "決定", "キャンセル", "メッセージスキップ", "攻撃", "特殊",
-  "向き固定", "キャラ交代", "ポーズ", "倍速",
+  "↑"_sj, "→"_sj, "↓"_sj, "←"_sj, "決定"_sj, "キャンセル"_sj, "メッセージスキップ"_sj, "攻撃"_sj, "特殊"_sj,
+  "向き固定"_sj, "キャラ交代"_sj, "ポーズ"_sj, "倍速"_sj,
 };
 
 bool validButton(int button) { return button >= 0 && button < InputButton::count; }
@@ -224,21 +223,6 @@ void PlayerInput::setMerged(int button, bool down, int counter) {
   mCounters[button] = counter;
 }
 
-void InputState::create() {
-  if (!gInputState) {
-    gInputState = new InputState();
-  }
-}
-
-void InputState::destroy() {
-  delete gInputState;
-  gInputState = nullptr;
-}
-
-InputState* InputState::instance() {
-  return gInputState;
-}
-
 InputState::InputState() {
   mPlayers[0].map().setDefaults();
   // The keyboard always belongs to player one.
@@ -254,7 +238,7 @@ void InputState::assignPads() {
 }
 
 void InputState::update() {
-  const bool padSetting = configValue(Config::Pad) != 0;
+  const bool padSetting = mPadEnabled;
   for (int p = 0; p < 2; ++p) {
     mPlayers[p].update(padSetting && mPadIndex[p] >= 0, mPadIndex[p]);
   }
@@ -294,7 +278,7 @@ void InputState::clearActionButtons() {
 
 void InputState::capturePadButton(bool* found, int* button, int* pad) const {
   *found = false;
-  if (configValue(Config::Pad) == 0) {
+  if (!mPadEnabled) {
     return;
   }
   const GameLib::Input::Manager manager = GameLib::Input::Manager::instance();

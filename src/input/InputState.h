@@ -95,9 +95,7 @@ private:
 
 class InputState {
 public:
-  static void create();
-  static void destroy();
-  static InputState* instance();
+  static constexpr const char* serviceName = "InputState";
 
   InputState();
 
@@ -110,6 +108,10 @@ public:
   PlayerInput& player(int index);
   const PlayerInput& player(int index) const;
   int joystickCount() const;
+
+  // Whether joysticks count (the "pad" setting; on until set).
+  bool padEnabled() const { return mPadEnabled; }
+  void setPadEnabled(bool enabled) { mPadEnabled = enabled; }
 
   // Joystick index of a player (-1 = none); the options screen may change it.
   int padIndex(int player) const;
@@ -126,6 +128,7 @@ private:
   PlayerInput mPlayers[2];
   PlayerInput mMerged;
   int mPadIndex[2];
+  bool mPadEnabled = true;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "render/Camera.h"
 #include "render/MaterialValues.h"
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 
 #include "file/nml/NmlElement.h"
 
@@ -287,6 +288,6 @@ void DrawState::resolveBillboard(const Matrix34& cameraRotation) {
 }
 
 void DrawState::resolveBillboard() {
-  const SceneRenderer* renderer = SceneRenderer::instance();
+  const SceneRenderer* renderer = Services::find<SceneRenderer>();
   resolveBillboard(renderer ? renderer->camera().billboard() : Matrix34());
 }

@@ -1,6 +1,5 @@
 #include "render/SceneRenderer.h"
 
-#include "data/config/Config.h"
 #include "render/time/Tween.h"
 
 #include "GameLib/Graphics/Manager.h"
@@ -13,7 +12,6 @@ using GameLib::Math::Vector3;
 
 namespace {
 
-SceneRenderer* gRenderer = nullptr;
 
 // Full-screen quads are the unit quad scaled by this on every axis.
 constexpr float fullScreenScale = 1024.f;
@@ -58,21 +56,6 @@ DrawState fullScreenState(int blendMode) {
 }
 
 } // namespace
-
-void SceneRenderer::create(int width, int height) {
-  if (!gRenderer) {
-    gRenderer = new SceneRenderer(width, height);
-  }
-}
-
-void SceneRenderer::destroy() {
-  delete gRenderer;
-  gRenderer = nullptr;
-}
-
-SceneRenderer* SceneRenderer::instance() {
-  return gRenderer;
-}
 
 SceneRenderer::SceneRenderer(int width, int height)
   : mWidth(width), mHeight(height), mCamera(width, height), mTextWriter(width, height) {
@@ -217,7 +200,7 @@ void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, con
   }
   int lighting = GameLib::Graphics::LIGHTING_NONE;
   if (color.lit() || state.lightMask != 0) {
-    lighting = configValue(Config::PixelShader) != 0 ? GameLib::Graphics::LIGHTING_PER_PIXEL
+    lighting = mPixelLighting ? GameLib::Graphics::LIGHTING_PER_PIXEL
                                                       : GameLib::Graphics::LIGHTING_PER_VERTEX;
   }
   command.lightingMode = lighting;

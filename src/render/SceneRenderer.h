@@ -36,9 +36,12 @@ struct SceneLight {
 
 class SceneRenderer {
 public:
-  static void create(int width, int height);
-  static void destroy();
-  static SceneRenderer* instance();
+  static constexpr const char* serviceName = "SceneRenderer";
+
+  SceneRenderer(int width, int height);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   // Routes one draw: background flag → background queue, else frontEnd →
   // front-end queue, else depthWrite → opaque queue, else transparent queue.
@@ -84,6 +87,11 @@ public:
   void applyRenderState(const DrawState& state);
   void applyLights(int lightMask);
 
+  // Lit draws light per pixel when set (the "pixelShader" setting), else
+  // per vertex.
+  bool pixelLighting() const { return mPixelLighting; }
+  void setPixelLighting(bool perPixel) { mPixelLighting = perPixel; }
+
   bool skipDrawing() const { return mSkipDrawing; }
   void setSkipDrawing(bool skip) { mSkipDrawing = skip; }
   float brightness() const { return mBrightness; }
@@ -119,11 +127,6 @@ public:
   static constexpr int spotSlot = 3;
 
 private:
-  SceneRenderer(int width, int height);
-  ~SceneRenderer();
-  SceneRenderer(const SceneRenderer&) = delete;
-  SceneRenderer& operator=(const SceneRenderer&) = delete;
-
   void drawQueues();
   void drawText();
   // Around each queue flush: while it runs only drawItem sets device state,
@@ -151,6 +154,7 @@ private:
   SceneLight mBackLight;
   GameLib::Scene::PrimitiveRenderer mPrimitiveRenderer;
   bool mSkipDrawing = false;
+  bool mPixelLighting = true;
   Mesh mUnitQuad;
   float mBrightness = 0.f;
   int mPrimitivesDrawn = 0;

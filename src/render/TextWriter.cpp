@@ -1,7 +1,8 @@
 #include "render/TextWriter.h"
+#include "util/text/Cp932.h"
 
-#include "data/config/Config.h"
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 
 #include <algorithm>
@@ -60,11 +61,11 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::createFonts() {
-  const bool smoothing = configValue(Config::TextAntialias) != 0;
+  const bool smoothing = mSmoothing;
   for (int i = 0; i < 3; ++i) {
     mFonts[i].release();
     const int pixels = std::max(1, fontSizes[i] * mWindowHeight / 600);
-    mFonts[i] = GameLib::Scene::Font::create("ＭＳ ゴシック", pixels, false, false, true,
+    mFonts[i] = GameLib::Scene::Font::create("ＭＳ ゴシック"_sj, pixels, false, false, true,
                                              pixels >= 15 && smoothing, 512, 512);
   }
   mStringRenderer.setFont(mFonts[mSizeIndex]);
@@ -106,7 +107,7 @@ void TextWriter::draw(const char* text) {
   const float width = extent.x;
   const float height = extent.y;
 
-  const SceneRenderer* renderer = SceneRenderer::instance();
+  const SceneRenderer* renderer = Services::find<SceneRenderer>();
   const bool drawing = renderer && !renderer->skipDrawing() && renderer->brightness() > 0.5f;
   if (present && drawing) {
     float x = mCursor.position().x + 400.f;

@@ -49,8 +49,10 @@ public:
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Re-creates the three fonts (they follow the "textAntialias" setting).
+  // Re-creates the three fonts, smoothed (from 15 pixels up) while
+  // smoothing is set (the "textAntialias" setting; on until set).
   void createFonts();
+  void setSmoothing(bool smoothing) { mSmoothing = smoothing; }
 
   void setCursor(float x, float y);
   void setSize(int index);
@@ -84,6 +86,7 @@ public:
   const GameLib::Scene::Font& font(int index) const { return mFonts[index]; }
 
 private:
+  bool mSmoothing = true;
   GameLib::Scene::Font mFonts[3];
   GameLib::Scene::StringRenderer mStringRenderer;
   int mWindowWidth;

@@ -1,6 +1,5 @@
 #include "sound/BGM.h"
 
-#include "data/config/Config.h"
 #include "file/nml/RecordReading.h"
 #include "file/nml/NmlElement.h"
 
@@ -8,36 +7,13 @@
 
 #include <string>
 
-namespace {
-BGM* gBGM = nullptr;
-}
-
-void BGM::create() {
-  if (gBGM) {
-    return;
-  }
-  if (configValue(Config::Bgm) != 0) {
+BGM* BGM::create(bool musicOn) {
+  if (musicOn) {
     // The streamed player is not part of this build yet: music stays silent,
     // but the track table is read and every request goes through it.
     GameLib::cout << "BGM: streamed music is not available yet; playing none" << GameLib::endl;
   }
-  gBGM = new DummyBGM();
-}
-
-void BGM::destroy() {
-  delete gBGM;
-  gBGM = nullptr;
-}
-
-BGM* BGM::instance() {
-  return gBGM;
-}
-
-BGM& BGM::get() {
-  if (!gBGM) {
-    HALT("the music player is used before it was created");
-  }
-  return *gBGM;
+  return new DummyBGM();
 }
 
 BGM::BGM(const char* tablePath) : mTablePath(tablePath) {

@@ -28,14 +28,11 @@ struct BGMEntry {
 
 class BGM {
 public:
+  static constexpr const char* serviceName = "BGM";
   static constexpr const char* listPath = "bgm/bgm.txt";
 
-  // Creates the global player by the "BGM" setting; a second call does nothing.
-  static void create();
-  static void destroy();
-  static BGM* instance();
-  // The global player; halts when it was not created.
-  static BGM& get();
+  // The player for the "BGM" setting (on: streamed, off: silent).
+  static BGM* create(bool musicOn);
 
   virtual ~BGM() = default;
   BGM(const BGM&) = delete;

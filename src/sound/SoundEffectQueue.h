@@ -6,10 +6,12 @@
 
 class SoundEffectQueue {
 public:
-  static void create();
-  // Deletes the voices, stopping their players.
-  static void destroy();
-  static SoundEffectQueue* instance();
+  static constexpr const char* serviceName = "SoundEffectQueue";
+
+  SoundEffectQueue() = default;
+  ~SoundEffectQueue() = default;
+  SoundEffectQueue(const SoundEffectQueue&) = delete;
+  SoundEffectQueue& operator=(const SoundEffectQueue&) = delete;
 
   // Starts voices whose wave is ready and removes the finished ones.
   void update();
@@ -18,8 +20,6 @@ public:
   int updateCount() const { return mUpdateCount; }
 
 private:
-  SoundEffectQueue() = default;
-  ~SoundEffectQueue() = default;
 
   int mVoiceCount = 0; // voices join with the sound lists
   int mUpdateCount = 0;

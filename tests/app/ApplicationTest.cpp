@@ -6,6 +6,7 @@
 #include "util/time/FrameCounter.h"
 #include "app/RootSequence.h"
 #include "render/resource/ResourceManager.h"
+#include "file/FileCache.h"
 #include "data/SystemData.h"
 #include "frontend/widget/FrontEnd.h"
 #include "input/InputState.h"
@@ -15,11 +16,14 @@
 #include "sound/SoundEffectQueue.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Recording.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -43,8 +47,8 @@ class ProbeTitle : public Title {
 public:
   ProbeTitle(std::vector<PassProbe>& probes, int quitAt) : mProbes(probes), mQuitAt(quitAt) {}
   int update() override {
-    mProbes.push_back({SceneRenderer::instance()->skipDrawing(),
-                       InputState::instance()->player(-1).rawCounter(InputButton::decide), FrameCounter});
+    mProbes.push_back({Services::require<SceneRenderer>().skipDrawing(),
+                       Services::require<InputState>().player(-1).rawCounter(InputButton::decide), FrameCounter});
     if (static_cast<int>(mProbes.size()) == mQuitAt) {
       mChoice = Quit;
       return 1;
@@ -72,58 +76,64 @@ protected:
     QmTest::copySampleLists({"bgm/bgm.txt"});
     Testing::resetDevices();
     Testing::setKeysDown({});
-    InputState::create();
-    Config::create();
+    services.create<InputState>();
+    services.create<Config>().load();
   }
   void TearDown() override {
-    Application::destroy();
-    Config::destroy();
+    application.reset();
+    services.destroyAll();
     Testing::resetDevices();
   }
   void start() {
-    Application::create();
-    Config::instance()->apply();
+    application = std::make_unique<Application>(services, 1u);
+    config().apply();
   }
-  Application& app() { return *Application::instance(); }
-  SceneRenderer& renderer() { return *SceneRenderer::instance(); }
-  int queueSteps() { return SoundEffectQueue::instance()->updateCount(); }
+  Application& app() { return *application; }
+  Config& config() { return services.require<Config>(); }
+  SceneRenderer& renderer() { return services.require<SceneRenderer>(); }
+  int queueSteps() { return services.require<SoundEffectQueue>().updateCount(); }
 
   QmTest::FreshFolder folder;
   ProbeFactory factory;
+  ServiceRegistry services;
+  Services::Scope scope{services};
+  std::unique_ptr<Application> application;
 };
 
 TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) {
   start();
-  EXPECT_NE(ResourceManager::instance(), nullptr);
-  EXPECT_NE(SceneRenderer::instance(), nullptr);
-  EXPECT_TRUE(RandomUtil::exists());
-  ASSERT_NE(BGM::instance(), nullptr);
-  EXPECT_EQ(BGM::instance()->entryCount(), 3); // the sample track table
-  EXPECT_NE(SoundEffectQueue::instance(), nullptr);
-  EXPECT_NE(FaceManager::instance(), nullptr);
-  EXPECT_NE(FrontEnd::instance(), nullptr);
-  EXPECT_NE(SystemData::instance(), nullptr);
-  EXPECT_NE(RootSequence::instance(), nullptr);
+  EXPECT_NE(services.find<ResourceManager>(), nullptr);
+  EXPECT_EQ(services.find<FileCache>(), &services.require<ResourceManager>().fileCache());
+  EXPECT_NE(services.find<SceneRenderer>(), nullptr);
+  ASSERT_NE(services.find<GameRandom>(), nullptr);
+  EXPECT_EQ(services.require<GameRandom>().seed(), 1u);
+  ASSERT_NE(services.find<BGM>(), nullptr);
+  EXPECT_EQ(services.require<BGM>().entryCount(), 3); // the sample track table
+  EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
+  EXPECT_NE(services.find<FaceManager>(), nullptr);
+  EXPECT_NE(services.find<FrontEnd>(), nullptr);
+  EXPECT_NE(services.find<SystemData>(), nullptr);
+  EXPECT_NE(services.find<RootSequence>(), nullptr);
   EXPECT_EQ(renderer().width(), 800);
-  EXPECT_FLOAT_EQ(BGM::instance()->volume(), 0.3f); // applied after the services
-  Application::destroy();
-  EXPECT_EQ(RootSequence::instance(), nullptr);
-  EXPECT_EQ(SystemData::instance(), nullptr);
-  EXPECT_EQ(FrontEnd::instance(), nullptr);
-  EXPECT_EQ(FaceManager::instance(), nullptr);
-  EXPECT_EQ(SoundEffectQueue::instance(), nullptr);
-  EXPECT_EQ(BGM::instance(), nullptr);
-  EXPECT_FALSE(RandomUtil::exists());
-  EXPECT_EQ(SceneRenderer::instance(), nullptr);
-  EXPECT_EQ(ResourceManager::instance(), nullptr);
-  EXPECT_EQ(InputState::instance(), nullptr);
-  EXPECT_NE(Config::instance(), nullptr); // deleted last, by the frame callback
+  EXPECT_FLOAT_EQ(services.require<BGM>().volume(), 0.3f); // applied after the services
+  application.reset();
+  EXPECT_EQ(services.find<RootSequence>(), nullptr);
+  EXPECT_EQ(services.find<SystemData>(), nullptr);
+  EXPECT_EQ(services.find<FrontEnd>(), nullptr);
+  EXPECT_EQ(services.find<FaceManager>(), nullptr);
+  EXPECT_EQ(services.find<SoundEffectQueue>(), nullptr);
+  EXPECT_EQ(services.find<BGM>(), nullptr);
+  EXPECT_EQ(services.find<GameRandom>(), nullptr);
+  EXPECT_EQ(services.find<SceneRenderer>(), nullptr);
+  EXPECT_EQ(services.find<FileCache>(), nullptr);
+  EXPECT_EQ(services.find<ResourceManager>(), nullptr);
+  EXPECT_EQ(services.find<InputState>(), nullptr);
+  EXPECT_NE(services.find<Config>(), nullptr); // deleted last, by the frame callback
 }
 
 TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
-  Config::destroy();
   QmTest::writeText("config.ini", "windowSize 2;");
-  Config::create();
+  config().load();
   start();
   EXPECT_EQ(renderer().width(), 1024);
   EXPECT_EQ(renderer().height(), 768);
@@ -230,7 +240,7 @@ TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
 }
 
 TEST_F(ApplicationTest, FrameRateOverlayShowsTheSumOfThePasses) {
-  Config::instance()->entry(Config::Fps).set(1);
+  config().entry(Config::Fps).set(1);
   start();
   Recording::clear();
   app().update();
@@ -259,25 +269,25 @@ TEST_F(ApplicationTest, NoOverlayWhileFpsIsOff) {
 
 // The kit calls the game's callbacks; this program calls them itself.
 TEST_F(ApplicationTest, CallbacksBuildTheGameOnTheFirstFrameAndTearItDownAtTheEnd) {
-  Config::destroy();
-  InputState::destroy();
+  services.destroyAll();
   GameLib::Framework::configure();
-  ASSERT_NE(InputState::instance(), nullptr);
-  ASSERT_NE(Config::instance(), nullptr);
-  EXPECT_EQ(Application::instance(), nullptr);
+  ServiceRegistry* running = ServiceRegistry::current();
+  ASSERT_NE(running, &services);
+  ASSERT_NE(running->find<InputState>(), nullptr);
+  ASSERT_NE(running->find<Config>(), nullptr);
+  EXPECT_EQ(running->find<RootSequence>(), nullptr); // no Application yet
 
   GameLib::Framework::update();
-  ASSERT_NE(Application::instance(), nullptr);
-  EXPECT_EQ(app().passCount(), 1);
+  ASSERT_NE(running->find<RootSequence>(), nullptr);
+  EXPECT_EQ(running->require<RootSequence>().count(), 1);
   GameLib::Framework::update();
-  EXPECT_EQ(app().passCount(), 2);
+  EXPECT_EQ(running->require<RootSequence>().count(), 2);
 
   Testing::setKeysDown({keyEsc});
   GameLib::Framework::update();
   EXPECT_TRUE(GameLib::Framework::isEndRequested());
-  EXPECT_EQ(Application::instance(), nullptr);
-  EXPECT_EQ(Config::instance(), nullptr);
-  EXPECT_EQ(InputState::instance(), nullptr);
+  EXPECT_EQ(ServiceRegistry::current(), nullptr); // every service is gone
+  ServiceRegistry::install(&services);
 }
 
 } // namespace

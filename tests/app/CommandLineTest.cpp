@@ -27,11 +27,12 @@ TEST(CommandLine, NoOptionsRunTheDefaultGameFolderWithLiveDevices) {
   EXPECT_TRUE(r.options.inputScript.empty());
   EXPECT_TRUE(r.options.shots.empty());
   EXPECT_EQ(r.options.programName, "quillmarsh");
+  EXPECT_FALSE(r.game.seed.has_value()); // the clock seeds the generator
 }
 
 TEST(CommandLine, EveryOptionFillsItsRunOption) {
   auto r = parseArgs({"--data", "game", "--headless", "--frames", "600", "--input=keys.txt",
-                      "--shot", "0:first.bmp", "--shot=599:shots/last:frame.bmp"});
+                      "--shot", "0:first.bmp", "--shot=599:shots/last:frame.bmp", "--seed", "4294967295"});
   ASSERT_EQ(r.action, CommandLine::ParseResult::run) << r.message;
   EXPECT_EQ(r.options.gameDirectory, "game");
   EXPECT_TRUE(r.options.headless);
@@ -42,6 +43,7 @@ TEST(CommandLine, EveryOptionFillsItsRunOption) {
   EXPECT_EQ(r.options.shots[0].file, "first.bmp");
   EXPECT_EQ(r.options.shots[1].frame, 599);
   EXPECT_EQ(r.options.shots[1].file, "shots/last:frame.bmp"); // only the first colon splits
+  EXPECT_EQ(r.game.seed, 4294967295u);
 }
 
 TEST(CommandLine, ALaterOptionOverridesAnEarlierOne) {
@@ -76,6 +78,9 @@ TEST(CommandLine, BadOptionsAndValuesAreOneLineErrors) {
       {{"--data"}, "--data needs DIR"},
       {{"--input", ""}, "--input needs a file"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed", "1e3"}, "--seed needs a whole number"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"quillmarsh"};
@@ -101,12 +106,12 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
   EXPECT_EQ(r.action, CommandLine::ParseResult::help);
   std::string help = CommandLine::helpText("quillmarsh");
   EXPECT_EQ(help.rfind("usage: quillmarsh [--data DIR] [--headless] [--frames N] [--input FILE] "
-                       "[--shot N:FILE]... [--help]\n",
+                       "[--shot N:FILE]... [--seed N] [--help]\n",
                        0),
             0u)
       << help;
   for (const char* option : {"--data DIR", "--headless", "--frames N", "--input FILE",
-                             "--shot N:FILE", "--help"}) {
+                             "--shot N:FILE", "--seed N", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   const char* argv[] = {"quillmarsh", "--help"};

@@ -6,6 +6,7 @@
 #include "input/InputState.h"
 #include "support/HaltCatcher.h"
 #include "support/SampleData.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Input/Testing.h"
 
@@ -30,41 +31,43 @@ protected:
     QmTest::writeText("arc/picture/foldingContainer/list.txt", "member{name a;file a;}\n");
     Testing::resetDevices();
     Testing::setKeysDown({});
-    InputState::create();
-    SystemData::create();
+    services.create<InputState>();
+    services.create<SystemData>();
   }
   void TearDown() override {
-    RootSequence::destroy();
-    SystemData::destroy();
-    InputState::destroy();
+    services.destroy<RootSequence>();
+    services.destroy<SystemData>();
+    services.destroy<InputState>();
     Testing::resetDevices();
     folder.reset();
   }
   // One logic pass as Application runs it: input, then the flow.
   int pass() {
-    InputState::instance()->update();
-    return RootSequence::instance()->update();
+    services.find<InputState>()->update();
+    return services.find<RootSequence>()->update();
   }
   // Starts a new game from the title and runs its first campaign pass.
   Campaign& startNewGame() {
     factory.script.titleFinishAt = 1;
     factory.script.titleChoice = Title::Play;
-    RootSequence::create();
+    services.create<RootSequence>();
     EXPECT_EQ(pass(), 0);
-    return *RootSequence::instance()->campaign();
+    return *services.find<RootSequence>()->campaign();
   }
   std::unique_ptr<QmTest::FreshFolder> folder;
   QmTest::FakeScreenFactory factory;
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 TEST_F(FlowTest, TitleStartMakesACampaignAndDeletesTheTitle) {
   factory.script.titleFinishAt = 2;
-  RootSequence::create();
+  services.create<RootSequence>();
   EXPECT_EQ(factory.log.take(), (Lines{"title+"}));
   EXPECT_EQ(pass(), 0);
   EXPECT_EQ(pass(), 0);
   EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.update", "title.startGame", "title-"}));
-  RootSequence& root = *RootSequence::instance();
+  RootSequence& root = *services.find<RootSequence>();
   ASSERT_NE(root.campaign(), nullptr);
   EXPECT_EQ(root.title(), nullptr);
   EXPECT_EQ(root.campaign()->playerNumber(), 1);
@@ -74,19 +77,19 @@ TEST_F(FlowTest, TitleStartMakesACampaignAndDeletesTheTitle) {
 TEST_F(FlowTest, TitleQuitEndsTheGameAndKeepsTheTitle) {
   factory.script.titleFinishAt = 1;
   factory.script.titleChoice = Title::Quit;
-  RootSequence::create();
+  services.create<RootSequence>();
   EXPECT_EQ(pass(), 1);
-  EXPECT_NE(RootSequence::instance()->title(), nullptr);
-  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
+  EXPECT_NE(services.find<RootSequence>()->title(), nullptr);
+  EXPECT_EQ(services.find<RootSequence>()->campaign(), nullptr);
 }
 
 TEST_F(FlowTest, OtherTitleChoiceDeletesTheTitleAndMakesANewOne) {
   factory.script.titleFinishAt = 1;
   factory.script.titleChoice = Title::Undecided;
-  RootSequence::create();
+  services.create<RootSequence>();
   factory.log.take();
   EXPECT_EQ(pass(), 0);
-  EXPECT_EQ(RootSequence::instance()->title(), nullptr);
+  EXPECT_EQ(services.find<RootSequence>()->title(), nullptr);
   EXPECT_EQ(pass(), 0); // neither exists: a new title
   EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title-", "title+"}));
 }
@@ -97,12 +100,12 @@ TEST_F(FlowTest, NewGameStartsThePrologueWithTheFirstStageRunnerFirst) {
   factory.script.battleFinishAt = 2;
   factory.script.battleResult = Battle::Escaped;
   factory.log.take();
-  const int releasesBefore = SystemData::instance()->releaseCount();
+  const int releasesBefore = services.find<SystemData>()->releaseCount();
 
   pass();
   EXPECT_EQ(factory.log.take(),
             (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
-  EXPECT_EQ(SystemData::instance()->releaseCount(), releasesBefore + 1);
+  EXPECT_EQ(services.find<SystemData>()->releaseCount(), releasesBefore + 1);
   EXPECT_EQ(campaign.difficulty(), 1);
 
   pass();
@@ -181,15 +184,15 @@ TEST_F(FlowTest, ResetButtonInABattleShowsANewTitleInTheSamePass) {
   factory.script.runnerFinishAt = 1;
   pass();
   pass();
-  ASSERT_NE(RootSequence::instance()->campaign()->battle(), nullptr);
+  ASSERT_NE(services.find<RootSequence>()->campaign()->battle(), nullptr);
   factory.log.take();
 
   factory.script.titleFinishAt = 0; // the new title waits
   Testing::setKeysDown({keyF9});
   EXPECT_EQ(pass(), 0);
   EXPECT_EQ(factory.log.take(), (Lines{"battle-", "title+"}));
-  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
-  ASSERT_NE(RootSequence::instance()->title(), nullptr);
+  EXPECT_EQ(services.find<RootSequence>()->campaign(), nullptr);
+  ASSERT_NE(services.find<RootSequence>()->title(), nullptr);
 
   // Held down, the button does not reset again.
   EXPECT_EQ(pass(), 0);
@@ -199,19 +202,19 @@ TEST_F(FlowTest, ResetButtonInABattleShowsANewTitleInTheSamePass) {
 TEST_F(FlowTest, ResetRequestTakesEffectAtTheNextUpdate) {
   startNewGame();
   factory.log.take();
-  RootSequence::instance()->requestReset();
-  ASSERT_NE(RootSequence::instance()->campaign(), nullptr);
+  services.find<RootSequence>()->requestReset();
+  ASSERT_NE(services.find<RootSequence>()->campaign(), nullptr);
   pass();
-  EXPECT_EQ(RootSequence::instance()->campaign(), nullptr);
+  EXPECT_EQ(services.find<RootSequence>()->campaign(), nullptr);
   // The old title was deleted at the start; the gap makes a new one.
   EXPECT_EQ(factory.log.take(), (Lines{"title+"}));
 }
 
 TEST_F(FlowTest, LoadedGameWithThePrologueDoneGoesToTheIntermission) {
   factory.script.titleFinishAt = 1;
-  RootSequence::create();
+  services.create<RootSequence>();
   pass();
-  Campaign& campaign = *RootSequence::instance()->campaign();
+  Campaign& campaign = *services.find<RootSequence>()->campaign();
   campaign.flags().findInteger("donePrologue") = 1;
   factory.log.take();
   pass();
@@ -231,9 +234,9 @@ TEST_F(FlowTest, PlayTimeCountsEveryPassAndWrapsItsLowWord) {
 
 TEST_F(FlowTest, AnUndeclaredPrologueFlagHalts) {
   factory.script.titleFinishAt = 1;
-  RootSequence::create();
+  services.create<RootSequence>();
   pass();
-  RootSequence::instance()->campaign()->flags().clear();
+  services.find<RootSequence>()->campaign()->flags().clear();
   const std::string message = QmTest::haltMessageOf([this] { pass(); });
   EXPECT_NE(message.find("donePrologue"), std::string::npos) << message;
 }

@@ -40,16 +40,16 @@ private:
   std::vector<Release>& mLog;
 };
 
-class WorldRegistryTest : public QmTest::GameFolderTest {
+class WorldRegistryTest : public QmTest::GameServicesTest {
 protected:
   void SetUp() override {
-    GameFolderTest::SetUp();
+    GameServicesTest::SetUp();
     WorldRegistry::initialize();
   }
   void TearDown() override {
     worlds.clear();
     WorldRegistry::initialize();
-    GameFolderTest::TearDown();
+    GameServicesTest::TearDown();
   }
   ProbeWorld& add(int id) {
     worlds.push_back(std::make_unique<ProbeWorld>(id, log));

@@ -12,7 +12,7 @@ using QmTest::buildArchive;
 using QmTest::makeEntry;
 using QmTest::writeDiskFile;
 
-class ArchiveTest : public QmTest::GameFolderTest {};
+class ArchiveTest : public QmTest::GameServicesTest {};
 
 std::string readThroughSlot(Archive& archive, const char* name) {
   GameLib::FileIO::SlotFile file = archive.open(name);

@@ -1,4 +1,5 @@
 #include "support/CampaignFixture.h"
+#include "util/text/Cp932.h"
 #include "support/HaltCatcher.h"
 
 #include "file/File.h"
@@ -29,17 +30,17 @@ protected:
     campaign.setLastStage(1);
     campaign.moneyRef() = 1234;
     campaign.flags().findInteger("donePrologue") = 1;
-    campaign.flags().setString("BGM", "湿原");
-    campaign.appendLog("ネロとマベが出発した。");
+    campaign.flags().setString("BGM", "湿原"_sj);
+    campaign.appendLog("ネロとマベが出発した。"_sj);
     campaign.appendLog("line2");
     campaign.playTime().low = 5000;
     campaign.playTime().high = 1;
     campaign.stageRecords().update(stage("1-1-4"), 1, 1, 3000, true);
     campaign.stageRecords().update(stage("1-2-4"), 2, 2, 4000, false);
-    campaign.bag().add(3, article("沼の甲羅"));
+    campaign.bag().add(3, article("沼の甲羅"_sj));
     campaign.party().remove(1);
     campaign.slots().findByKind(0)->level = 4;
-    campaign.slots().findByKind(1)->weapon = &article("強化ニードル");
+    campaign.slots().findByKind(1)->weapon = &article("強化ニードル"_sj);
     campaign.flags().findInteger("winCount") = 1;
     campaign.achievements().check(campaign);
   }
@@ -60,17 +61,17 @@ TEST_F(CampaignSaveTest, NewGameHoldsTheStartingArticles) {
   campaign.setNewGameDefaults();
   const Bag& bag = campaign.bag();
   ASSERT_EQ(bag.size(), 3);
-  const char* creatures[] = {"モルタリーL1", "高速モルタL1", "鉄壁モルタL1"};
+  const char* creatures[] = {"モルタリーL1"_sj, "高速モルタL1"_sj, "鉄壁モルタL1"_sj};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(&bag.articleAt(i), &article(creatures[i]));
     EXPECT_EQ(bag.countAt(i), 1);
     EXPECT_EQ(&campaign.party().at(i), &article(creatures[i]));
   }
   EXPECT_EQ(bag.libraryCount(), 5);
-  EXPECT_TRUE(bag.isCollected(article("レーザー")));
-  EXPECT_EQ(campaign.slots().findByKind(0)->weapon, &article("レーザー"));
-  EXPECT_EQ(campaign.slots().findByKind(1)->weapon, &article("ニードルガン"));
-  EXPECT_EQ(campaign.ownedCount(article("レーザー")), 1);
+  EXPECT_TRUE(bag.isCollected(article("レーザー"_sj)));
+  EXPECT_EQ(campaign.slots().findByKind(0)->weapon, &article("レーザー"_sj));
+  EXPECT_EQ(campaign.slots().findByKind(1)->weapon, &article("ニードルガン"_sj));
+  EXPECT_EQ(campaign.ownedCount(article("レーザー"_sj)), 1);
   int low = -1, high = -1;
   campaign.difficultyRange(&low, &high);
   EXPECT_EQ(low, 1);
@@ -79,20 +80,20 @@ TEST_F(CampaignSaveTest, NewGameHoldsTheStartingArticles) {
   campaign.difficultyRange(&low, &high);
   EXPECT_EQ(low, 0);
   EXPECT_EQ(campaign.money(), 0);
-  EXPECT_EQ(campaign.makeHeadline(), "クリア数 0   ネロ HP150マベ HP150");
+  EXPECT_EQ(campaign.makeHeadline(), "クリア数 0   ネロ HP150マベ HP150"_sj);
   campaign.stageRecords().update(stage("1-1-4"), 1, 1, 10, false);
   campaign.stageRecords().update(stage("1-2-4"), 1, 1, 10, false);
   campaign.slots().findByKind(0)->level = 2; // +10
-  EXPECT_EQ(campaign.makeHeadline(), "クリア数 2   ネロ HP160マベ HP150");
+  EXPECT_EQ(campaign.makeHeadline(), "クリア数 2   ネロ HP160マベ HP150"_sj);
 
   BattleSpoils spoils;
-  spoils.addArticle(article("葦の繊維"));
-  spoils.addArticle(article("葦の繊維"));
+  spoils.addArticle(article("葦の繊維"_sj));
+  spoils.addArticle(article("葦の繊維"_sj));
   spoils.money = 70;
   spoils.levelPoints[1] = 3;
   campaign.applyBattleResult(spoils);
-  EXPECT_EQ(campaign.bag().count(article("葦の繊維")), 2);
-  EXPECT_TRUE(campaign.bag().isCollected(article("葦の繊維")));
+  EXPECT_EQ(campaign.bag().count(article("葦の繊維"_sj)), 2);
+  EXPECT_TRUE(campaign.bag().isCollected(article("葦の繊維"_sj)));
   EXPECT_EQ(campaign.money(), 70);
   EXPECT_EQ(campaign.slots().findByKind(1)->level, 3);
 }
@@ -113,12 +114,12 @@ TEST_F(CampaignSaveTest, ACampaignRoundTripsThroughASlot) {
   ASSERT_TRUE(SaveMenu::loadSelected(7, loaded));
   EXPECT_EQ(bodyText(loaded), bodyText(campaign));
   EXPECT_EQ(loaded.money(), 1234);
-  EXPECT_EQ(loaded.flags().findString("BGM"), "湿原");
+  EXPECT_EQ(loaded.flags().findString("BGM"), "湿原"_sj);
   EXPECT_EQ(loaded.log().count(), 2);
   EXPECT_EQ(loaded.difficulty(), 2);
   EXPECT_EQ(loaded.lastStage(), 1);
   EXPECT_EQ(loaded.playTime().high, 1);
-  EXPECT_EQ(loaded.slots().findByKind(1)->weapon, &article("強化ニードル"));
+  EXPECT_EQ(loaded.slots().findByKind(1)->weapon, &article("強化ニードル"_sj));
   EXPECT_EQ(loaded.stageRecords().get(stage("1-1-4"), 1), 2);
   EXPECT_EQ(loaded.achievements().notices().size(), 0u); // no notice on load
 
@@ -126,7 +127,7 @@ TEST_F(CampaignSaveTest, ACampaignRoundTripsThroughASlot) {
   EXPECT_EQ(line.substr(0, 4), "7   ");
   EXPECT_EQ(line.substr(16, 5), "play ");
   EXPECT_NE(line.find(campaign.makeHeadline()), std::string::npos);
-  EXPECT_EQ(line.find("★"), std::string::npos); // clearCount 0
+  EXPECT_EQ(line.find("★"_sj), std::string::npos); // clearCount 0
 }
 
 TEST_F(CampaignSaveTest, AClearedSaveStartsANewRoundEveryTimeItIsRead) {
@@ -135,7 +136,7 @@ TEST_F(CampaignSaveTest, AClearedSaveStartsANewRoundEveryTimeItIsRead) {
   campaign.flags().findInteger("clear") = 1;
   campaign.flags().findInteger("clearCount") = 1;
   ASSERT_TRUE(SaveMenu::saveSelected(2, campaign));
-  EXPECT_NE(lineOf(2).find("★"), std::string::npos);
+  EXPECT_NE(lineOf(2).find("★"_sj), std::string::npos);
   for (int round = 0; round < 2; ++round) {
     Campaign loaded;
     ASSERT_TRUE(SaveMenu::loadSelected(2, loaded));
@@ -144,7 +145,7 @@ TEST_F(CampaignSaveTest, AClearedSaveStartsANewRoundEveryTimeItIsRead) {
     EXPECT_EQ(loaded.flags().findInteger("clear"), 0);
     EXPECT_EQ(loaded.flags().findStringOrNull("BGM"), nullptr);
     EXPECT_EQ(loaded.clearCount(), 2);
-    EXPECT_EQ(loaded.bag().count(article("沼の甲羅")), 3);
+    EXPECT_EQ(loaded.bag().count(article("沼の甲羅"_sj)), 3);
   }
 }
 
@@ -175,7 +176,7 @@ TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
       {"difficulty 9", std::regex_replace(text, std::regex("^difficulty 2;"), "difficulty 9;")},
       {"one count value", std::regex_replace(text, std::regex("count 5000,1;"), "count 5000;")},
       {"no level", std::regex_replace(text, std::regex("level 4;"), "")},
-      {"bag count 0", std::regex_replace(text, std::regex("沼の甲羅 3;"), "沼の甲羅 0;")},
+      {"bag count 0", std::regex_replace(text, std::regex("沼の甲羅 3;"_sj), "沼の甲羅 0;"_sj)},
       {"NUL inside", text.substr(0, 40) + std::string(1, '\0') + text.substr(40)},
   };
   ASSERT_NE(damaged[7].second, text);
@@ -187,7 +188,7 @@ TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
     SaveFile slot;
     EXPECT_FALSE(slot.read(4)) << what;
     EXPECT_TRUE(slot.isInvalid()) << what;
-    EXPECT_EQ(lineOf(4), "4   無効なファイル") << what;
+    EXPECT_EQ(lineOf(4), "4   無効なファイル"_sj) << what;
     EXPECT_FALSE(SaveMenu::canLoad(4)) << what;
     EXPECT_FALSE(SaveMenu::loadSelected(4, target)) << what;
     EXPECT_EQ(bodyText(target), before) << what;
@@ -196,7 +197,7 @@ TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
   EXPECT_FALSE(SaveMenu::loadSelected(5, target));
 
   // A plain-text save still reads, and names the lists lack are skipped.
-  writeSlot(4, std::regex_replace(text, std::regex("party\\{"), "party{消えた生き物;"));
+  writeSlot(4, std::regex_replace(text, std::regex("party\\{"), "party{消えた生き物;"_sj));
   ASSERT_TRUE(SaveMenu::loadSelected(4, target));
   EXPECT_EQ(target.party().count(), 2);
 }
@@ -206,7 +207,7 @@ TEST_F(CampaignSaveTest, ARefusedOrFailedSaveKeepsTheOldSlot) {
   fill(campaign);
   ASSERT_TRUE(SaveMenu::saveSelected(3, campaign));
   const std::string old = slotBytes(3);
-  campaign.appendLog("閉じ}る");
+  campaign.appendLog("閉じ}る"_sj);
   EXPECT_FALSE(SaveMenu::saveSelected(3, campaign));
   EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
   EXPECT_EQ(slotBytes(3), old);

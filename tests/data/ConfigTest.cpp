@@ -1,9 +1,13 @@
 #include "app/AppTestSupport.h"
+#include "util/text/Cp932.h"
 #include "data/config/Config.h"
 #include "data/SystemData.h"
 #include "input/InputState.h"
+#include "render/SceneRenderer.h"
+#include "render/primitive/Primitive.h"
 #include "sound/SoundEffect.h"
 #include "support/HaltCatcher.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Graphics/Recording.h"
 
@@ -16,25 +20,29 @@ namespace {
 const char* const defaultText =
   "windowSize 1;\r\nBGM 1;\r\nBGMVolume 3;\r\nSEVolume 3;\r\nantialias 1;\r\ntextAntialias 1;\r\n"
   "textureFilter 1;\r\nVSync 1;\r\nfullScreen 0;\r\npad 1;\r\nFPS 0;\r\npixelShader 1;\r\nomit 0;\r\n"
-  "key1{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"
-  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"
-  "key2{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"
-  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n";
+  "key1{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
+  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj
+  "key2{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
+  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj;
 
 class ConfigTest : public ::testing::Test {
 protected:
   void TearDown() override {
-    Config::destroy();
-    InputState::destroy();
+    services.destroy<Config>();
+    services.destroy<InputState>();
   }
   Config& loaded(const char* text) {
     if (text) {
       QmTest::writeText("config.ini", text);
     }
-    Config::create();
-    return *Config::instance();
+    services.destroy<Config>();
+    Config& config = services.create<Config>();
+    config.load();
+    return config;
   }
   QmTest::FreshFolder folder;
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 TEST_F(ConfigTest, MissingFileGivesTheDefaults) {
@@ -70,7 +78,7 @@ TEST_F(ConfigTest, ValuesWithinLimitsAreTakenOthersIgnored) {
   for (const Case& c : cases) {
     Config& config = loaded(c.text);
     EXPECT_EQ(config.value(c.setting), c.expected) << c.text;
-    Config::destroy();
+    services.destroy<Config>();
   }
 }
 
@@ -83,7 +91,7 @@ TEST_F(ConfigTest, WindowSizeCopyIsTakenAtLoad) {
 }
 
 TEST_F(ConfigTest, KeyMapsByTheirButtonNames) {
-  Config& config = loaded("key2{攻撃 7;}");
+  Config& config = loaded("key2{攻撃 7;}"_sj);
   EXPECT_EQ(config.keyConfig(1).padButton(InputButton::attack), 7);
   EXPECT_EQ(config.keyConfig(0).padButton(InputButton::attack), 3);
   for (int b = InputButton::decide; b <= InputButton::doubleSpeed; ++b) {
@@ -91,8 +99,8 @@ TEST_F(ConfigTest, KeyMapsByTheirButtonNames) {
       EXPECT_EQ(config.keyConfig(1).padButton(b), config.keyConfig(0).padButton(b)) << b;
     }
   }
-  Config::destroy();
-  Config& other = loaded("key1{倍速 12; ポーズ;}");
+  services.destroy<Config>();
+  Config& other = loaded("key1{倍速 12; ポーズ;}"_sj);
   EXPECT_EQ(other.keyConfig(0).padButton(InputButton::doubleSpeed), 12);
   EXPECT_EQ(other.keyConfig(0).padButton(InputButton::pause), 0);
 }
@@ -110,7 +118,7 @@ TEST_F(ConfigTest, SavedFileReadsBack) {
   config.entry(Config::FullScreen).set(1);
   config.keyConfig(1).setPadButton(InputButton::special, 11);
   ASSERT_TRUE(config.save());
-  Config::destroy();
+  services.destroy<Config>();
   Config& again = loaded(nullptr);
   EXPECT_EQ(again.value(Config::SeVolume), 9);
   EXPECT_EQ(again.value(Config::FullScreen), 1);
@@ -127,8 +135,8 @@ TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndPlaysCancel) {
 }
 
 TEST_F(ConfigTest, MalformedFileHalts) {
-  QmTest::writeText("config.ini", "windowSize 1;\r\nkey1{決定 1;\r\n");
-  const std::string message = QmTest::haltMessageOf([] { Config::create(); });
+  QmTest::writeText("config.ini", "windowSize 1;\r\nkey1{決定 1;\r\n"_sj);
+  const std::string message = QmTest::haltMessageOf([this] { services.create<Config>().load(); });
   EXPECT_NE(message.find("config.ini"), std::string::npos) << message;
   EXPECT_NE(message.find("byte "), std::string::npos) << message;
 }
@@ -145,7 +153,7 @@ TEST_F(ConfigTest, EntrySetWrapsAround) {
 }
 
 TEST_F(ConfigTest, AssignCopiesEverything) {
-  Config& config = loaded("windowSize 2; key1{特殊 9;}");
+  Config& config = loaded("windowSize 2; key1{特殊 9;}"_sj);
   Config copy;
   copy.assign(config);
   EXPECT_EQ(copy.windowWidth(), 1024);
@@ -156,14 +164,21 @@ TEST_F(ConfigTest, AssignCopiesEverything) {
 
 TEST_F(ConfigTest, ApplySetsVolumeAndJoystickMaps) {
   GameLib::Graphics::Manager::useRecordingBackend();
-  InputState::create();
-  Config& config = loaded("SEVolume 7; key1{攻撃 9;} key2{決定 6;}");
+  services.create<InputState>();
+  SceneRenderer& renderer = services.create<SceneRenderer>(800, 600);
+  Config& config = loaded("SEVolume 7; key1{攻撃 9;} key2{決定 6;} pad 0; pixelShader 0; textAntialias 0; omit 1;"_sj);
   config.apply();
+  // The settings the services follow are pushed into them.
+  EXPECT_FALSE(services.require<InputState>().padEnabled());
+  EXPECT_FALSE(renderer.pixelLighting());
+  EXPECT_FALSE(renderer.textWriter().font(1).isAntiAliased());
+  EXPECT_TRUE(Primitive::omitDetail());
+  Primitive::setOmitDetail(false);
   EXPECT_FLOAT_EQ(SoundEffect::masterVolume, 0.7f);
-  EXPECT_EQ(InputState::instance()->player(0).map().joystick[InputButton::attack], 9);
-  EXPECT_EQ(InputState::instance()->player(1).map().joystick[InputButton::decide], 6);
+  EXPECT_EQ(services.find<InputState>()->player(0).map().joystick[InputButton::attack], 9);
+  EXPECT_EQ(services.find<InputState>()->player(1).map().joystick[InputButton::decide], 6);
   // The keyboard map stays.
-  EXPECT_EQ(InputState::instance()->player(0).map().key[InputButton::attack], 'z');
+  EXPECT_EQ(services.find<InputState>()->player(0).map().key[InputButton::attack], 'z');
   EXPECT_TRUE(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::SET_TEXTURE_FILTER).back().state.linearFilter);
 }
 

@@ -4,7 +4,7 @@
 // The loose-files-only manager in the test's own folder, and helpers to write
 // files and build archives byte by byte (also damaged ones).
 
-#include "support/GameFolderTest.h"
+#include "support/GameServicesTest.h"
 #include "file/codec/Compressor.h"
 
 #include "GameLib/FileIO/InFile.h"

@@ -1,3 +1,5 @@
+#include "util/service/Services.h"
+#include "util/text/Cp932.h"
 #include "data/variable/Expression.h"
 
 #include "data/variable/FlagTable.h"
@@ -40,14 +42,18 @@ TEST(ExpressionTest, ConstantTextsEvaluateLeftToRightWithDefinedArithmetic) {
       {"DIFFICULTY_EASY", 0}, {"openDifficulty()", 2}, {"partyUnitNumber(3)", 0}, {"misspelt(3)+1", 1},
       {"rnd(1)", 0}, {"rnd(0)", 0}, {"rnd(-3)", 0},
   };
-  RandomUtil::create();
+  ServiceRegistry services;
+  Services::Scope servicesInUse(services);
+  services.create<GameRandom>(GameRandom::clockSeed());
   for (const Case& c : cases) {
     EXPECT_EQ(valueOf(c.text), c.value) << c.text;
   }
 }
 
 TEST(ExpressionTest, RndDrawsBelowItsBound) {
-  RandomUtil::create();
+  ServiceRegistry services;
+  Services::Scope servicesInUse(services);
+  services.create<GameRandom>(GameRandom::clockSeed());
   Expression e;
   e.parse("rnd(4)");
   for (int i = 0; i < 200; ++i) {
@@ -176,9 +182,9 @@ TEST_F(ExpressionCampaignTest, CampaignFunctionsReadTheRecords) {
   campaign.stageRecords().update(stage("1-2-4"), 1, 1, 3000, false);
   EXPECT_EQ(valueOf("stageClearRate()", c, v), 100);
 
-  EXPECT_EQ(valueOf("article(レーザー)", c, v), 1);
-  EXPECT_EQ(valueOf("article(モルタリーL1)", c, v), 1);
-  EXPECT_EQ(valueOf("article(沼の甲羅)", c, v), 0);
+  EXPECT_EQ(valueOf("article(レーザー)"_sj, c, v), 1);
+  EXPECT_EQ(valueOf("article(モルタリーL1)"_sj, c, v), 1);
+  EXPECT_EQ(valueOf("article(沼の甲羅)"_sj, c, v), 0);
   EXPECT_EQ(valueOf("difficulty()", c, v), 3);
   EXPECT_EQ(valueOf("playerNumber()", c, v), 2);
   EXPECT_EQ(valueOf("playerMaxHP()", c, v), 300);
@@ -188,8 +194,8 @@ TEST_F(ExpressionCampaignTest, CampaignFunctionsReadTheRecords) {
 
   std::string message = QmTest::haltMessageOf([&] { valueOf("stageClear(9-9)", c, v); });
   EXPECT_NE(message.find("9-9"), std::string::npos) << message;
-  message = QmTest::haltMessageOf([&] { valueOf("article(木の枝)", c, v); });
-  EXPECT_NE(message.find("article(木の枝)"), std::string::npos) << message;
+  message = QmTest::haltMessageOf([&] { valueOf("article(木の枝)"_sj, c, v); });
+  EXPECT_NE(message.find("article(木の枝)"_sj), std::string::npos) << message;
 }
 
 } // namespace

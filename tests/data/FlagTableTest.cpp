@@ -1,4 +1,5 @@
 #include "data/variable/FlagTable.h"
+#include "util/text/Cp932.h"
 
 #include "data/DataTestSupport.h"
 #include "file/nml/NmlElement.h"
@@ -8,10 +9,10 @@
 
 namespace {
 
-class FlagTableTest : public QmTest::GameFolderTest {
+class FlagTableTest : public QmTest::GameServicesTest {
 protected:
   void SetUp() override {
-    GameFolderTest::SetUp();
+    GameServicesTest::SetUp();
     QmTest::writeDiskFile("arc/data/flag.txt",
                           "int money;int clear;str BGM;func twice,int(money)*2;"
                           "class{name battle;inheritable;int count;int count;class{name x;protected;int z;}}"
@@ -52,8 +53,8 @@ TEST_F(FlagTableTest, LookupsGoUpTheScopesAndMissesAreHandled) {
 
   // Texts: a miss reads empty; setString finds through the scopes or creates here.
   EXPECT_EQ(battle.findString("absent"), "");
-  battle.setString("BGM", "湿原");
-  EXPECT_EQ(campaign.findString("BGM"), "湿原");
+  battle.setString("BGM", "湿原"_sj);
+  EXPECT_EQ(campaign.findString("BGM"), "湿原"_sj);
   battle.setString("fresh", "x");
   EXPECT_EQ(battle.strings().count("fresh"), 1u);
   EXPECT_EQ(campaign.findStringOrNull("fresh"), nullptr);
@@ -64,7 +65,7 @@ TEST_F(FlagTableTest, NewRoundKeepsInheritableValuesAndDropsTexts) {
   table.loadDeclarations();
   table.findInteger("money") = 100;
   table.findInteger("battle.count") = 7;
-  table.setString("BGM", "湿原");
+  table.setString("BGM", "湿原"_sj);
   table.resetRound();
   EXPECT_EQ(table.findInteger("money"), 0);
   EXPECT_EQ(table.findInteger("battle.count"), 7);
@@ -77,14 +78,14 @@ TEST_F(FlagTableTest, SaveAndLoadMatchByNameAndKeepUnknownNames) {
   table.loadDeclarations();
   table.findInteger("money") = 123;
   table.findInteger("battle.x.z") = -4;
-  table.setString("BGM", "湿原");
+  table.setString("BGM", "湿原"_sj);
   NmlElement saved;
   table.save(saved);
   saved.child("integer")->addIntAttribute("retired", 9);
   MyString text;
   NmlElement::write(text, saved, false);
   EXPECT_EQ(text, "integer{battle.count 0;battle.x.z -4;clear 0;money 123;retired 9;}"
-                  "string{BGM 湿原;battle.title ;}");
+                  "string{BGM 湿原;battle.title ;}"_sj);
 
   NmlElement parsed;
   ASSERT_TRUE(parsed.parseText(text.c_str()));
@@ -96,7 +97,7 @@ TEST_F(FlagTableTest, SaveAndLoadMatchByNameAndKeepUnknownNames) {
   EXPECT_TRUE(loaded.integers().at("battle.x.z").isProtected);
   EXPECT_EQ(loaded.findInteger("retired"), 9);
   EXPECT_FALSE(loaded.integers().at("retired").inheritable);
-  EXPECT_EQ(loaded.findString("BGM"), "湿原");
+  EXPECT_EQ(loaded.findString("BGM"), "湿原"_sj);
 
   NmlElement broken;
   ASSERT_TRUE(broken.parseText("integer{money;}string{}"));

@@ -1,7 +1,8 @@
 #include "support/CampaignFixture.h"
+#include "util/text/Cp932.h"
+#include "data/variable/FlagTable.h"
 #include "support/HaltCatcher.h"
 
-#include "battle/Battle.h"
 #include "file/nml/NmlElement.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(RecordsTest, StageRecordsKeepStatesAndBestTimesPerCategory) {
   EXPECT_EQ(written, "1-2-4 00100,0,0,4000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0;");
 
   NmlElement saved;
-  ASSERT_TRUE(saved.parseText("1-1-4 1,5;1-2-4;どこにもない 22222;"));
+  ASSERT_TRUE(saved.parseText("1-1-4 1,5;1-2-4;どこにもない 22222;"_sj));
   StageRecords read;
   read.read(saved);
   EXPECT_EQ(read.size(), 2);
@@ -49,8 +50,8 @@ TEST_F(RecordsTest, StageRecordsKeepStatesAndBestTimesPerCategory) {
 
 TEST_F(RecordsTest, BagPartyAndSlotsFollowTheirRules) {
   Bag bag;
-  const Article& laser = article("レーザー");
-  const Article& shell = article("沼の甲羅");
+  const Article& laser = article("レーザー"_sj);
+  const Article& shell = article("沼の甲羅"_sj);
   bag.add(2, shell);
   bag.add(1, laser);
   EXPECT_EQ(&bag.articleAt(0), &laser); // article-list order
@@ -63,20 +64,20 @@ TEST_F(RecordsTest, BagPartyAndSlotsFollowTheirRules) {
   EXPECT_EQ(bag.size(), 1);
 
   PartyList party;
-  const char* names[] = {"モルタリーL1", "高速モルタL1", "鉄壁モルタL1", "ケッタ", "沼の甲羅", "葦の繊維"};
+  const char* names[] = {"モルタリーL1"_sj, "高速モルタL1"_sj, "鉄壁モルタL1"_sj, "ケッタ"_sj, "沼の甲羅"_sj, "葦の繊維"_sj};
   for (const char* name : names) {
     party.add(article(name));
   }
-  party.add(article("モルタリーL1"));
+  party.add(article("モルタリーL1"_sj));
   EXPECT_EQ(party.count(), 5);
-  EXPECT_FALSE(party.contains(article("葦の繊維")));
+  EXPECT_FALSE(party.contains(article("葦の繊維"_sj)));
   party.remove(0);
-  EXPECT_EQ(&party.at(0), &article("高速モルタL1"));
+  EXPECT_EQ(&party.at(0), &article("高速モルタL1"_sj));
 
   PlayerSlots slots;
   slots.setDefaults();
   EXPECT_EQ(slots.slot(0).weapon, nullptr);
-  EXPECT_EQ(slots.slot(2).weapon, &article("夜行魂"));
+  EXPECT_EQ(slots.slot(2).weapon, &article("夜行魂"_sj));
   EXPECT_EQ(slots.findByKind(4), &slots.slot(3));
   EXPECT_EQ(slots.findByKind(2), nullptr);
   EXPECT_EQ(slots.slot(0).maxHP(), 150);
@@ -95,15 +96,15 @@ TEST_F(RecordsTest, AchievementsRecordOnceAndNoticesWaitEightFrames) {
   achievements.check(campaign);
   achievements.check(campaign);
   ASSERT_EQ(achievements.notices().size(), 1u);
-  EXPECT_EQ(achievements.notices().front().lines[0], "実績解除！");
-  EXPECT_EQ(achievements.notices().front().lines[1], "初勝利");
-  EXPECT_EQ(achievements.notices().front().lines[2], "はじめての勝利。\n沼の渡しを取りもどした。");
+  EXPECT_EQ(achievements.notices().front().lines[0], "実績解除！"_sj);
+  EXPECT_EQ(achievements.notices().front().lines[1], "初勝利"_sj);
+  EXPECT_EQ(achievements.notices().front().lines[2], "はじめての勝利。\n沼の渡しを取りもどした。"_sj);
   EXPECT_TRUE(achievements.isSoundPending());
 
   for (int frame = 1; frame <= 8; ++frame) {
     EXPECT_EQ(achievements.updateNotice(true), 0) << frame;
   }
-  EXPECT_EQ(SystemData::lastSoundRequested(), "実績解除");
+  EXPECT_EQ(SystemData::lastSoundRequested(), "実績解除"_sj);
   EXPECT_FALSE(achievements.isSoundPending());
   EXPECT_EQ(achievements.notices().size(), 1u);
   EXPECT_EQ(achievements.updateNotice(false), 0);
@@ -112,10 +113,10 @@ TEST_F(RecordsTest, AchievementsRecordOnceAndNoticesWaitEightFrames) {
   EXPECT_EQ(achievements.updateNotice(false), 1);
 
   // Battle achievements read the battle's variables.
-  Battle battle(stage("1-1-4"), nullptr);
-  battle.flags().declareInteger("battle.playerDamageCount");
-  battle.flags().setParent(&campaign.flags());
-  achievements.checkAfterBattle(campaign, battle);
+  FlagTable battleFlags;
+  battleFlags.declareInteger("battle.playerDamageCount");
+  battleFlags.setParent(&campaign.flags());
+  achievements.checkAfterBattle(campaign, battleFlags);
   EXPECT_EQ(achievements.achievedCount(), 2);
 }
 

@@ -1,4 +1,6 @@
 #include "data/SystemData.h"
+#include "util/text/Cp932.h"
+#include "util/service/Services.h"
 
 #include "data/DataTestSupport.h"
 #include "render/resource/ResourceManager.h"
@@ -18,21 +20,21 @@ using QmTest::writeDiskFile;
 
 // SystemData with the resource manager and the renderer that containers
 // need, on the recording backend.
-class SystemDataTest : public QmTest::GameFolderTest {
+class SystemDataTest : public QmTest::GameServicesTest {
 protected:
   void SetUp() override {
     home = std::filesystem::current_path();
-    GameFolderTest::SetUp();
+    GameServicesTest::SetUp();
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    ResourceManager::create();
-    SceneRenderer::create(800, 600);
+    services.create<ResourceManager>();
+    services.create<SceneRenderer>(800, 600);
   }
   void TearDown() override {
-    SystemData::destroy();
-    SceneRenderer::destroy();
-    ResourceManager::destroy();
+    services.destroy<SystemData>();
+    services.destroy<SceneRenderer>();
+    services.destroy<ResourceManager>();
     std::filesystem::current_path(home);
-    GameFolderTest::TearDown();
+    GameServicesTest::TearDown();
   }
   std::filesystem::path home;
 };
@@ -45,8 +47,8 @@ TEST_F(SystemDataTest, ReleasingBattleResourcesGivesBackTheOnRequestContainersOf
   writeDiskFile("arc/picture/foldingContainer/late.txt", "model{name stand;}\n");
   writeDiskFile("arc/picture/wallpaper/list.txt", "member{name default;path arc/picture/wallpaper/a.txt;}\n");
   writeDiskFile("arc/picture/wallpaper/a.txt", "model{name backdrop;}\n");
-  SystemData::create();
-  SystemData& data = SystemData::get();
+  services.create<SystemData>();
+  SystemData& data = Services::require<SystemData>();
   EXPECT_FALSE(data.foldingContainer.isLoaded()); // no file read at creation
   EXPECT_FALSE(data.wallpaper.isLoaded());
 
@@ -78,9 +80,9 @@ TEST_F(SystemDataTest, ReleasingBattleResourcesGivesBackTheOnRequestContainersOf
 
 TEST_F(SystemDataTest, AMissingContainerListHaltsWhenTheBattleResourcesAreReleased) {
   writeDiskFile("arc/picture/wallpaper/list.txt", "");
-  SystemData::create();
+  services.create<SystemData>();
   GTEST_FLAG_SET(death_test_style, "threadsafe"); // the loader is a thread
-  EXPECT_EXIT(SystemData::get().releaseBattleResources(), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(Services::require<SystemData>().releaseBattleResources(), ::testing::ExitedWithCode(3),
               "can't open file! \\( arc/picture/foldingContainer/list.txt \\)");
 }
 
@@ -90,15 +92,15 @@ TEST_F(SystemDataTest, AMissingContainerListHaltsWhenTheBattleResourcesAreReleas
 // resolve under the folding-container folder).
 TEST_F(SystemDataTest, TheSampleListsLoadAtTheFirstRelease) {
   std::filesystem::current_path(QM_GAME_DIR);
-  SystemData::create();
-  SystemData& data = SystemData::get();
+  services.create<SystemData>();
+  SystemData& data = Services::require<SystemData>();
   data.releaseBattleResources();
-  for (const char* name : {"影", "モルタリー"}) {
+  for (const char* name : {"影"_sj, "モルタリー"_sj}) {
     const FoldingContainer* container = data.foldingContainer.get(name);
     ASSERT_NE(container, nullptr) << name;
     EXPECT_TRUE(container->isLoaded()) << name;
   }
-  EXPECT_NE(data.foldingContainer.get("モルタリー")->container().model("stand"), nullptr);
+  EXPECT_NE(data.foldingContainer.get("モルタリー"_sj)->container().model("stand"), nullptr);
   FoldingContainer* wallpaper = data.wallpaper.get("default");
   ASSERT_NE(wallpaper, nullptr);
   EXPECT_EQ(wallpaper->path(), "arc/picture/wallpaper/default.txt");
@@ -107,7 +109,7 @@ TEST_F(SystemDataTest, TheSampleListsLoadAtTheFirstRelease) {
   ASSERT_FALSE(wallpaper->container().isEmpty());
   ASSERT_GT(wallpaper->container()->models().count(), 0);
   EXPECT_EQ(wallpaper->container()->models().at(0)->batches().size(), 1u);
-  SystemData::destroy(); // the containers go while the manager exists
+  services.destroy<SystemData>(); // the containers go while the manager exists
 }
 
 } // namespace

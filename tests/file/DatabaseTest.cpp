@@ -23,7 +23,7 @@ struct Record {
   }
 };
 
-class DatabaseTest : public QmTest::GameFolderTest {};
+class DatabaseTest : public QmTest::GameServicesTest {};
 
 TEST_F(DatabaseTest, IncludesNestRelativeToTheirOwnFolder) {
   writeDiskFile("arc/data/list.txt",

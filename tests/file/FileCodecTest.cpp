@@ -2,7 +2,7 @@
 
 #include "file/codec/Compressor.h"
 #include "data/DataTestSupport.h"
-#include "render/resource/ResourceManager.h"
+#include "file/FileCache.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>
@@ -80,16 +80,17 @@ TEST(FileCodecTest, DecodeGrowsPastHalfAMegabyteUpTo16MiB) {
   EXPECT_TRUE(text.empty());
 }
 
-class FileTest : public QmTest::GameFolderTest {
+class FileTest : public QmTest::GameServicesTest {
 protected:
   void SetUp() override {
-    QmTest::GameFolderTest::SetUp();
-    ResourceManager::create();
+    QmTest::GameServicesTest::SetUp();
+    services.provide<FileCache>(cache);
   }
   void TearDown() override {
-    ResourceManager::destroy();
-    QmTest::GameFolderTest::TearDown();
+    services.destroy<FileCache>();
+    QmTest::GameServicesTest::TearDown();
   }
+  FileCache cache;
 };
 
 TEST_F(FileTest, WritesPlainAndEncodedAndReadsThemBack) {
@@ -120,7 +121,6 @@ TEST_F(FileTest, WritesPlainAndEncodedAndReadsThemBack) {
 
 TEST_F(FileTest, CachedRequestsAreSharedAndGivenBack) {
   QmTest::writeDiskFile("arc/data/map.bin", std::string("\x01\x02\x03\x84", 4));
-  auto& cache = ResourceManager::instance()->fileCache();
   {
     File a;
     File b;

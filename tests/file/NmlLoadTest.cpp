@@ -1,4 +1,5 @@
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include "support/HaltCatcher.h"
 
@@ -16,10 +17,10 @@ void writeFile(const char* name, const std::string& text) {
 }
 
 TEST(NmlLoadTest, LoadsAndParsesADataFile) {
-  writeFile("nml_load_ok.txt", "member{name ネロ;hp 10,20;}\r\n// comment\r\nversion 2;\r\n");
+  writeFile("nml_load_ok.txt", "member{name ネロ;hp 10,20;}\r\n// comment\r\nversion 2;\r\n"_sj);
   NmlElement root;
   root.load("nml_load_ok.txt");
-  EXPECT_EQ(root.child("member")->attribute("name")->value(0)->text, "ネロ");
+  EXPECT_EQ(root.child("member")->attribute("name")->value(0)->text, "ネロ"_sj);
   EXPECT_EQ(root.child("member")->attribute("hp")->getInt(1), 20);
   EXPECT_EQ(root.attribute("version")->getInt(), 2);
   EXPECT_EQ(root.sourceName(), "nml_load_ok.txt");

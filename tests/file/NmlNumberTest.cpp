@@ -1,4 +1,5 @@
 #include "file/nml/Nml.h"
+#include "util/text/Cp932.h"
 #include "file/nml/NmlElement.h"
 
 #include "GameLib/Math/Vector2.h"
@@ -51,9 +52,9 @@ const NumberCase numberCases[] = {
     {"99999999999999999999999999", -469762049, 0.f, false}, // wraps; never traps
     // 64 fraction digits: the scale wraps to 0, and the number counts as 0.
     {"1.0000000000000000000000000000000000000000000000000000000000000000", 0, 0.f},
-    {"表1", 1, 1.f},          // two-byte characters are skipped whole
-    {"1ッ1", 11, 11.f},       // "ッ" ends in 'b' (0x62): no switch to base 2
-    {"0xヂ1", 1, 1.f},        // "ヂ" ends in 'a' (0x61): not a hex digit
+    {"表1"_sj, 1, 1.f},          // two-byte characters are skipped whole
+    {"1ッ1"_sj, 11, 11.f},       // "ッ" ends in 'b' (0x62): no switch to base 2
+    {"0xヂ1"_sj, 1, 1.f},        // "ヂ" ends in 'a' (0x61): not a hex digit
 };
 
 TEST(NmlNumberTest, IntegerResults) {

@@ -1,4 +1,5 @@
 #include "file/NmlTestSupport.h"
+#include "util/text/Cp932.h"
 #include "file/nml/NmlElement.h"
 
 #include "support/HaltCatcher.h"
@@ -98,7 +99,7 @@ const ErrorCase errorCases[] = {
     {"a 1;}", "0"},
     {"a{b 1}", "0 && \" command needs semicolon \""},
     {"a{b{c 1;}", "0 && \"must close tag\""},
-    {"x 表", "0 && \" command needs semicolon \""},
+    {"x 表"_sj, "0 && \" command needs semicolon \""},
     // A lone first byte at the end takes nothing with it: the text ends.
     {"x \x81", "0 && \" command needs semicolon \""},
 };
@@ -189,17 +190,17 @@ TEST(NmlParseTest, SecondBytesNeverActAsStructure) {
   NmlElement root;
   // ソ/表 end in '\', ボ in '{', マ in '}'. None of them may open or close an
   // element, and "\x81;" keeps its ';' as a second byte.
-  ASSERT_TRUE(root.parseText("ソ 表,ボ;名ボ{マ マ,ソ;}x \x81;;y 1;"));
-  EXPECT_EQ(valuesOf(root, "ソ"), (std::vector<MyString>{"表", "ボ"}));
-  ASSERT_EQ(root.childCount("名ボ"), 1);
-  EXPECT_EQ(valuesOf(*root.child("名ボ"), "マ"), (std::vector<MyString>{"マ", "ソ"}));
+  ASSERT_TRUE(root.parseText("ソ 表,ボ;名ボ{マ マ,ソ;}x \x81;;y 1;"_sj));
+  EXPECT_EQ(valuesOf(root, "ソ"_sj), (std::vector<MyString>{"表"_sj, "ボ"_sj}));
+  ASSERT_EQ(root.childCount("名ボ"_sj), 1);
+  EXPECT_EQ(valuesOf(*root.child("名ボ"_sj), "マ"_sj), (std::vector<MyString>{"マ"_sj, "ソ"_sj}));
   EXPECT_EQ(valuesOf(root, "x"), (std::vector<MyString>{"\x81;"}));
   EXPECT_EQ(root.attribute("y")->getInt(), 1);
 
   // In a comment too: "// ボ" does not open anything and ends at the LF.
   NmlElement commented;
-  ASSERT_TRUE(commented.parseText("// ボマ\nz 表;"));
-  EXPECT_EQ(valuesOf(commented, "z"), (std::vector<MyString>{"表"}));
+  ASSERT_TRUE(commented.parseText("// ボマ\nz 表;"_sj));
+  EXPECT_EQ(valuesOf(commented, "z"), (std::vector<MyString>{"表"_sj}));
 }
 
 TEST(NmlParseTest, WriteCompactAndPretty) {
@@ -239,15 +240,15 @@ void expectSameTree(const NmlElement& a, const NmlElement& b) {
 TEST(NmlParseTest, WriteThenParseGivesTheSameTree) {
   NmlElement built;
   built.addIntAttribute("windowSize", 2);
-  built.addTextAttribute("name", "ネロ表ソ");
+  built.addTextAttribute("name", "ネロ表ソ"_sj);
   NmlAttribute* list = built.addAttribute("list");
-  list->addValue("ボ");
+  list->addValue("ボ"_sj);
   list->addValue("");
   list->addIntValue(-7);
   built.addAttribute("flag");
   NmlElement* key = built.addChild("key1");
   key->addIntAttribute("attack", 3);
-  key->addChild("マ")->addTextAttribute("x", "a b");
+  key->addChild("マ"_sj)->addTextAttribute("x", "a b");
   built.addChild("key1");
 
   for (bool pretty : {false, true}) {

@@ -1,4 +1,5 @@
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include "support/HaltCatcher.h"
 
@@ -81,7 +82,7 @@ TEST(NmlQueryTest, BuildingATree) {
   NmlAttribute* a = root.addAttribute("list");
   a->addValue("x");
   a->addIntValue(12);
-  root.addTextAttribute("title", "ネロ");
+  root.addTextAttribute("title", "ネロ"_sj);
   EXPECT_EQ(root.childCount("key1"), 1);
   EXPECT_EQ(root.attribute("list")->valueCount(), 2);
   EXPECT_EQ(root.attribute("list")->getInt(1), 12);
@@ -107,9 +108,9 @@ TEST(NmlQueryTest, SetFromTextAndSetValues) {
   EXPECT_EQ(a.name(), "q");
   ASSERT_EQ(a.valueCount(), 2);
   EXPECT_EQ(a.value(1)->text, "2");
-  a.setFromText("表 ソ");
-  EXPECT_EQ(a.name(), "表");
-  EXPECT_EQ(a.value(0)->text, "ソ");
+  a.setFromText("表 ソ"_sj);
+  EXPECT_EQ(a.name(), "表"_sj);
+  EXPECT_EQ(a.value(0)->text, "ソ"_sj);
   // "\x81 " is one character: the blank is its second byte, not a separator.
   a.setFromText("n\x81 x");
   EXPECT_EQ(a.name(), "n\x81 x");

@@ -2,6 +2,7 @@
 // value nodes, edits of a parsed tree, names kept by the index, and a tree
 // that outlives the text it came from.
 #include "file/NmlTestSupport.h"
+#include "util/text/Cp932.h"
 #include "file/nml/NmlArena.h"
 #include "file/nml/NmlElement.h"
 
@@ -21,11 +22,11 @@ using QmTest::valuesOf;
 TEST(NmlTreeTest, StatementsParseAsSetFromTextReadsThem) {
   const char* const statements[] = {
       "a", "a 1", "a 1,2", "a  1 , 2 ,", "a ,,x", "a ,", "a 1  ", "a \"q\",\"r s\"", "a \" \"", "a 1 ,\"\"",
-      "n\t1", "n\x81 x", "a x\x81 ,y", "表 ソ,ボ, マ ", "名ボ x,表 ,", "a 表,", "\"quoted name\" 1", "a b c,d e",
+      "n\t1", "n\x81 x", "a x\x81 ,y", "表 ソ,ボ, マ "_sj, "名ボ x,表 ,"_sj, "a 表,"_sj, "\"quoted name\" 1", "a b c,d e",
       "a // not,a comment",
       // Longer than the scanner's blocks of 16 bytes.
       "abcdefghijklmnopqrstuvwxyz0123456789 1,22,333,4444,55555,666666,7777777,88888888",
-      "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q 1,2", "long 表表表表表表表表表表,ソソソソソ ,x y z, , ,ボボ,マ",
+      "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q 1,2", "long 表表表表表表表表表表,ソソソソソ ,x y z, , ,ボボ,マ"_sj,
       "x                 y"};
   for (const char* statement : statements) {
     NmlElement root;
@@ -87,11 +88,11 @@ TEST(NmlTreeTest, EditingAParsedTree) {
 
   m->attribute("name")->setValues("b, c");
   EXPECT_EQ(valuesOf(*m->attribute("name")), (std::vector<MyString>{"b", "c"}));
-  m->addChild("w")->addTextAttribute("k", "ネロ");
+  m->addChild("w")->addTextAttribute("k", "ネロ"_sj);
   m->addAttribute("flag");
   MyString out;
   NmlElement::write(out, root, false);
-  EXPECT_EQ(out, "m{hp 9,3,4;name b,c;flag;w{k ネロ;}}");
+  EXPECT_EQ(out, "m{hp 9,3,4;name b,c;flag;w{k ネロ;}}"_sj);
 
   // A cleared part of the tree is built again from reused storage.
   for (int round = 0; round < 3; ++round) {
@@ -166,11 +167,11 @@ TEST(NmlTreeTest, ATreeOutlivesItsTextAndLongValuesKeepWhole) {
   NmlElement root;
   const std::string longValue(3000, 'x');
   {
-    std::string text = "m{name ネロ;long " + longValue + "," + longValue + ";}";
+    std::string text = "m{name ネロ;long "_sj + longValue + "," + longValue + ";}";
     ASSERT_TRUE(root.parseText(text.c_str()));
     text.assign(text.size(), '?');
   }
-  EXPECT_EQ(root.child("m")->attribute("name")->value(0)->text, "ネロ");
+  EXPECT_EQ(root.child("m")->attribute("name")->value(0)->text, "ネロ"_sj);
   const NmlAttribute* a = root.child("m")->attribute("long");
   EXPECT_EQ(a->valueCount(), 2);
   EXPECT_EQ(a->value(1)->text, longValue);

@@ -1,4 +1,5 @@
-#include "data/config/Config.h"
+#include "util/service/Services.h"
+#include "util/text/Cp932.h"
 #include "input/InputState.h"
 
 #include "GameLib/Input/Testing.h"
@@ -21,15 +22,17 @@ protected:
   void SetUp() override {
     Testing::resetDevices();
     Testing::setKeysDown({});
-    InputState::create();
+    services.create<InputState>();
   }
   void TearDown() override {
-    InputState::destroy();
-    Config::destroy();
+    services.destroy<InputState>();
     Testing::resetDevices();
   }
-  InputState& input() { return *InputState::instance(); }
+  InputState& input() { return services.require<InputState>(); }
   PlayerInput& one() { return input().player(0); }
+
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 TEST_F(InputStateTest, CountersRiseWhileHeldAndFallWhenReleased) {
@@ -73,8 +76,8 @@ TEST_F(InputStateTest, OppositeDirectionsLaterPressWinsSamePassNeither) {
   // The stick keeps its values: left is applied last.
   EXPECT_EQ(one().x(), -1.f);
 
-  InputState::destroy();
-  InputState::create();
+  services.destroy<InputState>();
+  services.create<InputState>();
   Testing::setKeysDown({keyUp, keyDown});
   input().update();
   EXPECT_FALSE(one().isDown(up));
@@ -158,8 +161,7 @@ TEST_F(InputStateTest, PlayerTwoHasNoKeysAndOnlyItsOwnPad) {
 }
 
 TEST_F(InputStateTest, PadSettingZeroIgnoresJoysticks) {
-  Config::create();
-  Config::instance()->entry(Config::Pad).set(0);
+  input().setPadEnabled(false); // the "pad" setting 0
   Testing::setJoysticks(1);
   input().assignPads();
   Testing::setJoystickButton(0, 1, true);
@@ -236,8 +238,8 @@ TEST_F(InputStateTest, ClearActionButtonsKeepsDirections) {
 }
 
 TEST(InputNames, ButtonAndKeyNames) {
-  EXPECT_STREQ(buttonName(decide), "決定");
-  EXPECT_STREQ(buttonName(doubleSpeed), "倍速");
+  EXPECT_STREQ(buttonName(decide), "決定"_sj);
+  EXPECT_STREQ(buttonName(doubleSpeed), "倍速"_sj);
   EXPECT_EQ(buttonName(snapshot), nullptr);
   EXPECT_EQ(buttonName(-1), nullptr);
   InputMap map;

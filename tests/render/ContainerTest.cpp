@@ -168,7 +168,7 @@ TEST_F(ContainerFixture, ABrokenTextureHaltsByNameAndNeverHangs) {
   message = haltMessageOf([&] {
     for (int i = 0; i < 10000; ++i) {
       c->model("m")->draw(DrawState(), 0.f);
-      SceneRenderer::instance()->flushQueues();
+      services.find<SceneRenderer>()->flushQueues();
       GameLib::Threading::sleep(1);
     }
   });
@@ -179,7 +179,7 @@ TEST_F(ContainerFixture, SmallMeshesShareTheirBuffersByContent) {
   const std::string text = "batch{name quad;rect 0,0,1,1;size 8,8,1;}\nbatch{name cube;type cube;size 8,8,8;}\n";
   write("one.txt", text);
   write("two.txt", text);
-  GeometryCache& cache = ResourceManager::instance()->geometryCache();
+  GeometryCache& cache = services.find<ResourceManager>()->geometryCache();
   SharedPtr<ContainerImpl> one = Container::create("one.txt");
   SharedPtr<ContainerImpl> two = Container::create("two.txt");
   const Mesh& quadOne = one->batch("quad")->mesh();
@@ -204,7 +204,7 @@ TEST_F(ContainerFixture, SmallMeshesShareTheirBuffersByContent) {
 
 TEST_F(ContainerFixture, HandlesShareOneContainerPerPathThroughTheCache) {
   write("shared.txt", "model{name m;}\n");
-  ResourceCache<ContainerImpl>& cache = ResourceManager::instance()->containerCache();
+  ResourceCache<ContainerImpl>& cache = services.find<ResourceManager>()->containerCache();
   Container a;
   Container b;
   a.load("shared.txt");

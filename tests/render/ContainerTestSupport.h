@@ -6,6 +6,7 @@
 // draws told apart by their world translation x (front-end draws keep their
 // order, so the tags come out in draw order).
 
+#include "util/service/Services.h"
 #include "app/AppTestSupport.h"
 #include "render/resource/ResourceManager.h"
 #include "render/container/Container.h"
@@ -38,20 +39,20 @@ class ContainerFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    ResourceManager::create();
-    SceneRenderer::create(800, 600);
+    services.create<ResourceManager>();
+    services.create<SceneRenderer>(800, 600);
     Recording::clear();
   }
   void TearDown() override {
-    ResourceManager::destroy();
-    SceneRenderer::destroy();
+    services.destroy<ResourceManager>();
+    services.destroy<SceneRenderer>();
   }
 
   static void write(const std::string& name, const std::string& text) { QmTest::writeText(name, text); }
 
   // The world translations x of the draws since the last call.
   static std::vector<float> flushTags() {
-    SceneRenderer::instance()->flushQueues();
+    Services::require<SceneRenderer>().flushQueues();
     std::vector<float> tags;
     for (const CallRecord& r : Recording::callsOf(Call::DRAW_INDEXED)) {
       tags.push_back(r.state.world[3]);
@@ -61,6 +62,8 @@ protected:
   }
 
   QmTest::FreshFolder folder_;
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 } // namespace ContainerTest

@@ -1,4 +1,5 @@
 #include "render/Color.h"
+#include "util/text/Cp932.h"
 #include "render/DrawState.h"
 #include "render/Transform.h"
 
@@ -261,7 +262,7 @@ TEST(DrawStateTest, TransformOrderScaleThenZThenXThenYThenMove) {
   Matrix33 n;
   Transform::toMatrix(t, &n, m);
   // Ry(90) Rx(90) (0, 1, 0): x turns y to z, then y turns z to x.
-  expectNear(m.multiply(Vector3(0, 1, 0)), Vector3(2, 2, 3), "Ry × Rx");
+  expectNear(m.multiply(Vector3(0, 1, 0)), Vector3(2, 2, 3), "Ry × Rx"_sj);
   expectNear(n.multiply(Vector3(0, 1, 0)), Vector3(1, 0, 0), "normal");
   Materials e("t{rotate 1;scale 50,100,200;}");
   Transform r;

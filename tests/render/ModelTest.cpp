@@ -104,7 +104,7 @@ TEST_F(ModelFixture, TheFacingAngleChoosesTheCircuit) {
   EXPECT_EQ(Model::circuitForAngle(std::numeric_limits<float>::quiet_NaN(), 8), 0);
 
   // Orthographic camera of yaw 0: the angle is the turn about z minus 90.
-  SceneRenderer::instance()->camera().mode = Camera::orthographic;
+  services.find<SceneRenderer>()->camera().mode = Camera::orthographic;
   const std::string circuits =
       "circuit{frame{model{materials{name fe;}materials{position 10,0,0;}batch{name q;}}}}"
       "circuit{frame{model{materials{name fe;}materials{position 11,0,0;}batch{name q;}}}}"
@@ -150,7 +150,7 @@ TEST_F(ModelFixture, BatchesCarryTheirMaterialsAndTheImmediateFlag) {
       "model{name m;materials{name fe;}batch{rect 0,0,1,1;materials{blendMode 2;position 3,0,0;}}}\n"
       "model{name now;materials{name fe;}batch{name q;}}\n");
   c->model("m")->draw(DrawState(), 0.f);
-  SceneRenderer::instance()->flushQueues();
+  services.find<SceneRenderer>()->flushQueues();
   auto draws = GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].state.blendMode, 2);
@@ -160,7 +160,7 @@ TEST_F(ModelFixture, BatchesCarryTheirMaterialsAndTheImmediateFlag) {
   immediate.immediate = true;
   c->model("now")->draw(immediate, 0.f);
   EXPECT_EQ(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED).size(), 1u);
-  EXPECT_EQ(SceneRenderer::instance()->frontEndCount(), 0);
+  EXPECT_EQ(services.find<SceneRenderer>()->frontEndCount(), 0);
 }
 
 // The sample game's model of every primitive kind loads and draws each
@@ -179,7 +179,7 @@ TEST_F(ModelFixture, TheSampleContainerHasAModelOfEveryKind) {
     EXPECT_GT(model->batches()[0]->mesh().primitiveCount, 0) << kind;
   }
   c->model("all")->draw(DrawState(), 0.f);
-  SceneRenderer::instance()->flushQueues();
+  services.find<SceneRenderer>()->flushQueues();
   EXPECT_EQ(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED).size(), 24u);
   std::filesystem::current_path(folder_.path());
 }

@@ -3,7 +3,6 @@
 
 // Builds the "batch" element of an inline container text.
 
-#include "data/config/Config.h"
 #include "file/nml/NmlElement.h"
 #include "render/primitive/Primitive.h"
 
@@ -54,11 +53,8 @@ inline void expectWellFormed(const MeshBuffer& buffer) {
 // Sets the "omit" setting for the lifetime of the object.
 class OmitSetting {
 public:
-  explicit OmitSetting(bool omit) {
-    Config::create();
-    Config::instance()->entry(Config::Omit).set(omit ? 1 : 0);
-  }
-  ~OmitSetting() { Config::destroy(); }
+  explicit OmitSetting(bool omit) { Primitive::setOmitDetail(omit); }
+  ~OmitSetting() { Primitive::setOmitDetail(false); }
   OmitSetting(const OmitSetting&) = delete;
   OmitSetting& operator=(const OmitSetting&) = delete;
 };

@@ -6,6 +6,7 @@
 // tiny TGA textures written into the test's working folder.
 
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"
@@ -89,11 +90,14 @@ class RendererFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    SceneRenderer::create(800, 600);
+    services.create<SceneRenderer>(800, 600);
     Recording::clear();
   }
-  void TearDown() override { SceneRenderer::destroy(); }
-  SceneRenderer& renderer() { return *SceneRenderer::instance(); }
+  void TearDown() override { services.destroy<SceneRenderer>(); }
+  SceneRenderer& renderer() { return services.require<SceneRenderer>(); }
+
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 } // namespace RenderTest

@@ -4,7 +4,6 @@
 
 #include "GameLib/GameLib.h"
 
-#include "data/config/Config.h"
 #include "render/time/Tween.h"
 
 #include <cmath>
@@ -251,7 +250,7 @@ TEST_F(SceneRendererTest, ProjectionFollowsTheFrontEndFlag) {
 }
 
 TEST_F(SceneRendererTest, LightsAndLightingMode) {
-  Config::create(); // defaults: "pixelShader" 1
+  // Per pixel by default ("pixelShader" 1).
   const Mesh mesh = makeMesh();
   renderer().beginFrame();
   struct Case {
@@ -292,13 +291,12 @@ TEST_F(SceneRendererTest, LightsAndLightingMode) {
     EXPECT_FLOAT_EQ(st.lights[SceneRenderer::spotSlot].intensity, expected(DrawState::lightSpot, spot)) << c.what;
   }
   // Per vertex while "pixelShader" is 0.
-  Config::instance()->entry(Config::PixelShader).set(0);
+  renderer().setPixelLighting(false);
   Recording::clear();
   DrawState s;
   s.lightMask = DrawState::lightOver;
   renderer().drawItem(mesh, {}, s);
   EXPECT_EQ(draws().at(0).state.lightingMode, 1);
-  Config::destroy();
 }
 
 TEST_F(SceneRendererTest, FixedLightsAndTheBackLightBehindTheTarget) {

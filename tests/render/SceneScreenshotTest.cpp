@@ -6,6 +6,7 @@
 //   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R SceneScreenshot
 // and commit the new PNG files.
 
+#include "util/service/Services.h"
 #include "../../kit/src/internal/Devices.h"
 #include "render/resource/ResourceManager.h"
 #include "render/SceneRenderer.h"
@@ -111,16 +112,16 @@ protected:
     previous_ = std::filesystem::current_path();
     // The game reads its data relative to its folder.
     std::filesystem::current_path(QM_GAME_DIR);
-    ResourceManager::create();
-    SceneRenderer::create(width, height);
-    Camera& camera = SceneRenderer::instance()->camera();
+    services.create<ResourceManager>();
+    services.create<SceneRenderer>(width, height);
+    Camera& camera = services.require<SceneRenderer>().camera();
     camera.reset();
     camera.mode = Camera::orthographic;
   }
 
   void TearDown() override {
-    SceneRenderer::destroy();
-    ResourceManager::destroy();
+    services.destroy<SceneRenderer>();
+    services.destroy<ResourceManager>();
     if (!previous_.empty()) {
       std::filesystem::current_path(previous_);
     }
@@ -138,7 +139,7 @@ protected:
 
   // One displayed frame of the set, captured to the test's folder.
   Picture shoot(const SceneSet& set, const std::string& name) {
-    SceneRenderer& renderer = *SceneRenderer::instance();
+    SceneRenderer& renderer = services.require<SceneRenderer>();
     const std::string file = (shots_ / (name + ".bmp")).string();
     std::filesystem::remove(file);
     GameLib::Internal::graphicsBeginFrame();
@@ -174,6 +175,8 @@ protected:
   bool started_ = false;
   std::filesystem::path shots_;
   std::filesystem::path previous_;
+  ServiceRegistry services;
+  Services::Scope servicesInUse{services};
 };
 
 TEST_F(SceneScreenshot, TheTitleSceneMatchesItsReferencePictures) {

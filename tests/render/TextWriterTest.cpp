@@ -1,6 +1,6 @@
 #include "render/RenderTestSupport.h"
+#include "util/text/Cp932.h"
 
-#include "data/config/Config.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_F(TextWriterTest, ExtentIsColumnsTimesHalfTheSizeByLinesTimesTheSize) {
   } cases[] = {
       {1, "ABC", 30, 20},
       {1, "AB\nCDEF", 40, 40},
-      {0, "ネロ", 28, 14}, // two two-byte characters: four columns
+      {0, "ネロ"_sj, 28, 14}, // two two-byte characters: four columns
       {2, "x", 13, 26},
       {1, "", 0, 0},
   };
@@ -61,9 +61,8 @@ TEST_F(TextWriterTest, LogicalPositionsMapToPixelsOfTheWindow) {
 }
 
 TEST_F(TextWriterTest, SmallWindowsScaleFontsAndTruncatePositions) {
-  SceneRenderer::destroy();
-  Config::create();
-  SceneRenderer::create(640, 480);
+  services.destroy<SceneRenderer>();
+  services.create<SceneRenderer>(640, 480);
   renderer().beginFrame();
   TextWriter& t = renderer().textWriter();
   EXPECT_EQ(t.font(0).size(), 11);
@@ -79,11 +78,10 @@ TEST_F(TextWriterTest, SmallWindowsScaleFontsAndTruncatePositions) {
   EXPECT_EQ(s[0].x, 12.f);  // 640 × 16 / 800 = 12.8
   EXPECT_EQ(s[0].y, 460.f); // 480 × 576 / 600 = 460.8
 
-  Config::instance()->entry(Config::TextAntialias).set(0);
+  t.setSmoothing(false); // the "textAntialias" setting 0
   t.createFonts();
   EXPECT_FALSE(t.font(1).isAntiAliased());
   EXPECT_FALSE(t.font(2).isAntiAliased());
-  Config::destroy();
 }
 
 TEST_F(TextWriterTest, LightColoursShadeFromWhiteDarkOnesToBlack) {

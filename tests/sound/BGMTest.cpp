@@ -1,8 +1,7 @@
 #include "sound/BGM.h"
+#include "util/text/Cp932.h"
 
-#include "data/campaign/Campaign.h"
 #include "data/DataTestSupport.h"
-#include "support/CampaignFixture.h"
 #include "support/HaltCatcher.h"
 
 #include "GameLib/Base/TextEncoding.h"
@@ -18,34 +17,34 @@ namespace {
 
 using QmTest::writeDiskFile;
 
-class BGMTest : public QmTest::GameFolderTest {};
+class BGMTest : public QmTest::GameServicesTest {};
 
 TEST_F(BGMTest, TheTableHasOneTrackPerElementInFileOrder) {
   writeDiskFile("bgm/bgm.txt",
                 "// music\r\n"
-                "タイトル{file title;loop 2.5;crossFade 0.05;volume 0.8;}\r\n"
-                "湿原{loop 3.2;file 沼/湿原;}\r\n"
+                "タイトル{file title;loop 2.5;crossFade 0.05;volume 0.8;}\r\n"_sj
+                "湿原{loop 3.2;file 沼/湿原;}\r\n"_sj
                 "count 3;\r\n" // root attributes are not tracks
-                "戦闘{file a;loop 1;}\r\n"
-                "戦闘{file b;loop 0;}\r\n");
+                "戦闘{file a;loop 1;}\r\n"_sj
+                "戦闘{file b;loop 0;}\r\n"_sj);
   DummyBGM bgm;
   ASSERT_EQ(bgm.entryCount(), 4);
   const BGMEntry& title = bgm.entry(0);
-  EXPECT_EQ(title.name, "タイトル");
+  EXPECT_EQ(title.name, "タイトル"_sj);
   EXPECT_EQ(title.path, "bgm/title.ogg");
   EXPECT_DOUBLE_EQ(title.loop, 2.5);
   EXPECT_NEAR(title.crossFade, 0.05, 1e-6);
   EXPECT_FLOAT_EQ(title.volume, 0.8f);
-  const BGMEntry* marsh = bgm.findEntry("湿原");
+  const BGMEntry* marsh = bgm.findEntry("湿原"_sj);
   ASSERT_EQ(marsh, &bgm.entry(1));
-  EXPECT_EQ(marsh->path, "bgm/沼/湿原.ogg");
+  EXPECT_EQ(marsh->path, "bgm/沼/湿原.ogg"_sj);
   EXPECT_NEAR(marsh->loop, 3.2, 1e-6);
   EXPECT_DOUBLE_EQ(marsh->crossFade, 0.01); // defaults
   EXPECT_FLOAT_EQ(marsh->volume, 1.f);
-  EXPECT_EQ(bgm.findEntry("戦闘"), &bgm.entry(3)); // the later of one name
+  EXPECT_EQ(bgm.findEntry("戦闘"_sj), &bgm.entry(3)); // the later of one name
   EXPECT_EQ(bgm.entry(2).path, "bgm/a.ogg");       // the earlier stays in the list
   EXPECT_EQ(bgm.findEntry("count"), nullptr);
-  EXPECT_EQ(bgm.findEntry("無い"), nullptr);
+  EXPECT_EQ(bgm.findEntry("無い"_sj), nullptr);
   EXPECT_FLOAT_EQ(bgm.volume(), 0.f);
 }
 
@@ -53,7 +52,7 @@ TEST_F(BGMTest, AnEmptyTableHasNoTracks) {
   writeDiskFile("bgm/bgm.txt", "// none yet\r\n");
   DummyBGM bgm;
   EXPECT_EQ(bgm.entryCount(), 0);
-  EXPECT_EQ(bgm.findEntry("タイトル"), nullptr);
+  EXPECT_EQ(bgm.findEntry("タイトル"_sj), nullptr);
 }
 
 TEST_F(BGMTest, ABrokenTableHaltsNamingTheFileAndTheTrack) {
@@ -61,12 +60,12 @@ TEST_F(BGMTest, ABrokenTableHaltsNamingTheFileAndTheTrack) {
     const char* text;
     const char* named; // besides the file
   } cases[] = {
-      {"タイトル{loop 2;}", "file"},
-      {"タイトル{file t;}", "loop"},
-      {"タイトル{file t;loop;}", "loop"},
-      {"タイトル{file;loop 2;}", "file"},
-      {"タイトル{file t;loop 2;crossFade;}", "crossFade"},
-      {"タイトル{file t;loop 2;", ""}, // syntax error
+      {"タイトル{loop 2;}"_sj, "file"},
+      {"タイトル{file t;}"_sj, "loop"},
+      {"タイトル{file t;loop;}"_sj, "loop"},
+      {"タイトル{file;loop 2;}"_sj, "file"},
+      {"タイトル{file t;loop 2;crossFade;}"_sj, "crossFade"},
+      {"タイトル{file t;loop 2;"_sj, ""}, // syntax error
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -84,11 +83,11 @@ TEST_F(BGMTest, AMissingTableHalts) {
 }
 
 TEST_F(BGMTest, TheSilentPlayerTakesTracksOfItsTableByNameIndexOrNone) {
-  writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n湿原{file m;loop 3;}\r\n");
+  writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n湿原{file m;loop 3;}\r\n"_sj);
   DummyBGM bgm;
   QmTest::DebugLines lines;
-  bgm.playByName("湿原");
-  EXPECT_EQ(bgm.requested(), bgm.findEntry("湿原"));
+  bgm.playByName("湿原"_sj);
+  EXPECT_EQ(bgm.requested(), bgm.findEntry("湿原"_sj));
   bgm.playIndex(0);
   EXPECT_EQ(bgm.requested(), &bgm.entry(0));
   EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
@@ -99,9 +98,9 @@ TEST_F(BGMTest, TheSilentPlayerTakesTracksOfItsTableByNameIndexOrNone) {
   // A name the table lacks plays no track (the music fades out), with a
   // line naming the table and the name.
   bgm.playIndex(1);
-  bgm.playByName("無い曲");
+  bgm.playByName("無い曲"_sj);
   EXPECT_EQ(bgm.requested(), nullptr);
-  EXPECT_TRUE(lines.contains("bgm/bgm.txt: no track \"無い曲\""));
+  EXPECT_TRUE(lines.contains("bgm/bgm.txt: no track \"無い曲\""_sj));
 
   bgm.setVolume(0.7f);
   EXPECT_FLOAT_EQ(bgm.volume(), 0.7f);
@@ -116,17 +115,17 @@ TEST_F(BGMTest, TheSilentPlayerTakesTracksOfItsTableByNameIndexOrNone) {
 }
 
 TEST_F(BGMTest, CreateReadsTheTableWhateverTheSetting) {
-  writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n");
-  EXPECT_EQ(BGM::instance(), nullptr);
-  EXPECT_NE(QmTest::haltMessageOf([] { BGM::get(); }), "");
-  BGM::create(); // no Config: the default setting, 1
-  ASSERT_NE(BGM::instance(), nullptr);
-  BGM* first = BGM::instance();
-  BGM::create();
-  EXPECT_EQ(BGM::instance(), first);
-  EXPECT_EQ(BGM::get().entryCount(), 1);
-  BGM::destroy();
-  EXPECT_EQ(BGM::instance(), nullptr);
+  writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n"_sj);
+  EXPECT_EQ(services.find<BGM>(), nullptr);
+  EXPECT_NE(QmTest::haltMessageOf([] { Services::require<BGM>(); }).find("BGM"), std::string::npos);
+  for (bool musicOn : {false, true}) {
+    services.adopt<BGM>(BGM::create(musicOn));
+    EXPECT_EQ(Services::require<BGM>().entryCount(), 1);
+    // One player at a time.
+    EXPECT_NE(QmTest::haltMessageOf([&] { services.adopt<BGM>(BGM::create(musicOn)); }), "");
+    services.destroy<BGM>();
+    EXPECT_EQ(services.find<BGM>(), nullptr);
+  }
 }
 
 // The shipped table: the tracks the code names, each loop point inside its
@@ -140,7 +139,7 @@ TEST_F(BGMTest, TheSampleTableMatchesTheGeneratedTracks) {
   struct Track {
     const char* name;
     double seconds, loop;
-  } tracks[] = {{"タイトル", 18.0, 2.0}, {"インターミッション", 12.0, 2.4}, {"湿原", 16.0, 3.2}};
+  } tracks[] = {{"タイトル"_sj, 18.0, 2.0}, {"インターミッション"_sj, 12.0, 2.4}, {"湿原"_sj, 16.0, 3.2}};
   EXPECT_EQ(bgm.entryCount(), 3);
   for (const Track& t : tracks) {
     const BGMEntry* entry = bgm.findEntry(t.name);
@@ -158,42 +157,6 @@ TEST_F(BGMTest, TheSampleTableMatchesTheGeneratedTracks) {
     EXPECT_LT(entry->loop + entry->crossFade, length);
     ov_clear(&vf);
   }
-}
-
-class CampaignMusicTest : public QmTest::CampaignFixture {
-protected:
-  void SetUp() override {
-    CampaignFixture::SetUp();
-    QmTest::copySampleLists({"bgm/bgm.txt"});
-    BGM::create();
-  }
-  void TearDown() override {
-    BGM::destroy();
-    CampaignFixture::TearDown();
-  }
-  DummyBGM& player() { return static_cast<DummyBGM&>(BGM::get()); }
-};
-
-TEST_F(CampaignMusicTest, ChangeBGMPlaysTheTrackAndRemembersItsName) {
-  Campaign campaign;
-  campaign.setNewGameDefaults();
-  campaign.changeBGM("湿原");
-  EXPECT_EQ(player().requested(), BGM::get().findEntry("湿原"));
-  EXPECT_EQ(campaign.flags().findString("BGM"), "湿原");
-
-  // A name the table lacks fades the music out; the name is still kept.
-  QmTest::DebugLines lines;
-  campaign.changeBGM("無い曲");
-  EXPECT_EQ(player().requested(), nullptr);
-  EXPECT_EQ(campaign.flags().findString("BGM"), "無い曲");
-  EXPECT_TRUE(lines.contains("no track \"無い曲\""));
-}
-
-TEST_F(CampaignMusicTest, ChangeBGMWithoutAPlayerHalts) {
-  BGM::destroy();
-  Campaign campaign;
-  campaign.setNewGameDefaults();
-  EXPECT_NE(QmTest::haltMessageOf([&] { campaign.changeBGM("湿原"); }), "");
 }
 
 } // namespace

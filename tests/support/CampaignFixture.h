@@ -8,31 +8,32 @@
 #include "data/DataTestSupport.h"
 #include "data/save/SaveFile.h"
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 
 namespace QmTest {
 
-class CampaignFixture : public GameFolderTest {
+class CampaignFixture : public GameServicesTest {
 protected:
   void SetUp() override {
-    GameFolderTest::SetUp();
+    GameServicesTest::SetUp();
     copySampleLists();
-    SystemData::create();
-    RandomUtil::create();
+    services.create<SystemData>();
+    services.create<GameRandom>(GameRandom::clockSeed());
     SaveFile::setCurrentSlot(-1);
   }
   void TearDown() override {
-    SystemData::destroy();
-    GameFolderTest::TearDown();
+    services.destroy<SystemData>();
+    GameServicesTest::TearDown();
   }
   const Article& article(const char* name) {
-    const Article* found = SystemData::get().article.get(name);
+    const Article* found = Services::require<SystemData>().article.get(name);
     EXPECT_NE(found, nullptr) << name;
     return *found;
   }
   const Stage& stage(const char* name) {
-    const Stage* found = SystemData::get().stage.get(name);
+    const Stage* found = Services::require<SystemData>().stage.get(name);
     EXPECT_NE(found, nullptr) << name;
     return *found;
   }

@@ -1,4 +1,5 @@
 #include "data/archive/Archive.h"
+#include "util/text/Cp932.h"
 #include "data/DataTestSupport.h"
 #include "file/File.h"
 
@@ -45,7 +46,7 @@ int lineCount(const std::string& text) {
   return n;
 }
 
-class ArchiveToolTest : public QmTest::GameFolderTest {};
+class ArchiveToolTest : public QmTest::GameServicesTest {};
 
 TEST_F(ArchiveToolTest, PackListUnpackRoundTrip) {
   std::string shell;
@@ -67,7 +68,7 @@ TEST_F(ArchiveToolTest, PackListUnpackRoundTrip) {
   const int shellIndex = archive.findEntry("arc\\data\\shell.txt");
   ASSERT_GE(shellIndex, 0);
   EXPECT_LT(archive.entry(shellIndex).storedSize, archive.entry(shellIndex).fullSize);  // compressed
-  const int pictureIndex = archive.findEntry("arc\\picture\\日本語.tga");  // cp932 in the archive
+  const int pictureIndex = archive.findEntry("arc\\picture\\日本語.tga"_sj);  // cp932 in the archive
   ASSERT_GE(pictureIndex, 0);
   EXPECT_EQ(archive.readEntry(pictureIndex), QmTest::bytesOf(pixels));
 

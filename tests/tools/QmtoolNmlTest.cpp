@@ -1,6 +1,7 @@
 // Runs the built qmtool on small files in the test's own folder.
 
 #include <gtest/gtest.h>
+#include "util/text/Cp932.h"
 
 #include <cstdio>
 #include <fstream>
@@ -37,7 +38,7 @@ void writeFile(const char* name, const std::string& text) {
 }
 
 TEST(QmtoolNmlTest, CheckReportsEachFileAndFailsOnAnyError) {
-  writeFile("good.txt", "member{name ネロ;hp 1,2;}");
+  writeFile("good.txt", "member{name ネロ;hp 1,2;}"_sj);
   writeFile("bad.txt", "a 1;\nb{c 2}\n");
   ToolRun ok = runQmtool("nml check good.txt");
   EXPECT_EQ(ok.status, 0) << ok.output;

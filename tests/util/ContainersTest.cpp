@@ -1,4 +1,5 @@
 #include "util/container/Array2D.h"
+#include "util/text/Cp932.h"
 #include "util/container/Bimap.h"
 #include "util/container/List.h"
 #include "util/container/NamedList.h"
@@ -74,14 +75,14 @@ TEST(Array2DTest, ElementsAreZeroedOrConstructedAndResizeDiscards) {
 
 TEST(Array2DTest, AssignmentCopiesSizeAndElements) {
   Array2D<MyString> a(2, 2);
-  a(1, 1) = "ネロ";
+  a(1, 1) = "ネロ"_sj;
   Array2D<MyString> b(5);
   b = a;
   EXPECT_EQ(b.width(), 2);
   EXPECT_EQ(b.height(), 2);
-  EXPECT_EQ(b[3], "ネロ");
+  EXPECT_EQ(b[3], "ネロ"_sj);
   b = b;
-  EXPECT_EQ(b[3], "ネロ");
+  EXPECT_EQ(b[3], "ネロ"_sj);
 }
 
 TEST(Array2DTest, BadIndexHalts) {

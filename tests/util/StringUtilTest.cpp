@@ -1,6 +1,5 @@
 #include "util/text/StringUtil.h"
-
-#include "file/nml/NmlValue.h"
+#include "util/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,10 @@ namespace {
 // Test sources are compiled to cp932: "ソ" is 0x83 0x5C and "表" 0x95 0x5C, a
 // second byte equal to '\'; "ボ" ends in '{' (0x7B) and "マ" in '}' (0x7D).
 
-std::vector<MyString> piecesOf(const NmlValueList& list) {
-  std::vector<MyString> pieces;
-  for (const NmlValue* v = list.first(); v; v = v->next) {
-    pieces.push_back(v->text);
-  }
-  return pieces;
-}
-
 TEST(StringUtilTest, CountsAndExtents) {
   EXPECT_EQ(StringUtil::charCount(""), 0);
   EXPECT_EQ(StringUtil::charCount("abc"), 3);
-  EXPECT_EQ(StringUtil::charCount("ネロa"), 3);
+  EXPECT_EQ(StringUtil::charCount("ネロa"_sj), 3);
   EXPECT_EQ(StringUtil::charCount("\x81"), 1); // a lone first byte at the end
   EXPECT_EQ(StringUtil::charCount("\xB1\xB2"), 1); // 0xA1..0xDF are first bytes too
 
@@ -32,7 +23,7 @@ TEST(StringUtilTest, CountsAndExtents) {
     int lines, columns;
   };
   const Case cases[] = {
-      {"", 1, 0}, {"ab\n表", 2, 2}, {"a\nbcd\n", 3, 3}, {"表表x", 1, 5},
+      {"", 1, 0}, {"ab\n表"_sj, 2, 2}, {"a\nbcd\n", 3, 3}, {"表表x"_sj, 1, 5},
       // A second byte 0x0A is part of its character, not a line break.
       {"\x81\n", 1, 2},
   };
@@ -44,8 +35,8 @@ TEST(StringUtilTest, CountsAndExtents) {
 }
 
 TEST(StringUtilTest, FindByteSkipsTwoByteCharacters) {
-  EXPECT_EQ(StringUtil::findByte("ソ\\", '\\'), 2);
-  EXPECT_EQ(StringUtil::findByte("表", '\\'), -1);
+  EXPECT_EQ(StringUtil::findByte("ソ\\"_sj, '\\'), 2);
+  EXPECT_EQ(StringUtil::findByte("表"_sj, '\\'), -1);
   EXPECT_EQ(StringUtil::findByte("abc", 'z'), -1);
   EXPECT_EQ(StringUtil::findByte("a,b", ','), 1);
 }
@@ -58,42 +49,19 @@ TEST(StringUtilTest, TrimAndUnquote) {
   const Case trims[] = {
       {"   ", ""}, {"\ta", "\ta"}, {"  a b  ", "a b"}, {"a\r\n", "a\r\n"},
       // "\x81 " is one character whose second byte is a blank: it stays.
-      {"x\x81 ", "x\x81 "}, {"x\x81  ", "x\x81 "}, {" 表 ", "表"},
+      {"x\x81 ", "x\x81 "}, {"x\x81  ", "x\x81 "}, {" 表 "_sj, "表"_sj},
   };
   for (const Case& c : trims) {
     EXPECT_EQ(StringUtil::trim(c.text), c.trimmed) << c.text;
   }
   const Case quotes[] = {
       {"\"", "\""}, {"\"\"", ""}, {"\"a b\"", "a b"}, {"\"a", "\"a"}, {"a\"", "a\""},
-      {"\"表\"", "表"},
+      {"\"表\""_sj, "表"_sj},
       // The last '"' is the second byte of a character: not a closing quote.
       {"\"\x81\"", "\"\x81\""},
   };
   for (const Case& c : quotes) {
     EXPECT_EQ(StringUtil::unquote(c.text), c.trimmed) << c.text;
-  }
-}
-
-TEST(StringUtilTest, Split) {
-  struct Case {
-    const char* text;
-    std::vector<MyString> pieces;
-  };
-  const std::vector<Case> cases = {
-      {"", {}},
-      {"a,,b,", {"a", "", "b"}},
-      {",a", {"", "a"}},
-      {",", {""}},
-      {"a, b", {"a", " b"}},
-      {"ソ,表", {"ソ", "表"}},
-      // 0x81 takes the ',' as its second byte.
-      {"\x81,a", {"\x81,a"}},
-  };
-  NmlValueList list;
-  list.add("old");
-  for (const Case& c : cases) {
-    StringUtil::split(list, c.text, ',');
-    EXPECT_EQ(piecesOf(list), c.pieces) << c.text;
   }
 }
 
@@ -103,12 +71,12 @@ TEST(StringUtilTest, DirectoryAndEquals) {
   EXPECT_EQ(StringUtil::directory("/list.txt"), "/list.txt");
   // "ソ" ends in 0x5C, which must not be taken for a separator, and '/'
   // never is a second byte; the folder is cut after the real '/'.
-  EXPECT_EQ(StringUtil::directory("arc/ソ/表.txt"), "arc/ソ/");
+  EXPECT_EQ(StringUtil::directory("arc/ソ/表.txt"_sj), "arc/ソ/"_sj);
 
   EXPECT_TRUE(StringUtil::equals("", nullptr));
   EXPECT_FALSE(StringUtil::equals("a", nullptr));
-  EXPECT_TRUE(StringUtil::equals("ネロ", "ネロ"));
-  EXPECT_FALSE(StringUtil::equals("ネロ", "ネ"));
+  EXPECT_TRUE(StringUtil::equals("ネロ"_sj, "ネロ"_sj));
+  EXPECT_FALSE(StringUtil::equals("ネロ"_sj, "ネ"_sj));
 }
 
 TEST(StringUtilTest, WordWrap) {
@@ -121,9 +89,9 @@ TEST(StringUtilTest, WordWrap) {
       {"abcdef", 4, "abcde\nf"},
       {"ab\\ncd", 0, "ab\ncd"},
       {"ab\ncdefg", 3, "ab\ncdef\ng"},
-      {"表表表", 3, "表表\n表"},
+      {"表表表"_sj, 3, "表表\n表"_sj},
       // "ソ" followed by 'n' is not the escape "\n": 0x5C is its second byte.
-      {"ソn", 0, "ソn"},
+      {"ソn"_sj, 0, "ソn"_sj},
       {"abc", 0, "abc"},
   };
   for (const Case& c : cases) {
@@ -134,9 +102,9 @@ TEST(StringUtilTest, WordWrap) {
 TEST(StringUtilTest, TruncatePadAndColumns) {
   EXPECT_EQ(StringUtil::truncate("abcdefg", 4), "abcdefg");   // W + 3 bytes
   EXPECT_EQ(StringUtil::truncate("abcdefgh", 4), "abc...");   // W + 4: first W - 1
-  EXPECT_EQ(StringUtil::truncate("表表表表表", 4), "...");     // no one-byte cut point
-  EXPECT_EQ(StringUtil::truncate("a表表表表", 4), "...");      // the cut is at 'a' (position 0)
-  EXPECT_EQ(StringUtil::truncate("ab表表表", 4), "a...");
+  EXPECT_EQ(StringUtil::truncate("表表表表表"_sj, 4), "...");     // no one-byte cut point
+  EXPECT_EQ(StringUtil::truncate("a表表表表"_sj, 4), "...");      // the cut is at 'a' (position 0)
+  EXPECT_EQ(StringUtil::truncate("ab表表表"_sj, 4), "a...");
 
   MyString padded = "ab";
   StringUtil::padRight(padded, 4);
@@ -153,7 +121,7 @@ TEST(StringUtilTest, TruncatePadAndColumns) {
   // Nineteen bytes and a two-byte character: the character would end past
   // the column, so it goes whole and a blank takes its place.
   row = "";
-  StringUtil::appendColumn(row, "abcdefghijklmnopqrs表");
+  StringUtil::appendColumn(row, "abcdefghijklmnopqrs表"_sj);
   EXPECT_EQ(row, "abcdefghijklmnopqrs ");
 }
 
@@ -183,23 +151,16 @@ TEST(StringUtilTest, FormatInt) {
   EXPECT_EQ(StringUtil::fromInt(42), "42");
 }
 
-TEST(StringUtilTest, SubstringAndStringList) {
+TEST(StringUtilTest, Substring) {
   EXPECT_EQ(StringUtil::substring("abcdef", 2, 3), "cde");
   EXPECT_EQ(StringUtil::substring("abcdef", 4), "ef");
   EXPECT_EQ(StringUtil::substring("abc", 5, 1), "");
   EXPECT_EQ(StringUtil::substring("abc", 1, 99), "bc");
 
-  NmlValueList values;
-  values.add("x");
-  values.add("ネロ");
-  Array2D<MyString> texts(7);
-  StringList::copyTo(values, texts);
-  ASSERT_EQ(texts.count(), 2);
-  EXPECT_EQ(texts[1], "ネロ");
 }
 
 TEST(StringUtilTest, ByteCursorStepsByCharacters) {
-  StringUtil::ByteCursor cursor("a表\x81");
+  StringUtil::ByteCursor cursor("a表\x81"_sj);
   EXPECT_FALSE(cursor.isLead());
   cursor.advance();
   EXPECT_TRUE(cursor.isLead());

@@ -1,4 +1,5 @@
 #include "util/time/PlayTime.h"
+#include "util/text/Cp932.h"
 #include "util/time/TimeText.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,13 @@ TEST(TimeText, SplitFrames) {
 TEST(TimeText, PlayTime) {
   PlayTime counter;
   counter.low = 234000; // 1 hour 5 minutes
-  EXPECT_EQ(StringUtil::playTimeText(counter), "   1時間05分");
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   1時間05分"_sj);
   counter.low = 0;
-  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分");
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分"_sj);
   // Only the low word is shown.
   counter.low = 216000 * 77 + 3600 * 40;
   counter.high = 3;
-  EXPECT_EQ(StringUtil::playTimeText(counter), "  77時間40分");
+  EXPECT_EQ(StringUtil::playTimeText(counter), "  77時間40分"_sj);
 }
 
 TEST(TimeText, PlayTimeLowWordWraps) {
@@ -55,7 +56,7 @@ TEST(TimeText, PlayTimeLowWordWraps) {
   EXPECT_EQ(counter.low, 0);
   EXPECT_EQ(counter.high, 1);
   // The text starts again from 0 hours.
-  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分");
+  EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分"_sj);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "battle/world/World.h"
 
 #include "battle/world/WorldRegistry.h"
+#include "render/container/Model.h"
 
 World::World() {
+  // Objects of a World may show any model: before a model goes, every
+  // World kills the objects that show it.
+  Model::setReleaseHook(&World::releaseTemplate);
   mRegistryPosition = WorldRegistry::acquire(this);
 }
 

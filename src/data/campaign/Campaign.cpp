@@ -1,13 +1,9 @@
 #include "data/campaign/Campaign.h"
+#include "util/text/Cp932.h"
 
-#include "app/ScreenFactory.h"
-#include "battle/Battle.h"
-#include "battle/BattleResult.h"
 #include "data/SystemData.h"
-#include "frontend/Intermission.h"
+#include "util/service/Services.h"
 #include "data/definition/Stage.h"
-#include "frontend/StageSelect.h"
-#include "script/ScriptRunner.h"
 #include "sound/BGM.h"
 #include "data/definition/Article.h"
 #include "file/nml/NmlElement.h"
@@ -20,7 +16,7 @@ namespace {
 
 // An article the code itself names: required in the article list.
 const Article& requiredArticle(const char* name) {
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   const Article* article = articles.get(name);
   if (!article) {
     const MyString message = articles.path() + ": the article \"" + name + "\" is required";
@@ -40,10 +36,12 @@ Campaign::Campaign() {
 }
 
 Campaign::~Campaign() {
-  mScriptRunner.reset();
-  mResult.reset();
-  mIntermission.reset();
-  mBattle.reset();
+  // The screens go first: they may still read the campaign.
+  mFlow.reset();
+}
+
+void Campaign::setFlow(std::unique_ptr<CampaignFlow> flow) {
+  mFlow = std::move(flow);
 }
 
 void Campaign::reset() {
@@ -54,8 +52,9 @@ void Campaign::reset() {
   mBag.clear();
   mSlots.setDefaults();
   mStageRecords.clear();
-  mBattle.reset();
-  mIntermission.reset();
+  if (mFlow) {
+    mFlow->deleteBattleAndIntermission();
+  }
   mPlayerNumber = 0;
   mDifficulty = 0;
   mLastStage = 0;
@@ -64,14 +63,14 @@ void Campaign::reset() {
 void Campaign::setNewGameDefaults() {
   reset();
   mFlags.loadDeclarations();
-  const Article* weapons[2] = {&requiredArticle("レーザー"), &requiredArticle("ニードルガン")};
+  const Article* weapons[2] = {&requiredArticle("レーザー"_sj), &requiredArticle("ニードルガン"_sj)};
   mSlots.findByKind(0)->weapon = weapons[0];
   mSlots.findByKind(1)->weapon = weapons[1];
   for (const Article* weapon : weapons) {
     mBag.add(1, *weapon);
     mBag.addCount(*weapon, -1);
   }
-  const char* creatures[] = {"モルタリーL1", "高速モルタL1", "鉄壁モルタL1"};
+  const char* creatures[] = {"モルタリーL1"_sj, "高速モルタL1"_sj, "鉄壁モルタL1"_sj};
   for (const char* name : creatures) {
     mParty.add(requiredArticle(name));
   }
@@ -124,7 +123,7 @@ void Campaign::startNewRound() {
 }
 
 void Campaign::changeBGM(const MyString& name) {
-  BGM::get().playByName(name);
+  Services::require<BGM>().playByName(name);
   mFlags.setString("BGM", name);
 }
 
@@ -148,7 +147,7 @@ Campaign::StatusSummary Campaign::getStatusSummary() {
       summary.maxHP[kind] = slot->maxHP();
       summary.weapon[kind] = slot->weapon;
     }
-    if (InputState* input = InputState::instance()) {
+    if (InputState* input = Services::find<InputState>()) {
       summary.padIndex[kind] = input->padIndex(kind);
     }
   }
@@ -156,14 +155,14 @@ Campaign::StatusSummary Campaign::getStatusSummary() {
 }
 
 MyString Campaign::makeHeadline() const {
-  MyString line = "クリア数 ";
+  MyString line = "クリア数 "_sj;
   StringUtil::appendInt(line, mStageRecords.size());
   StringUtil::padRight(line, 13);
-  line += "ネロ HP";
+  line += "ネロ HP"_sj;
   const PlayerSlot* nero = mSlots.findByKind(0);
   StringUtil::appendInt(line, nero ? nero->maxHP() : 0);
   StringUtil::padRight(line, 23);
-  line += "マベ HP";
+  line += "マベ HP"_sj;
   const PlayerSlot* mabe = mSlots.findByKind(1);
   StringUtil::appendInt(line, mabe ? mabe->maxHP() : 0);
   return line;
@@ -171,7 +170,9 @@ MyString Campaign::makeHeadline() const {
 
 void Campaign::write(NmlElement& root) const {
   NmlElement* system = root.addChild("system");
-  mPlayTime.write(*system, "count");
+  NmlAttribute* count = system->addAttribute("count");
+  count->addIntValue(mPlayTime.low);
+  count->addIntValue(mPlayTime.high);
   system->addTextAttribute("headline", makeHeadline());
   mFlags.save(*root.addChild("flag"));
   NmlElement* log = root.addChild("log");
@@ -222,7 +223,7 @@ bool Campaign::read(const NmlElement& root) {
   reset();
   mDifficulty = root.attribute("difficulty")->getInt(0);
   mLastStage = root.attribute("lastStage")->getInt(0);
-  mPlayTime.read(*root.child("system")->attribute("count"));
+  root.child("system")->attribute("count")->getInt2(mPlayTime.low, mPlayTime.high);
   mFlags.load(*root.child("flag"));
   for (const NmlAttribute* a = root.child("log")->firstAttribute(); a; a = a->nextInDocument()) {
     mLog.add(a->name());
@@ -239,53 +240,8 @@ bool Campaign::read(const NmlElement& root) {
 }
 
 int Campaign::update() {
-  ScreenFactory& factory = ScreenFactory::current();
-  if (mScriptRunner) {
-    if (mScriptRunner->update(*this)) {
-      mScriptRunner.reset();
-    }
-  } else if (mBattle) {
-    if (mBattle->update(*this) == 1) {
-      if (mBattle->result() == Battle::Complete) {
-        const Stage& stage = mBattle->stage();
-        const unsigned time = static_cast<unsigned>(mBattle->frameCount());
-        const bool noBomb = mBattle->bombCount() <= 0;
-        const bool newRecord = mStageRecords.isNewBest(stage, noBomb, mPlayerNumber, mDifficulty, time);
-        mResult.reset(factory.createBattleResult(*this, mBattle->spoils(), time, newRecord));
-        mStageRecords.update(stage, mPlayerNumber, mDifficulty, time, noBomb);
-        applyBattleResult(mBattle->spoils());
-        mAchievements.checkAfterBattle(*this, *mBattle);
-      }
-      mBattle.reset();
-    }
-  } else if (mResult) {
-    if (mResult->update() == 1) {
-      mResult.reset();
-    }
-  } else if (mIntermission) {
-    if (mIntermission->update() == 1) {
-      StageSelect* select = mIntermission->stageSelect();
-      const Stage* stage = select ? select->selectedStage() : nullptr;
-      // The intermission ends only once a stage has been chosen.
-      STRONG_ASSERT(stage != nullptr);
-      mDifficulty = select->selectedDifficulty();
-      mBattle.reset(factory.createBattle(*stage, &mDifficulty));
-      mBattle->start(*this);
-      mIntermission.reset();
-    }
-  } else {
-    if (SystemData* systemData = SystemData::instance()) {
-      systemData->releaseBattleResources();
-    }
-    if (mFlags.findInteger("donePrologue") == 0) {
-      mScriptRunner.reset(factory.createScriptRunner(prologuePath));
-      mDifficulty = 1;
-      mBattle.reset(factory.createBattle(factory.firstStage(), &mDifficulty));
-      mBattle->start(*this);
-    } else {
-      mAchievements.check(*this);
-      mIntermission.reset(factory.createIntermission(*this));
-    }
+  if (mFlow) {
+    mFlow->update(*this);
   }
   mPlayTime.increment();
   return 0;

@@ -4,7 +4,7 @@
 // The game in progress: play time, variables, story log, achievements,
 // stage records, party, character slots, bag, player number, difficulty,
 // and the one sub-screen that runs at a time (story script, battle, result
-// window, intermission).
+// window, intermission), which its flow holds.
 //
 // Save form (the body of a save document; the head element is the save
 // slot's): root attributes "difficulty" and "lastStage", then the elements
@@ -19,9 +19,10 @@
 // document first and changes nothing when any part is missing or out of
 // range.
 
-#include "util/time/PlayTime.h"
 #include "data/record/BattleSpoils.h"
+#include "data/campaign/CampaignFlow.h"
 #include "data/record/Achievements.h"
+#include "data/record/BattleSpoils.h"
 #include "data/record/Bag.h"
 #include "data/variable/FlagTable.h"
 #include "data/record/PartyList.h"
@@ -29,16 +30,12 @@
 #include "data/record/StageRecords.h"
 #include "util/container/List.h"
 #include "util/container/MyString.h"
+#include "util/time/PlayTime.h"
 
 #include <memory>
 
 class Article;
 class NmlElement;
-
-class Battle;
-class BattleResult;
-class Intermission;
-class ScriptRunner;
 
 class Campaign {
 public:
@@ -51,10 +48,13 @@ public:
   Campaign(const Campaign&) = delete;
   Campaign& operator=(const Campaign&) = delete;
 
-  // One logic pass: runs the first of script runner, battle, result window,
-  // intermission that exists, or starts the next one; counts play time.
-  // Always 0.
+  // One logic pass: the flow's (the first of script runner, battle, result
+  // window, intermission that exists, or the next one started), then play
+  // time. Always 0.
   int update();
+  // The screens' flow; the campaign owns it (null: none).
+  void setFlow(std::unique_ptr<CampaignFlow> flow);
+  CampaignFlow* flow() const { return mFlow.get(); }
 
   // Play time 0, variables, log, party, bag and stage records emptied, the
   // character slots' defaults, battle and intermission deleted, player
@@ -127,10 +127,10 @@ public:
   void setDifficulty(int difficulty) { mDifficulty = difficulty; }
 
   // The current sub-screens (null when not running).
-  ScriptRunner* scriptRunner() const { return mScriptRunner.get(); }
-  Battle* battle() const { return mBattle.get(); }
-  BattleResult* result() const { return mResult.get(); }
-  Intermission* intermission() const { return mIntermission.get(); }
+  ScriptRunner* scriptRunner() const { return mFlow ? mFlow->scriptRunner() : nullptr; }
+  Battle* battle() const { return mFlow ? mFlow->battle() : nullptr; }
+  BattleResult* result() const { return mFlow ? mFlow->result() : nullptr; }
+  Intermission* intermission() const { return mFlow ? mFlow->intermission() : nullptr; }
 
 private:
   PlayTime mPlayTime;
@@ -144,10 +144,7 @@ private:
   int mPlayerNumber = 0;
   int mDifficulty = 0;
   int mLastStage = 0;
-  std::unique_ptr<Battle> mBattle;
-  std::unique_ptr<Intermission> mIntermission;
-  std::unique_ptr<BattleResult> mResult;
-  std::unique_ptr<ScriptRunner> mScriptRunner;
+  std::unique_ptr<CampaignFlow> mFlow;
 };
 
 #endif

@@ -1,10 +1,12 @@
 #include "data/config/Config.h"
 
-#include "app/Application.h"
 #include "data/SystemData.h"
 #include "file/File.h"
 #include "file/nml/NmlElement.h"
+#include "input/InputState.h"
 #include "render/SceneRenderer.h"
+#include "render/primitive/Primitive.h"
+#include "util/service/Services.h"
 #include "sound/BGM.h"
 #include "sound/SoundEffect.h"
 
@@ -12,8 +14,6 @@
 #include "GameLib/Graphics/Manager.h"
 
 namespace {
-
-Config* gConfig = nullptr;
 
 struct SettingDefault {
   const char* name;
@@ -61,24 +61,15 @@ void ConfigEntry::setUp(const char* name, int value, int limit) {
   mLimit = limit;
 }
 
-void Config::create() {
-  if (!gConfig) {
-    gConfig = new Config();
-    gConfig->load();
-  }
+constexpr int windowWidths[4] = {640, 800, 1024, 1280};
+constexpr int windowHeights[4] = {480, 600, 768, 960};
+
+int windowWidthOf(int windowSize) {
+  return (windowSize >= 0 && windowSize < 4) ? windowWidths[windowSize] : 800;
 }
 
-void Config::destroy() {
-  delete gConfig;
-  gConfig = nullptr;
-}
-
-Config* Config::instance() {
-  return gConfig;
-}
-
-int configValue(Config::Setting setting) {
-  return gConfig ? gConfig->value(setting) : settingDefaults[setting].value;
+int windowHeightOf(int windowSize) {
+  return (windowSize >= 0 && windowSize < 4) ? windowHeights[windowSize] : 600;
 }
 
 Config::Config() {
@@ -154,12 +145,18 @@ bool Config::save() const {
 
 void Config::apply() const {
   GameLib::Graphics::Manager::setTextureFilter(value(TextureFilter) != 0);
-  if (SceneRenderer* renderer = SceneRenderer::instance()) {
+  Primitive::setOmitDetail(value(Omit) != 0);
+  if (SceneRenderer* renderer = Services::find<SceneRenderer>()) {
+    renderer->setPixelLighting(value(PixelShader) != 0);
+    renderer->textWriter().setSmoothing(value(TextAntialias) != 0);
     renderer->textWriter().createFonts();
   }
   SoundEffect::masterVolume = static_cast<float>(value(SeVolume)) / 10.f;
-  if (BGM* bgm = BGM::instance()) {
+  if (BGM* bgm = Services::find<BGM>()) {
     bgm->setVolume(static_cast<float>(value(BgmVolume)) / 10.f);
+  }
+  if (InputState* input = Services::find<InputState>()) {
+    input->setPadEnabled(value(Pad) != 0);
   }
   mKeyConfigs[0].apply(0);
   mKeyConfigs[1].apply(1);

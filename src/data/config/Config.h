@@ -50,9 +50,7 @@ public:
     SettingCount,
   };
 
-  static void create();
-  static void destroy();
-  static Config* instance();
+  static constexpr const char* serviceName = "Config";
 
   Config();
 
@@ -89,7 +87,8 @@ private:
   int mWindowSize = 1;
 };
 
-// The setting's value, or its default while no Config exists.
-int configValue(Config::Setting setting);
+// Window size in pixels of a windowSize value (0 to 3; others give 800 x 600).
+int windowWidthOf(int windowSize);
+int windowHeightOf(int windowSize);
 
 #endif

@@ -1,4 +1,5 @@
 #include "data/config/KeyConfig.h"
+#include "util/service/Services.h"
 
 #include "file/nml/NmlElement.h"
 
@@ -34,7 +35,7 @@ void KeyConfig::write(NmlElement& element) const {
 }
 
 void KeyConfig::apply(int player) const {
-  InputState* input = InputState::instance();
+  InputState* input = Services::find<InputState>();
   if (!input || (player != 0 && player != 1)) {
     return;
   }

@@ -1,8 +1,10 @@
 #include "data/definition/Article.h"
+#include "util/text/Cp932.h"
 
 #include "data/definition/Shell.h"
 #include "file/nml/RecordReading.h"
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "util/text/StringUtil.h"
 
@@ -33,12 +35,12 @@ void Weapon::read(const NmlElement& element) {
   interval = element.attribute("interval")->getInt(0);
   number = element.attribute("number")->getInt(0);
   const MyString& userName = RecordReading::requiredText(element, "user");
-  user = userName == "ネロ" ? 0 : userName == "マベ" ? 1 : -1;
+  user = userName == "ネロ"_sj ? 0 : userName == "マベ"_sj ? 1 : -1;
 }
 
 void GeneratorParameter::read(const NmlElement& element) {
   const MyString& shellName = RecordReading::requiredText(element, "shell");
-  shell = SystemData::get().shell.get(shellName.c_str());
+  shell = Services::require<SystemData>().shell.get(shellName.c_str());
   generateInterval = element.attribute("generateInterval")->getInt(0);
   generateNumber = element.attribute("generateNumber")->getInt(0);
   unitNumberMax = element.attribute("unitNumberMax")->getInt(0);

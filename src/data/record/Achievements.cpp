@@ -1,9 +1,11 @@
 #include "data/record/Achievements.h"
+#include "util/text/Cp932.h"
 
 #include "data/campaign/Campaign.h"
-#include "battle/Battle.h"
+#include "data/variable/FlagTable.h"
 #include "file/nml/RecordReading.h"
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "util/text/StringUtil.h"
 
@@ -12,7 +14,7 @@
 namespace {
 
 int listPosition(const Achievement& achievement) {
-  Database<Achievement>& list = SystemData::get().achievement;
+  Database<Achievement>& list = Services::require<SystemData>().achievement;
   const int index = list.indexOf(achievement.name.c_str());
   if (index < 0) {
     const MyString message = list.path() + ": the achievement \"" + achievement.name + "\" is not in the list";
@@ -39,7 +41,7 @@ void Achievements::record(const Achievement& achievement) {
     return;
   }
   AchievementNotice notice;
-  notice.lines[0] = "実績解除！";
+  notice.lines[0] = "実績解除！"_sj;
   notice.lines[1] = achievement.name;
   notice.lines[2] = achievement.help;
   mNotices.push_back(notice);
@@ -48,7 +50,7 @@ void Achievements::record(const Achievement& achievement) {
 
 void Achievements::check(Campaign& campaign) {
   ++mCheckCount;
-  Database<Achievement>& list = SystemData::get().achievement;
+  Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (int i = 0; i < list.count(); ++i) {
     const Achievement& achievement = list.at(i);
     if (!achievement.battle && !achievement.expression.isEmpty() &&
@@ -58,13 +60,13 @@ void Achievements::check(Campaign& campaign) {
   }
 }
 
-void Achievements::checkAfterBattle(Campaign& campaign, Battle& battle) {
+void Achievements::checkAfterBattle(Campaign& campaign, FlagTable& battleFlags) {
   ++mCheckAfterBattleCount;
-  Database<Achievement>& list = SystemData::get().achievement;
+  Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (int i = 0; i < list.count(); ++i) {
     const Achievement& achievement = list.at(i);
     if (achievement.battle && !achievement.expression.isEmpty() &&
-        achievement.expression.evaluate(&campaign, &battle.flags()) != 0) {
+        achievement.expression.evaluate(&campaign, &battleFlags) != 0) {
       record(achievement);
     }
   }
@@ -73,7 +75,7 @@ void Achievements::checkAfterBattle(Campaign& campaign, Battle& battle) {
 int Achievements::updateNotice(bool decide) {
   if (mSoundPending) {
     mSoundPending = false;
-    SystemData::playSound("実績解除");
+    SystemData::playSound("実績解除"_sj);
   }
   if (mNotices.empty()) {
     return 1;
@@ -96,7 +98,7 @@ void Achievements::clear() {
 }
 
 void Achievements::write(NmlElement& element) const {
-  Database<Achievement>& list = SystemData::get().achievement;
+  Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (int index : mAchieved) {
     element.addAttribute(list.at(index).name);
   }
@@ -104,7 +106,7 @@ void Achievements::write(NmlElement& element) const {
 
 void Achievements::read(const NmlElement& element) {
   clear();
-  Database<Achievement>& list = SystemData::get().achievement;
+  Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (const NmlAttribute* a = element.firstAttribute(); a; a = a->nextInDocument()) {
     const int index = list.indexOf(a->name().c_str());
     if (index < 0) {

@@ -23,7 +23,7 @@
 #include <deque>
 #include <set>
 
-class Battle;
+class FlagTable;
 class Campaign;
 class NmlElement;
 
@@ -49,7 +49,7 @@ public:
   // Nothing when already reached; else reached, with a notice and the sound.
   void record(const Achievement& achievement);
   void check(Campaign& campaign);
-  void checkAfterBattle(Campaign& campaign, Battle& battle);
+  void checkAfterBattle(Campaign& campaign, FlagTable& battleFlags);
   // Once per frame from the intermission; decide is whether the decide
   // button was triggered. Plays a pending sound; 1 when no notice is open,
   // else 0; the first notice closes on decide once open more than 7 frames.

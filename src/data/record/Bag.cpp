@@ -1,6 +1,7 @@
 #include "data/record/Bag.h"
 
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
@@ -11,7 +12,7 @@
 namespace {
 
 int listPosition(const Article& article) {
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   const int index = articles.indexOf(article.name().c_str());
   if (index < 0) {
     const MyString message = articles.path() + ": the bag holds an article \"" + article.name() +
@@ -88,7 +89,7 @@ void Bag::clear() {
 }
 
 float Bag::slaveCollectionRate() const {
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   int slaves = 0;
   int collected = 0;
   for (int i = 0; i < articles.count(); ++i) {
@@ -128,7 +129,7 @@ bool Bag::isReadable(const NmlElement& element) {
 
 void Bag::read(const NmlElement& element) {
   clear();
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   auto lookUp = [&articles](const NmlAttribute& a) {
     const Article* article = articles.get(a.name().c_str());
     if (!article) {

@@ -1,6 +1,7 @@
 #include "data/record/PartyList.h"
 
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
@@ -55,7 +56,7 @@ void PartyList::write(NmlElement& element) const {
 
 void PartyList::read(const NmlElement& element) {
   mArticles.clear();
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   for (const NmlAttribute* a = element.firstAttribute(); a; a = a->nextInDocument()) {
     if (const Article* article = articles.get(a->name().c_str())) {
       add(*article);

@@ -1,6 +1,8 @@
 #include "data/record/PlayerSlots.h"
+#include "util/text/Cp932.h"
 
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "util/math/MathUtil.h"
 
@@ -10,17 +12,17 @@ namespace {
 
 const char* shellNameOfKind(int kind) {
   switch (kind) {
-  case 0: return "ネロ";
-  case 1: return "マベ";
-  case 3: return "ヴィドラ";
-  case 4: return "ソレル";
+  case 0: return "ネロ"_sj;
+  case 1: return "マベ"_sj;
+  case 3: return "ヴィドラ"_sj;
+  case 4: return "ソレル"_sj;
   default: return nullptr;
   }
 }
 
 // A weapon the code itself names: required in the article list.
 const Article* requiredArticle(const char* name) {
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   const Article* article = articles.get(name);
   if (!article) {
     const MyString message = articles.path() + ": the article \"" + name + "\" is required";
@@ -36,7 +38,7 @@ const Shell* PlayerSlot::shell() const {
   if (!name) {
     return nullptr;
   }
-  Database<Shell>& shells = SystemData::get().shell;
+  Database<Shell>& shells = Services::require<SystemData>().shell;
   const Shell* found = shells.get(name);
   if (!found || !found->player()) {
     const MyString message = shells.path() + ": the character \"" + name + "\" with a player{} record is required";
@@ -63,7 +65,7 @@ void PlayerSlots::setDefault(int index) {
   PlayerSlot& s = mSlots[index];
   s.kind = kinds[index];
   s.level = 0;
-  s.weapon = index == 2 ? requiredArticle("夜行魂") : index == 3 ? requiredArticle("お払い棒") : nullptr;
+  s.weapon = index == 2 ? requiredArticle("夜行魂"_sj) : index == 3 ? requiredArticle("お払い棒"_sj) : nullptr;
 }
 
 void PlayerSlots::setDefaults() {
@@ -121,7 +123,7 @@ bool PlayerSlots::isReadable(const NmlElement& element) {
 }
 
 void PlayerSlots::read(const NmlElement& element) {
-  Database<Article>& articles = SystemData::get().article;
+  Database<Article>& articles = Services::require<SystemData>().article;
   int index = 0;
   for (auto c = element.children("chara"); c && index < count; ++c, ++index) {
     setDefault(index);

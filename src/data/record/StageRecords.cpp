@@ -1,6 +1,7 @@
 #include "data/record/StageRecords.h"
 
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "data/definition/Stage.h"
 #include "util/text/StringUtil.h"
@@ -69,7 +70,7 @@ namespace {
 
 template <class Counts>
 float shareOfStages(Counts counts) {
-  Database<Stage>& stages = SystemData::get().stage;
+  Database<Stage>& stages = Services::require<SystemData>().stage;
   int total = 0;
   int counted = 0;
   for (int i = 0; i < stages.count(); ++i) {
@@ -96,7 +97,7 @@ float StageRecords::clearRateAt(int field) const {
 }
 
 void StageRecords::write(NmlElement& element) const {
-  Database<Stage>& stages = SystemData::get().stage;
+  Database<Stage>& stages = Services::require<SystemData>().stage;
   for (int i = 0; i < stages.count(); ++i) {
     const Stage& stage = stages.at(i);
     auto found = mRecords.find(stage.name());
@@ -119,7 +120,7 @@ void StageRecords::write(NmlElement& element) const {
 
 void StageRecords::read(const NmlElement& element) {
   mRecords.clear();
-  Database<Stage>& stages = SystemData::get().stage;
+  Database<Stage>& stages = Services::require<SystemData>().stage;
   for (const NmlAttribute* a = element.firstAttribute(); a; a = a->nextInDocument()) {
     const Stage* stage = stages.get(a->name().c_str());
     if (!stage) {

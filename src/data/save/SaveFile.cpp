@@ -1,4 +1,5 @@
 #include "data/save/SaveFile.h"
+#include "util/text/Cp932.h"
 
 #include "data/campaign/Campaign.h"
 #include "util/time/PlayTime.h"
@@ -189,7 +190,7 @@ MyString SaveFile::playTimeText() const {
   PlayTime time;
   if (mDocument.childCount("system") > 0 && mDocument.child("system")->attributeCount("count") > 0 &&
       mDocument.child("system")->attribute("count")->valueCount() >= 2) {
-    time.read(*mDocument.child("system")->attribute("count"));
+    mDocument.child("system")->attribute("count")->getInt2(time.low, time.high);
   }
   return StringUtil::playTimeText(time);
 }
@@ -208,7 +209,7 @@ void fillSlotLines(std::vector<SlotLine>& lines, int* cursorSlot) {
     } else {
       SaveFile file;
       if (!file.read(slot)) {
-        text += "無効なファイル";
+        text += "無効なファイル"_sj;
       } else {
         StringUtil::appendInt(text, file.headValue("year"));
         text += "/";
@@ -221,7 +222,7 @@ void fillSlotLines(std::vector<SlotLine>& lines, int* cursorSlot) {
         text += file.playTimeText();
         StringUtil::padRight(text, 34);
         if (file.clearCount() != 0) {
-          text += "★";
+          text += "★"_sj;
         }
         text += file.headline();
         const std::int64_t age = file.ageInMinutes();

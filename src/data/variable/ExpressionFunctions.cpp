@@ -4,6 +4,7 @@
 #include "data/definition/Article.h"
 #include "data/variable/FlagTable.h"
 #include "data/SystemData.h"
+#include "util/service/Services.h"
 #include "file/nml/Nml.h"
 #include "data/definition/Stage.h"
 #include "util/math/MathUtil.h"
@@ -92,7 +93,7 @@ public:
   ArticleCount(MyString name, MyString text) : mName(std::move(name)), mText(std::move(text)) {}
   int evaluate(Campaign* campaign, FlagTable*) override {
     Campaign& c = campaignOf(campaign, mText, "article");
-    Database<::Article>& articles = SystemData::get().article;
+    Database<::Article>& articles = Services::require<SystemData>().article;
     const ::Article* article = articles.get(mName.c_str());
     if (!article) {
       haltIn(mText, "the article \"" + mName + "\" is not in " + articles.path());
@@ -122,7 +123,7 @@ public:
       : mStage(std::move(stage)), mDifficulty(difficulty), mText(std::move(text)) {}
   int evaluate(Campaign* campaign, FlagTable*) override {
     Campaign& c = campaignOf(campaign, mText, "stageClear");
-    Database<Stage>& stages = SystemData::get().stage;
+    Database<Stage>& stages = Services::require<SystemData>().stage;
     const Stage* stage = stages.get(mStage.c_str());
     if (!stage) {
       haltIn(mText, "the stage \"" + mStage + "\" is not in " + stages.path());

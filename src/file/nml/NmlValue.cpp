@@ -1,6 +1,7 @@
 #include "file/nml/NmlValue.h"
 
 #include "file/nml/NmlArena.h"
+#include "util/text/StringUtil.h"
 
 #include <new>
 
@@ -76,3 +77,35 @@ int NmlValueList::purge() {
   }
   return removed;
 }
+
+namespace StringUtil {
+
+void split(NmlValueList& out, std::string_view text, char delimiter) {
+  out.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = (StringUtil::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    if (length == 1 && text[i] == delimiter) {
+      out.add(text.substr(start, i - start));
+      start = i + 1;
+    }
+    i += length;
+  }
+  if (start < text.size()) {
+    out.add(text.substr(start));
+  }
+}
+
+} // namespace StringUtil
+
+namespace StringList {
+
+void copyTo(const NmlValueList& values, Array2D<MyString>& texts) {
+  texts.resize(values.count());
+  int i = 0;
+  for (const NmlValue* v = values.first(); v; v = v->next) {
+    texts[i++] = v->text;
+  }
+}
+
+} // namespace StringList

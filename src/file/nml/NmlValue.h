@@ -7,6 +7,7 @@
 // arena; those of a free-standing list (or a copy) on the heap.
 
 #include "file/nml/NmlArena.h"
+#include "util/container/Array2D.h"
 #include "util/container/MyString.h"
 
 #include <new>
@@ -66,5 +67,21 @@ private:
   int mCount = 0;
   NmlArena* mArena = nullptr; // null: the values are on the heap
 };
+
+namespace StringUtil {
+
+// The pieces between delimiter bytes (outside two-byte characters), in order,
+// replacing out's values: an empty text gives no piece, a trailing delimiter
+// no empty last piece, a leading or doubled delimiter an empty piece.
+void split(NmlValueList& out, std::string_view text, char delimiter);
+
+} // namespace StringUtil
+
+namespace StringList {
+
+// Resizes texts to the number of values and copies them in order.
+void copyTo(const NmlValueList& values, Array2D<MyString>& texts);
+
+} // namespace StringList
 
 #endif

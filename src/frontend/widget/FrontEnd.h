@@ -6,15 +6,15 @@
 
 class FrontEnd {
 public:
-  // Constructs the instance when none exists.
-  static void create();
-  static void destroy();
-  static FrontEnd* instance();
+  static constexpr const char* serviceName = "FrontEnd";
+
+  FrontEnd() = default;
+  ~FrontEnd() = default;
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
 
 private:
   // The pictures of "arc/picture/frontEnd/main.txt" join with the HUD.
-  FrontEnd() = default;
-  ~FrontEnd() = default;
 };
 
 #endif

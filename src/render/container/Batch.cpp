@@ -6,6 +6,7 @@
 #include "render/primitive/MeshBuffer.h"
 #include "render/primitive/Primitive.h"
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 #include "render/container/Texture.h"
 
 #include "GameLib/GameLib.h"
@@ -39,7 +40,7 @@ void Batch::read(const NmlElement& element, const MyString& /*folder*/) {
 }
 
 void Batch::draw(const DrawState& state, const Batch& batch, Texture* texture) {
-  SceneRenderer* renderer = SceneRenderer::instance();
+  SceneRenderer* renderer = Services::find<SceneRenderer>();
   if (!renderer || batch.mMesh.primitiveCount == 0) {
     return;
   }

@@ -1,23 +1,20 @@
 #include "render/container/Container.h"
 
 #include "render/resource/ResourceManager.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
 void Container::load(const char* path) {
   release();
-  ResourceManager* manager = ResourceManager::instance();
-  if (!manager) {
-    HALT("Container: the resource manager does not exist");
-  }
-  mImpl = manager->containerCache().acquire(path);
+  mImpl = Services::require<ResourceManager>().containerCache().acquire(path);
 }
 
 void Container::release() {
   if (!mImpl) {
     return;
   }
-  if (ResourceManager* manager = ResourceManager::instance()) {
+  if (ResourceManager* manager = Services::find<ResourceManager>()) {
     manager->containerCache().release(mImpl);
   }
   mImpl.release();

@@ -1,6 +1,7 @@
 #include "render/container/Mesh.h"
 
 #include "render/resource/ResourceManager.h"
+#include "util/service/Services.h"
 #include "render/container/GeometryCache.h"
 #include "render/primitive/MeshBuffer.h"
 #include "render/container/Texture.h"
@@ -14,7 +15,7 @@ using GameLib::Graphics::VertexBuffer;
 namespace {
 
 GeometryCache* geometryCache() {
-  ResourceManager* manager = ResourceManager::instance();
+  ResourceManager* manager = Services::find<ResourceManager>();
   return manager ? &manager->geometryCache() : nullptr;
 }
 

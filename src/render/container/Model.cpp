@@ -1,6 +1,5 @@
 #include "render/container/Model.h"
 
-#include "battle/world/World.h"
 #include "file/nml/NmlElement.h"
 #include "render/animation/Animation.h"
 #include "render/container/Batch.h"
@@ -8,6 +7,7 @@
 #include "render/container/ContainerImpl.h"
 #include "render/DrawState.h"
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 #include "util/math/MathUtil.h"
 
 #include "GameLib/GameLib.h"
@@ -72,9 +72,19 @@ const ModelCircuitFrame* ModelCircuit::frameAt(float e, float& localTime) const 
 
 Model::Model(ContainerImpl& container) : mContainer(container) {}
 
+namespace {
+Model::ReleaseHook gReleaseHook = nullptr;
+} // namespace
+
+void Model::setReleaseHook(ReleaseHook hook) {
+  gReleaseHook = hook;
+}
+
 Model::~Model() {
-  // No world object may go on showing a model that is gone.
-  World::releaseTemplate(this);
+  // Nothing may go on showing a model that is gone.
+  if (gReleaseHook) {
+    gReleaseHook(this);
+  }
 }
 
 void Model::read(const NmlElement& element, const MyString& /*folder*/) {
@@ -229,7 +239,7 @@ float Model::facingAngle(const DrawState& state) {
     }
     return 0.f;
   }
-  SceneRenderer* renderer = SceneRenderer::instance();
+  SceneRenderer* renderer = Services::find<SceneRenderer>();
   if (!renderer) {
     return 0.f;
   }

@@ -46,6 +46,11 @@ struct ModelCircuit {
 
 class Model {
 public:
+  // Called with each model about to be destroyed, so that whatever shows it
+  // (the object worlds) lets it go first. One hook; null for none.
+  using ReleaseHook = void (*)(const Model* model);
+  static void setReleaseHook(ReleaseHook hook);
+
   explicit Model(ContainerImpl& container);
   ~Model();
   Model(const Model&) = delete;

@@ -1,6 +1,7 @@
 #include "render/container/Texture.h"
 
 #include "render/resource/ResourceManager.h"
+#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "render/container/ContainerReading.h"
 
@@ -10,11 +11,7 @@
 namespace {
 
 ResourceCache<GameLib::Graphics::Texture>& textureCache() {
-  ResourceManager* manager = ResourceManager::instance();
-  if (!manager) {
-    HALT("Texture: the resource manager does not exist");
-  }
-  return manager->textureCache();
+  return Services::require<ResourceManager>().textureCache();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "render/primitive/Primitive.h"
 
-#include "data/config/Config.h"
 #include "file/nml/NmlElement.h"
 #include "render/primitive/PrimitiveKinds.h"
 
@@ -99,7 +98,13 @@ Color Ambient::Light::colorAt(const Vector3& p) const {
 
 namespace Primitive {
 
-bool omitDetail() { return configValue(Config::Omit) != 0; }
+namespace {
+bool gOmitDetail = false;
+} // namespace
+
+bool omitDetail() { return gOmitDetail; }
+
+void setOmitDetail(bool omit) { gOmitDetail = omit; }
 
 void transform(MeshBuffer& buffer, const Matrix34& matrix, bool reverseNormal) {
   const Matrix33 linear = matrix.linearPart();

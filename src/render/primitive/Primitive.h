@@ -71,8 +71,10 @@ namespace Primitive {
 // naming the element and its file.
 void build(MeshBuffer& buffer, const NmlElement& element);
 
-// The "omit" setting: reduced detail of lathe bodies, spheres and bullets.
+// The "omit" setting: reduced detail of lathe bodies, spheres and bullets
+// (off until set).
 bool omitDetail();
+void setOmitDetail(bool omit);
 
 // --- Shared constructions ---
 

@@ -7,16 +7,12 @@
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Sound/Wave.h"
 
-namespace {
-ResourceManager* gInstance = nullptr;
-} // namespace
-
 // Members in creation order; destroyed in reverse.
 struct ResourceManager::Members {
   GeometryCache geometry;
   ResourceCache<GameLib::Graphics::Texture> textures;
   ResourceCache<GameLib::Sound::Wave> waves;
-  ResourceCache<GameLib::FileIO::InFile> files;
+  FileCache files;
   ResourceCache<ContainerImpl> containers;
 };
 
@@ -24,20 +20,7 @@ ResourceManager::ResourceManager() : mMembers(std::make_unique<Members>()) {}
 
 ResourceManager::~ResourceManager() = default;
 
-void ResourceManager::create() {
-  if (!gInstance) {
-    gInstance = new ResourceManager();
-  }
-}
-
-ResourceManager* ResourceManager::instance() { return gInstance; }
-
-void ResourceManager::destroy() {
-  delete gInstance;
-  gInstance = nullptr;
-}
-
-ResourceCache<GameLib::FileIO::InFile>& ResourceManager::fileCache() { return mMembers->files; }
+FileCache& ResourceManager::fileCache() { return mMembers->files; }
 
 ResourceCache<GameLib::Graphics::Texture>& ResourceManager::textureCache() { return mMembers->textures; }
 

@@ -1,16 +1,15 @@
 #ifndef QM_RENDER_RESOURCE_RESOURCEMANAGER_H
 #define QM_RENDER_RESOURCE_RESOURCEMANAGER_H
 
-// The one global owner of the resource caches. Created by Application in its
-// start order and destroyed in reverse; members are destroyed in reverse
-// order of their creation (containers, data files, waves, textures, then the
-// geometry cache).
+// The owner of the resource caches, one service for the whole run. Its
+// members are destroyed in reverse order of their creation (containers,
+// data files, waves, textures, then the geometry cache).
 
+#include "file/FileCache.h"
 #include "util/container/ResourceCache.h"
 
 #include <memory>
 
-namespace GameLib::FileIO { class InFile; }
 namespace GameLib::Graphics { class Texture; }
 namespace GameLib::Sound { class Wave; }
 
@@ -19,14 +18,15 @@ class GeometryCache;
 
 class ResourceManager {
 public:
-  // Creates the global instance; a second call does nothing.
-  static void create();
-  // The global instance (null before create and after destroy).
-  static ResourceManager* instance();
-  static void destroy();
+  static constexpr const char* serviceName = "ResourceManager";
+
+  ResourceManager();
+  ~ResourceManager();
+  ResourceManager(const ResourceManager&) = delete;
+  ResourceManager& operator=(const ResourceManager&) = delete;
 
   // Data files by path (NmlElement::load, File, the map loader).
-  ResourceCache<GameLib::FileIO::InFile>& fileCache();
+  FileCache& fileCache();
   // Textures and sound waves by file name.
   ResourceCache<GameLib::Graphics::Texture>& textureCache();
   ResourceCache<GameLib::Sound::Wave>& waveCache();
@@ -36,11 +36,6 @@ public:
   ResourceCache<ContainerImpl>& containerCache();
 
 private:
-  ResourceManager();
-  ~ResourceManager();
-  ResourceManager(const ResourceManager&) = delete;
-  ResourceManager& operator=(const ResourceManager&) = delete;
-
   struct Members;
   std::unique_ptr<Members> mMembers;
 };

@@ -6,14 +6,15 @@
 
 class FaceManager {
 public:
-  static void create();
-  static void destroy();
-  static FaceManager* instance();
+  static constexpr const char* serviceName = "FaceManager";
+
+  FaceManager() = default;
+  ~FaceManager() = default;
+  FaceManager(const FaceManager&) = delete;
+  FaceManager& operator=(const FaceManager&) = delete;
 
 private:
   // The face lists and containers are loaded with the talk scenes' faces.
-  FaceManager() = default;
-  ~FaceManager() = default;
 };
 
 #endif

@@ -1,22 +1,38 @@
 #ifndef QM_UTIL_MATH_RANDOMUTIL_H
 #define QM_UTIL_MATH_RANDOMUTIL_H
 
-// The one global random generator all chance in the game draws from, seeded
-// with the calendar time when the game starts.
+// The one random generator all chance in the game draws from: a service,
+// seeded with the calendar time when the game starts, or with a seed given
+// for tests and replays.
 
 #include "GameLib/Math/Random.h"
 
 #include <cstdint>
 
+class GameRandom {
+public:
+  static constexpr const char* serviceName = "GameRandom";
+
+  explicit GameRandom(std::uint32_t seed);
+  ~GameRandom();
+  GameRandom(const GameRandom&) = delete;
+  GameRandom& operator=(const GameRandom&) = delete;
+
+  // A seed from the calendar time.
+  static std::uint32_t clockSeed();
+
+  GameLib::Math::Random& generator() { return mGenerator; }
+  std::uint32_t seed() const { return mSeed; }
+
+private:
+  GameLib::Math::Random mGenerator;
+  std::uint32_t mSeed;
+};
+
 namespace RandomUtil {
 
-// Creates the generator once; a second call does nothing.
-void create();
-void destroy();
-bool exists();
-// The global generator (halts when it does not exist).
+// The running generator (halts when none runs).
 GameLib::Math::Random& generator();
-std::uint32_t seed();
 
 } // namespace RandomUtil
 

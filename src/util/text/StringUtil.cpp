@@ -1,7 +1,6 @@
 #include "util/text/StringUtil.h"
 
 #include "GameLib/Base/Conversion.h"
-#include "file/nml/NmlValue.h"
 
 namespace StringUtil {
 namespace {
@@ -95,22 +94,6 @@ std::string_view unquoteView(std::string_view text) {
 }
 
 MyString unquote(std::string_view text) { return MyString(unquoteView(text)); }
-
-void split(NmlValueList& out, std::string_view text, char delimiter) {
-  out.clear();
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = charLength(text, i);
-    if (length == 1 && text[i] == delimiter) {
-      out.add(text.substr(start, i - start));
-      start = i + 1;
-    }
-    i += length;
-  }
-  if (start < text.size()) {
-    out.add(text.substr(start));
-  }
-}
 
 MyString directory(std::string_view path) {
   std::size_t lastSlash = 0;
@@ -247,14 +230,3 @@ MyString fromText(const char* cString) { return cString ? MyString(cString) : My
 
 } // namespace StringUtil
 
-namespace StringList {
-
-void copyTo(const NmlValueList& values, Array2D<MyString>& texts) {
-  texts.resize(values.count());
-  int i = 0;
-  for (const NmlValue* v = values.first(); v; v = v->next) {
-    texts[i++] = v->text;
-  }
-}
-
-} // namespace StringList

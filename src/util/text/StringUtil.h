@@ -14,7 +14,6 @@
 
 #include <string_view>
 
-class NmlValueList;
 
 namespace StringUtil {
 
@@ -70,11 +69,6 @@ std::string_view trimView(std::string_view text);
 MyString unquote(std::string_view text);
 std::string_view unquoteView(std::string_view text);
 
-// The pieces between delimiter bytes (outside two-byte characters), in order,
-// replacing out's values: an empty text gives no piece, a trailing delimiter
-// no empty last piece, a leading or doubled delimiter an empty piece.
-void split(NmlValueList& out, std::string_view text, char delimiter);
-
 // The path up to and including its last '/'; unchanged when there is no '/'
 // after the first byte.
 MyString directory(std::string_view path);
@@ -117,12 +111,5 @@ void appendText(MyString& text, const char* cString);
 MyString fromText(const char* cString);
 
 } // namespace StringUtil
-
-namespace StringList {
-
-// Resizes texts to the number of values and copies them in order.
-void copyTo(const NmlValueList& values, Array2D<MyString>& texts);
-
-} // namespace StringList
 
 #endif

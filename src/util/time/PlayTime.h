@@ -4,9 +4,6 @@
 // The campaign's play-time counter in frames: high x 16,777,215 + low, low
 // staying within 0 to 16,777,214.
 
-class NmlAttribute;
-class NmlElement;
-
 struct PlayTime {
   static constexpr int lowLimit = 16777215;
 
@@ -16,10 +13,6 @@ struct PlayTime {
   void reset() { low = high = 0; }
   // One logic pass.
   void increment();
-  // Adds an attribute of that name with the values low and high.
-  void write(NmlElement& element, const char* name) const;
-  // Reads the two values of such an attribute.
-  void read(const NmlAttribute& attribute);
 };
 
 #endif

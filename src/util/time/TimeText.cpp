@@ -1,4 +1,5 @@
 #include "util/time/TimeText.h"
+#include "util/text/Cp932.h"
 
 #include "util/time/PlayTime.h"
 #include "util/text/StringUtil.h"
@@ -43,10 +44,10 @@ MyString playTimeText(const PlayTime& counter) {
   MyString part;
   formatInt(false, 4, part, n / 216000);
   text += part;
-  text += "時間";
+  text += "時間"_sj;
   formatInt(true, 2, part, (n % 216000) / 3600);
   text += part;
-  text += "分";
+  text += "分"_sj;
   return text;
 }
 

@@ -1,0 +1,3 @@
+#include "util/time/FrameCounter.h"
+
+int FrameCounter = 0;
