@@ -125,13 +125,13 @@ void BM_DecodeZlibInflate(benchmark::State& state) {
 void BM_DecodeLz4(benchmark::State& state) {
   const Bytes& data = input(static_cast<int>(state.range(0)));
   Bytes stored(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(data.size()))));
-  const int storedSize = LZ4_compress_default(reinterpret_cast<const char*>(data.data()),
-                                              reinterpret_cast<char*>(stored.data()),
-                                              static_cast<int>(data.size()), static_cast<int>(stored.size()));
+  const int storedSize =
+      LZ4_compress_default(reinterpret_cast<const char*>(data.data()), reinterpret_cast<char*>(stored.data()),
+                           static_cast<int>(data.size()), static_cast<int>(stored.size()));
   Bytes out(data.size());
   for (auto _ : state) {
-    LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()),
-                        storedSize, static_cast<int>(out.size()));
+    LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()), storedSize,
+                        static_cast<int>(out.size()));
     benchmark::DoNotOptimize(out.data());
   }
   setLabels(state, data.size(), static_cast<std::size_t>(storedSize));

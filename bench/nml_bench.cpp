@@ -38,7 +38,8 @@ private:
   unsigned mState = 12345u;
 };
 
-const char* const words[] = {"ネロ"_sj, "マベ"_sj, "表示"_sj, "ソード"_sj, "ボム"_sj, "影"_sj, "炎の弾"_sj, "回復薬"_sj, "エサ回収"_sj, "府中"_sj};
+const char* const words[] = {"ネロ"_sj, "マベ"_sj,   "表示"_sj,   "ソード"_sj,   "ボム"_sj,
+                             "影"_sj,   "炎の弾"_sj, "回復薬"_sj, "エサ回収"_sj, "府中"_sj};
 
 // Joins pieces by appending (GCC 12 warns wrongly on chains of operator+).
 template <class... Pieces>
@@ -164,9 +165,7 @@ void pugixmlParse(benchmark::State& state, bool timeDestruction) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK_CAPTURE(pugixmlParse, parse, false)->Name("pugixml_parse")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pugixmlParse, whole, true)
-    ->Name("pugixml_parse_with_destruction")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pugixmlParse, whole, true)->Name("pugixml_parse_with_destruction")->Unit(benchmark::kMillisecond);
 
 // Prints as usual, remembers each benchmark's bytes per second and ends with
 // the ratio of the nml parser's throughput to pugixml's.
@@ -196,8 +195,8 @@ private:
     if (nml <= 0 || xml <= 0) {
       return; // filtered out
     }
-    std::printf("%s: nml strict %.1f MB/s, pugixml %.1f MB/s, ratio nml / pugixml %.2f (goal: at least 0.5)\n",
-                what, nml / 1e6, xml / 1e6, nml / xml);
+    std::printf("%s: nml strict %.1f MB/s, pugixml %.1f MB/s, ratio nml / pugixml %.2f (goal: at least 0.5)\n", what,
+                nml / 1e6, xml / 1e6, nml / xml);
   }
   double rateOf(const std::string& name) const {
     auto it = mRates.find(name);

@@ -14,8 +14,8 @@
 //   1 (ascending textures): the sorted queues get 512 textures in the order
 //     they were created, the worst input for their unbalanced tree.
 
-#include "util/service/Services.h"
 #include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"

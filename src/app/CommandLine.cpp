@@ -1,11 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -13,7 +13,6 @@ namespace CommandLine {
 namespace {
 
 GameOptions gGameOptions;
-
 
 // A whole non-negative decimal number that fits an int.
 bool parseCount(const std::string& text, int* out) {
@@ -47,12 +46,13 @@ struct Option {
 const Option options[] = {
     {"--data", "DIR", "the game folder (default: the bundled sample game)", false,
      [](ParseResult& r, const std::string& v) -> std::string {
-       if (v.empty()) return "--data needs a folder";
+       if (v.empty())
+         return "--data needs a folder";
        r.options.gameDirectory = v;
        return {};
      }},
-    {"--headless", nullptr,
-     "run without a display: offscreen OpenGL (software), no sound device, no frame pacing", false,
+    {"--headless", nullptr, "run without a display: offscreen OpenGL (software), no sound device, no frame pacing",
+     false,
      [](ParseResult& r, const std::string&) -> std::string {
        r.options.headless = true;
        return {};
@@ -60,13 +60,15 @@ const Option options[] = {
     {"--frames", "N", "end after N frames", false,
      [](ParseResult& r, const std::string& v) -> std::string {
        int n = 0;
-       if (!parseCount(v, &n) || n < 1) return "--frames needs a whole number of at least 1, not '" + v + "'";
+       if (!parseCount(v, &n) || n < 1)
+         return "--frames needs a whole number of at least 1, not '" + v + "'";
        r.options.frameLimit = n;
        return {};
      }},
     {"--input", "FILE", "play the keys of a script instead of the keyboard and pads", false,
      [](ParseResult& r, const std::string& v) -> std::string {
-       if (v.empty()) return "--input needs a file";
+       if (v.empty())
+         return "--input needs a file";
        r.options.inputScript = v;
        return {};
      }},
@@ -74,8 +76,7 @@ const Option options[] = {
      [](ParseResult& r, const std::string& v) -> std::string {
        size_t colon = v.find(':');
        int frame = 0;
-       if (colon == std::string::npos || !parseCount(v.substr(0, colon), &frame) ||
-           colon + 1 == v.size()) {
+       if (colon == std::string::npos || !parseCount(v.substr(0, colon), &frame) || colon + 1 == v.size()) {
          return "--shot needs FRAME:FILE (for example 60:shot.bmp), not '" + v + "'";
        }
        r.options.shots.push_back({frame, v.substr(colon + 1)});
@@ -106,9 +107,7 @@ std::string baseName(const char* path) {
 
 } // namespace
 
-const GameOptions& gameOptions() {
-  return gGameOptions;
-}
+const GameOptions& gameOptions() { return gGameOptions; }
 
 std::string helpText(const std::string& programName) {
   std::string text = "usage: " + programName;

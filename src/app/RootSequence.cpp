@@ -1,15 +1,13 @@
 #include "app/RootSequence.h"
 #include "util/service/Services.h"
 
-#include "data/campaign/Campaign.h"
 #include "app/GameFlow.h"
 #include "app/ScreenFactory.h"
+#include "data/campaign/Campaign.h"
 #include "frontend/Title.h"
 #include "input/InputState.h"
 
-RootSequence::RootSequence() {
-  mTitle.reset(ScreenFactory::current().createTitle());
-}
+RootSequence::RootSequence() { mTitle.reset(ScreenFactory::current().createTitle()); }
 
 RootSequence::~RootSequence() {
   mCampaign.reset();

@@ -3,10 +3,10 @@
 #include "battle/Battle.h"
 #include "battle/BattleResult.h"
 #include "data/SystemData.h"
-#include "util/service/Services.h"
 #include "frontend/Intermission.h"
 #include "frontend/Title.h"
 #include "script/ScriptRunner.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -15,35 +15,25 @@ ScreenFactory gDefaultFactory;
 ScreenFactory* gFactory = &gDefaultFactory;
 } // namespace
 
-Title* ScreenFactory::createTitle() {
-  return new Title();
-}
+Title* ScreenFactory::createTitle() { return new Title(); }
 
-ScriptRunner* ScreenFactory::createScriptRunner(const char* path) {
-  return new ScriptRunner(path);
-}
+ScriptRunner* ScreenFactory::createScriptRunner(const char* path) { return new ScriptRunner(path); }
 
-Battle* ScreenFactory::createBattle(const Stage& stage, int* difficulty) {
-  return new Battle(stage, difficulty);
-}
+Battle* ScreenFactory::createBattle(const Stage& stage, int* difficulty) { return new Battle(stage, difficulty); }
 
-BattleResult* ScreenFactory::createBattleResult(Campaign& campaign, const BattleSpoils& spoils,
-                                                unsigned clearTime, bool newRecord) {
+BattleResult* ScreenFactory::createBattleResult(Campaign& campaign, const BattleSpoils& spoils, unsigned clearTime,
+                                                bool newRecord) {
   return new BattleResult(campaign, spoils, clearTime, newRecord);
 }
 
-Intermission* ScreenFactory::createIntermission(Campaign& campaign) {
-  return new Intermission(campaign);
-}
+Intermission* ScreenFactory::createIntermission(Campaign& campaign) { return new Intermission(campaign); }
 
 const Stage& ScreenFactory::firstStage() {
   // Index 0 of the stage list is the prologue battle; an empty list halts.
   return Services::require<SystemData>().stage.at(0);
 }
 
-ScreenFactory& ScreenFactory::current() {
-  return *gFactory;
-}
+ScreenFactory& ScreenFactory::current() { return *gFactory; }
 
 ScreenFactory* ScreenFactory::install(ScreenFactory* factory) {
   ScreenFactory* previous = gFactory == &gDefaultFactory ? nullptr : gFactory;

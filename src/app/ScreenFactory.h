@@ -22,8 +22,8 @@ public:
   virtual Title* createTitle();
   virtual ScriptRunner* createScriptRunner(const char* path);
   virtual Battle* createBattle(const Stage& stage, int* difficulty);
-  virtual BattleResult* createBattleResult(Campaign& campaign, const BattleSpoils& spoils,
-                                           unsigned clearTime, bool newRecord);
+  virtual BattleResult* createBattleResult(Campaign& campaign, const BattleSpoils& spoils, unsigned clearTime,
+                                           bool newRecord);
   virtual Intermission* createIntermission(Campaign& campaign);
   // The first entry of the stage list (the stage of a new game).
   virtual const Stage& firstStage();

@@ -9,7 +9,6 @@
 int main(int argc, char** argv) {
   // The sample game assembled by the build, when it is there.
   std::error_code ec;
-  const char* defaultGameDirectory =
-      std::filesystem::is_directory(QM_DEFAULT_GAME_DIR, ec) ? QM_DEFAULT_GAME_DIR : ".";
+  const char* defaultGameDirectory = std::filesystem::is_directory(QM_DEFAULT_GAME_DIR, ec) ? QM_DEFAULT_GAME_DIR : ".";
   return CommandLine::main(argc, argv, defaultGameDirectory);
 }

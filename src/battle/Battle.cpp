@@ -17,18 +17,10 @@ Battle::Battle(const Stage& stage, int* difficulty) : mStage(&stage), mDifficult
 
 Battle::~Battle() = default;
 
-void Battle::start(Campaign&) {
-  notBuilt(*mStage);
-}
+void Battle::start(Campaign&) { notBuilt(*mStage); }
 
-int Battle::update(Campaign&) {
-  notBuilt(*mStage);
-}
+int Battle::update(Campaign&) { notBuilt(*mStage); }
 
-int Battle::frameCount() const {
-  return 0;
-}
+int Battle::frameCount() const { return 0; }
 
-int Battle::bombCount() const {
-  return 0;
-}
+int Battle::bombCount() const { return 0; }

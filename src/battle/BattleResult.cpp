@@ -7,6 +7,4 @@ BattleResult::BattleResult(Campaign& campaign, const BattleSpoils& spoils, unsig
 
 BattleResult::~BattleResult() = default;
 
-int BattleResult::update() {
-  HALT("the battle result window is not part of this build yet");
-}
+int BattleResult::update() { HALT("the battle result window is not part of this build yet"); }

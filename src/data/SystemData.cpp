@@ -34,9 +34,7 @@ void SystemData::playSound(const char* name) {
   }
 }
 
-const std::string& SystemData::lastSoundRequested() {
-  return gLastSoundRequested;
-}
+const std::string& SystemData::lastSoundRequested() { return gLastSoundRequested; }
 
 void SystemData::releaseBattleResources() {
   for (Database<FoldingContainer>* list : {&foldingContainer, &wallpaper}) {
@@ -49,18 +47,10 @@ void SystemData::releaseBattleResources() {
   ++mReleaseCount;
 }
 
-void SystemResources::playCursorOk() {
-  playSystemSound("cursorOk");
-}
+void SystemResources::playCursorOk() { playSystemSound("cursorOk"); }
 
-void SystemResources::playCursorCancel() {
-  playSystemSound("cursorCancel");
-}
+void SystemResources::playCursorCancel() { playSystemSound("cursorCancel"); }
 
-void SystemResources::playSaved() {
-  playSystemSound("saved");
-}
+void SystemResources::playSaved() { playSystemSound("saved"); }
 
-const std::string& SystemResources::lastRequested() {
-  return gLastRequested;
-}
+const std::string& SystemResources::lastRequested() { return gLastRequested; }

@@ -17,9 +17,9 @@
 
 #include "data/definition/Article.h"
 #include "data/definition/Shell.h"
+#include "data/definition/Stage.h"
 #include "data/record/Achievements.h"
 #include "file/list/Database.h"
-#include "data/definition/Stage.h"
 #include "render/container/FoldingContainer.h"
 
 #include <string>
@@ -32,7 +32,6 @@ public:
   ~SystemData() = default;
   SystemData(const SystemData&) = delete;
   SystemData& operator=(const SystemData&) = delete;
-
 
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};

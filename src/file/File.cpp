@@ -50,8 +50,8 @@ void File::open(const char* name, Options options) {
     std::vector<char> decoded;
     // Only a stored file whose trailer matches counts as decoded; otherwise
     // the loaded bytes stand (a plain-text save still reads).
-    if (decodeFile(reinterpret_cast<const unsigned char*>(mRequest.data()),
-                   static_cast<std::size_t>(mRequest.size()), decoded) != 0) {
+    if (decodeFile(reinterpret_cast<const unsigned char*>(mRequest.data()), static_cast<std::size_t>(mRequest.size()),
+                   decoded) != 0) {
       mDecoded = std::move(decoded);
     }
   }
@@ -123,8 +123,7 @@ bool writeFile(bool encode, std::string_view text, const char* fileName) {
       return false;
     }
     const std::vector<unsigned char> bytes = encodeFile(text);
-    out = GameLib::FileIO::OutFile::create(fileName, reinterpret_cast<const char*>(bytes.data()),
-                                           bytes.size());
+    out = GameLib::FileIO::OutFile::create(fileName, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   } else {
     out = GameLib::FileIO::OutFile::create(fileName, text.data(), text.size());
   }

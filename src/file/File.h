@@ -25,8 +25,8 @@ class File {
 public:
   struct Options {
     bool wait = true;
-    bool decode = false;     // needs wait
-    bool fromCache = true;   // the ResourceManager file cache, else a direct request
+    bool decode = false;   // needs wait
+    bool fromCache = true; // the ResourceManager file cache, else a direct request
   };
 
   File();
@@ -73,8 +73,7 @@ std::vector<unsigned char> encodeFile(std::string_view text);
 // Decodes a stored file into destination (the text and one NUL). Returns the
 // text length + 1 when the trailer matches, 0 otherwise; on a mismatch the
 // destination still holds the decoded text, on a failed decode it is empty.
-std::size_t decodeFile(const unsigned char* stored, std::size_t length,
-                       std::vector<char>& destination);
+std::size_t decodeFile(const unsigned char* stored, std::size_t length, std::vector<char>& destination);
 void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, std::size_t length);
 
 // Writes a text plain (its bytes exactly, no NUL) or encoded, through the

@@ -6,10 +6,6 @@ Intermission::Intermission(Campaign& campaign) : mCampaign(&campaign) {}
 
 Intermission::~Intermission() = default;
 
-int Intermission::update() {
-  HALT("the intermission is not part of this build yet");
-}
+int Intermission::update() { HALT("the intermission is not part of this build yet"); }
 
-StageSelect* Intermission::stageSelect() {
-  return nullptr;
-}
+StageSelect* Intermission::stageSelect() { return nullptr; }

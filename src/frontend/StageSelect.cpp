@@ -1,9 +1,5 @@
 #include "frontend/StageSelect.h"
 
-const Stage* StageSelect::selectedStage() const {
-  return nullptr;
-}
+const Stage* StageSelect::selectedStage() const { return nullptr; }
 
-int StageSelect::selectedDifficulty() const {
-  return 0;
-}
+int StageSelect::selectedDifficulty() const { return 0; }

@@ -1,8 +1,8 @@
 #include "frontend/Title.h"
 #include "util/service/Services.h"
 
-#include "data/campaign/Campaign.h"
 #include "data/SystemData.h"
+#include "data/campaign/Campaign.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 

@@ -1,7 +1,6 @@
 #include "input/InputState.h"
 #include "util/text/Cp932.h"
 
-
 #include "GameLib/Input/Manager.h"
 
 #include <algorithm>
@@ -9,30 +8,27 @@
 
 namespace {
 
-
 // Kit key codes of the keyboard map.
 constexpr int defaultKeys[InputButton::count] = {
-  146, 149, 147, 148, // arrows up, right, down, left
-  'z', 'x', 'c', 'z', 'x',
-  131,                // Shift
-  'c', 'a',
-  132,                // Ctrl
-  32,                 // Space: snapshot
-  142,                // F9: reset
-  135, 136,           // F2, F3
-  130,                // Esc: quit
+    146, 149, 147, 148, // arrows up, right, down, left
+    'z', 'x', 'c', 'z', 'x',
+    131, // Shift
+    'c', 'a',
+    132,      // Ctrl
+    32,       // Space: snapshot
+    142,      // F9: reset
+    135, 136, // F2, F3
+    130,      // Esc: quit
 };
 
 // Joystick codes: the hat for the directions, buttons for the actions.
 constexpr int defaultJoystick[InputButton::count] = {
-  128, 131, 129, 130,
-  1, 2, 0, 3, 2, 5, 1, 0, 4,
-  -1, -1, -1, -1, -1,
+    128, 131, 129, 130, 1, 2, 0, 3, 2, 5, 1, 0, 4, -1, -1, -1, -1, -1,
 };
 
 const char* const buttonNames[13] = {
-  "↑"_sj, "→"_sj, "↓"_sj, "←"_sj, "決定"_sj, "キャンセル"_sj, "メッセージスキップ"_sj, "攻撃"_sj, "特殊"_sj,
-  "向き固定"_sj, "キャラ交代"_sj, "ポーズ"_sj, "倍速"_sj,
+    "↑"_sj,    "→"_sj,    "↓"_sj,        "←"_sj,          "決定"_sj,   "キャンセル"_sj, "メッセージスキップ"_sj,
+    "攻撃"_sj, "特殊"_sj, "向き固定"_sj, "キャラ交代"_sj, "ポーズ"_sj, "倍速"_sj,
 };
 
 bool validButton(int button) { return button >= 0 && button < InputButton::count; }
@@ -87,9 +83,7 @@ std::string keyName(int button, const InputMap& map) {
   return std::string();
 }
 
-PlayerInput::PlayerInput() {
-  clear();
-}
+PlayerInput::PlayerInput() { clear(); }
 
 void PlayerInput::update(bool padEnabled, int padIndex) {
   using namespace InputButton;
@@ -167,9 +161,7 @@ void PlayerInput::update(bool padEnabled, int padIndex) {
   resolve(right, left);
 }
 
-bool PlayerInput::isDown(int button) const {
-  return validButton(button) && mDown[button];
-}
+bool PlayerInput::isDown(int button) const { return validButton(button) && mDown[button]; }
 
 int PlayerInput::counter(int button) const {
   if (!validButton(button)) {
@@ -181,9 +173,7 @@ int PlayerInput::counter(int button) const {
   return 0;
 }
 
-bool PlayerInput::isTriggered(int button) const {
-  return isDown(button) && mCounters[button] == 1;
-}
+bool PlayerInput::isTriggered(int button) const { return isDown(button) && mCounters[button] == 1; }
 
 bool PlayerInput::isRepeat(int button) const {
   if (!isDown(button)) {
@@ -248,21 +238,15 @@ void InputState::update() {
   }
 }
 
-PlayerInput& InputState::player(int index) {
-  return index == 0 ? mPlayers[0] : index == 1 ? mPlayers[1] : mMerged;
-}
+PlayerInput& InputState::player(int index) { return index == 0 ? mPlayers[0] : index == 1 ? mPlayers[1] : mMerged; }
 
 const PlayerInput& InputState::player(int index) const {
   return index == 0 ? mPlayers[0] : index == 1 ? mPlayers[1] : mMerged;
 }
 
-int InputState::joystickCount() const {
-  return GameLib::Input::Manager::instance().joystickNumber();
-}
+int InputState::joystickCount() const { return GameLib::Input::Manager::instance().joystickNumber(); }
 
-int InputState::padIndex(int player) const {
-  return (player == 0 || player == 1) ? mPadIndex[player] : -1;
-}
+int InputState::padIndex(int player) const { return (player == 0 || player == 1) ? mPadIndex[player] : -1; }
 
 void InputState::setPadIndex(int player, int padIndex) {
   if (player == 0 || player == 1) {

@@ -1,7 +1,7 @@
 #include "render/Camera.h"
 
-#include "util/time/FrameCounter.h"
 #include "util/math/MathUtil.h"
+#include "util/time/FrameCounter.h"
 
 #include "GameLib/Math/Functions.h"
 
@@ -109,8 +109,7 @@ void Camera::update() {
   const float rollAngle = roll.value();
   const float pitchAngle = pitch.value();
   const float yawAngle = yaw.value();
-  const Vector3 tilted(GameLib::Math::cos(rollAngle) * GameLib::Math::sin(-pitchAngle),
-                       GameLib::Math::sin(rollAngle),
+  const Vector3 tilted(GameLib::Math::cos(rollAngle) * GameLib::Math::sin(-pitchAngle), GameLib::Math::sin(rollAngle),
                        GameLib::Math::cos(rollAngle) * GameLib::Math::cos(-pitchAngle));
   Math::rotateByAngles(mUp, tilted, 0.f, 0.f, yawAngle);
 
@@ -125,8 +124,8 @@ void Camera::update() {
     projection.m[1][3] += d * r;
   } else {
     const float fieldOfView = 2.f * GameLib::Math::atan2(static_cast<float>(mWindowHeight), d) / z;
-    projection.setPerspectiveTransform(fieldOfView, static_cast<float>(mWindowWidth),
-                                       static_cast<float>(mWindowHeight), d / 10.f, 10.f * d);
+    projection.setPerspectiveTransform(fieldOfView, static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight),
+                                       d / 10.f, 10.f * d);
   }
   mProjectionView = projection;
   mProjectionView.multiplyViewTransform(mEye, mTarget, mUp);

@@ -135,9 +135,7 @@ public:
   const GameLib::Graphics::IndexBuffer* hold(const GameLib::Graphics::IndexBuffer& buffer) {
     return hold(mIndexBuffers, buffer);
   }
-  const GameLib::Graphics::Texture* hold(const GameLib::Graphics::Texture& texture) {
-    return hold(mTextures, texture);
-  }
+  const GameLib::Graphics::Texture* hold(const GameLib::Graphics::Texture& texture) { return hold(mTextures, texture); }
   // Queues the item's draw: what it needs of the state copied, its handles
   // held.
   void setItem(DrawItem& item, const Mesh& mesh, const GameLib::Graphics::Texture& texture, const DrawState& state) {

@@ -87,8 +87,8 @@ bool ColorTransform::apply() const {
 }
 
 bool ColorTransform::lit() const {
-  const bool ambientTinted = std::fabs(ambient.x - 1.f) >= 0.01f || std::fabs(ambient.y - 1.f) >= 0.01f ||
-                             std::fabs(ambient.z - 1.f) >= 0.01f;
+  const bool ambientTinted =
+      std::fabs(ambient.x - 1.f) >= 0.01f || std::fabs(ambient.y - 1.f) >= 0.01f || std::fabs(ambient.z - 1.f) >= 0.01f;
   const bool emits = emission.x != 0.f || emission.y != 0.f || emission.z != 0.f;
   return ambientTinted || emits;
 }
@@ -196,7 +196,10 @@ void DrawState::load(const NmlElement& materials) {
     const struct {
       const char* key;
       int bit;
-    } bits[] = {{"spot", lightSpot}, {"over", lightOver}, {"ground", lightGround}, {"back", lightBack},
+    } bits[] = {{"spot", lightSpot},
+                {"over", lightOver},
+                {"ground", lightGround},
+                {"back", lightBack},
                 {"camera", lightCamera}};
     for (const auto& b : bits) {
       if (isPresent(light, b.key)) {

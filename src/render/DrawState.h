@@ -95,19 +95,19 @@ public:
   // The same with the renderer's camera (identity while there is none).
   void resolveBillboard();
 
-  int blendMode = blendInherit;  // child's unless 6
-  bool depthTest = true;         // AND
-  bool depthWrite = true;        // AND; also routes the draw to the opaque queue
-  bool mirror = false;           // XOR; swaps the culled face
-  int cull = cullInherit;        // child's unless 3
-  int lightMask = 0;             // OR
-  bool background = false;       // OR: the background queue
-  bool frontEnd = false;         // OR: the front-end queue and the 2D projection
-  bool billboard = false;        // OR: later transforms go to billboardMatrix
-  bool negative = false;         // XOR: drawn in negative colours
-  int indexOffset = 0;           // child's when not 0: first index drawn
-  int primitiveCount = -1;       // child's when > 0: triangles drawn; negative = all
-  bool reverseX = false;         // a child's flags mirror the parent's world matrix
+  int blendMode = blendInherit; // child's unless 6
+  bool depthTest = true;        // AND
+  bool depthWrite = true;       // AND; also routes the draw to the opaque queue
+  bool mirror = false;          // XOR; swaps the culled face
+  int cull = cullInherit;       // child's unless 3
+  int lightMask = 0;            // OR
+  bool background = false;      // OR: the background queue
+  bool frontEnd = false;        // OR: the front-end queue and the 2D projection
+  bool billboard = false;       // OR: later transforms go to billboardMatrix
+  bool negative = false;        // XOR: drawn in negative colours
+  int indexOffset = 0;          // child's when not 0: first index drawn
+  int primitiveCount = -1;      // child's when > 0: triangles drawn; negative = all
+  bool reverseX = false;        // a child's flags mirror the parent's world matrix
   bool reverseY = false;
   bool reverseZ = false;
   bool immediate = false;        // OR: drawn at once instead of queued

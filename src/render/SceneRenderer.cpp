@@ -12,7 +12,6 @@ using GameLib::Math::Vector3;
 
 namespace {
 
-
 // Full-screen quads are the unit quad scaled by this on every axis.
 constexpr float fullScreenScale = 1024.f;
 
@@ -200,8 +199,7 @@ void SceneRenderer::fillRenderState(GameLib::Graphics::DrawCommand& command, con
   }
   int lighting = GameLib::Graphics::LIGHTING_NONE;
   if (color.lit() || state.lightMask != 0) {
-    lighting = mPixelLighting ? GameLib::Graphics::LIGHTING_PER_PIXEL
-                                                      : GameLib::Graphics::LIGHTING_PER_VERTEX;
+    lighting = mPixelLighting ? GameLib::Graphics::LIGHTING_PER_PIXEL : GameLib::Graphics::LIGHTING_PER_VERTEX;
   }
   command.lightingMode = lighting;
 }

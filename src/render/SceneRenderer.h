@@ -12,8 +12,8 @@
 #include "render/Color.h"
 #include "render/DrawQueue.h"
 #include "render/DrawState.h"
-#include "render/container/Mesh.h"
 #include "render/TextWriter.h"
+#include "render/container/Mesh.h"
 
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Math/Vector3.h"

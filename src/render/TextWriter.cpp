@@ -41,12 +41,9 @@ TextCursor::Point TextCursor::size() const {
   return Point(mMaxCorner.x - mMinCorner.x, -(mMaxCorner.y - mMinCorner.y));
 }
 
-int TextWriter::fontSize(int index) {
-  return fontSizes[std::clamp(index, 0, 2)];
-}
+int TextWriter::fontSize(int index) { return fontSizes[std::clamp(index, 0, 2)]; }
 
-TextWriter::TextWriter(int windowWidth, int windowHeight)
-  : mWindowWidth(windowWidth), mWindowHeight(windowHeight) {
+TextWriter::TextWriter(int windowWidth, int windowHeight) : mWindowWidth(windowWidth), mWindowHeight(windowHeight) {
   mStringRenderer = GameLib::Scene::StringRenderer::create(4096, 1024);
   createFonts();
   mSizeIndex = 1;
@@ -65,15 +62,13 @@ void TextWriter::createFonts() {
   for (int i = 0; i < 3; ++i) {
     mFonts[i].release();
     const int pixels = std::max(1, fontSizes[i] * mWindowHeight / 600);
-    mFonts[i] = GameLib::Scene::Font::create("ＭＳ ゴシック"_sj, pixels, false, false, true,
-                                             pixels >= 15 && smoothing, 512, 512);
+    mFonts[i] = GameLib::Scene::Font::create("ＭＳ ゴシック"_sj, pixels, false, false, true, pixels >= 15 && smoothing,
+                                             512, 512);
   }
   mStringRenderer.setFont(mFonts[mSizeIndex]);
 }
 
-void TextWriter::setCursor(float x, float y) {
-  mCursor.reset(x, y);
-}
+void TextWriter::setCursor(float x, float y) { mCursor.reset(x, y); }
 
 void TextWriter::setSize(int index) {
   index = std::clamp(index, 0, 2);
@@ -83,13 +78,9 @@ void TextWriter::setSize(int index) {
   }
 }
 
-void TextWriter::setColor(unsigned argb) {
-  mColor = argb;
-}
+void TextWriter::setColor(unsigned argb) { mColor = argb; }
 
-void TextWriter::alignRight() {
-  mAlignRight = true;
-}
+void TextWriter::alignRight() { mAlignRight = true; }
 
 GameLib::Math::Vector2 TextWriter::textSize(const char* text) const {
   if (!text || !*text) {
@@ -119,8 +110,7 @@ void TextWriter::draw(const char* text) {
     const int pixelY = static_cast<int>(static_cast<float>(mWindowHeight) * y / 600.f);
     const unsigned alpha = mColor & 0xff000000u;
     const float sum = static_cast<float>((mColor >> 16) & 0xff) / 255.f +
-                      static_cast<float>((mColor >> 8) & 0xff) / 255.f +
-                      static_cast<float>(mColor & 0xff) / 255.f;
+                      static_cast<float>((mColor >> 8) & 0xff) / 255.f + static_cast<float>(mColor & 0xff) / 255.f;
     // Light colours shade down from white, dark ones down to black.
     unsigned top = mColor;
     unsigned bottom = alpha;
@@ -146,10 +136,6 @@ void TextWriter::drawFloat(float value) {
   draw(digits);
 }
 
-void TextWriter::newLine() {
-  mCursor.advance(0.f, static_cast<float>(fontSizes[mSizeIndex]));
-}
+void TextWriter::newLine() { mCursor.advance(0.f, static_cast<float>(fontSizes[mSizeIndex])); }
 
-void TextWriter::flush() {
-  mStringRenderer.draw();
-}
+void TextWriter::flush() { mStringRenderer.draw(); }

@@ -30,8 +30,7 @@ GameLib::Math::Matrix33 Transform::rotation(float rx, float ry, float rz) {
   return r;
 }
 
-void Transform::toMatrix(const Transform& transform, GameLib::Math::Matrix33* normal,
-                         GameLib::Math::Matrix34& matrix) {
+void Transform::toMatrix(const Transform& transform, GameLib::Math::Matrix33* normal, GameLib::Math::Matrix34& matrix) {
   matrix.setTranslation(transform.position);
   matrix.rotateY(transform.rotate.y);
   matrix.rotateX(transform.rotate.x);

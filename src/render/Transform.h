@@ -19,8 +19,7 @@ public:
 
   // matrix = translation × Ry × Rx × Rz × scale; *normal (when given) = the
   // rotation Ry × Rx × Rz.
-  static void toMatrix(const Transform& transform, GameLib::Math::Matrix33* normal,
-                       GameLib::Math::Matrix34& matrix);
+  static void toMatrix(const Transform& transform, GameLib::Math::Matrix33* normal, GameLib::Math::Matrix34& matrix);
   // The rotation Ry(ry) × Rx(rx) × Rz(rz).
   static GameLib::Math::Matrix33 rotation(float rx, float ry, float rz);
 

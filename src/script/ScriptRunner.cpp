@@ -4,9 +4,7 @@
 
 ScriptRunner::ScriptRunner() = default;
 
-ScriptRunner::ScriptRunner(const char* path) {
-  load(path);
-}
+ScriptRunner::ScriptRunner(const char* path) { load(path); }
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -16,6 +14,4 @@ void ScriptRunner::load(const char* path) {
   HALT(message.c_str());
 }
 
-bool ScriptRunner::update(Campaign&) {
-  HALT("scripts cannot be run by this build yet");
-}
+bool ScriptRunner::update(Campaign&) { HALT("scripts cannot be run by this build yet"); }

@@ -1,7 +1,7 @@
 #include "sound/BGM.h"
 
-#include "file/nml/RecordReading.h"
 #include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
 
 #include "GameLib/GameLib.h"
 
@@ -51,16 +51,14 @@ void BGM::playByName(std::string_view name) {
 
 const BGMEntry& BGM::entry(int index) const {
   if (index < 0 || index >= entryCount()) {
-    const std::string message = mTablePath + ": track " + std::to_string(index) +
-                                " does not exist (" + std::to_string(entryCount()) + " tracks)";
+    const std::string message = mTablePath + ": track " + std::to_string(index) + " does not exist (" +
+                                std::to_string(entryCount()) + " tracks)";
     HALT(message.c_str());
   }
   return mEntries[static_cast<std::size_t>(index)];
 }
 
-void BGM::playIndex(int index) {
-  play(&entry(index));
-}
+void BGM::playIndex(int index) { play(&entry(index)); }
 
 void BGM::checkEntry(const BGMEntry* entry) const {
   if (!entry) {
@@ -82,9 +80,7 @@ void DummyBGM::setVolume(float volume) {
   mVolume = volume;
 }
 
-double DummyBGM::getTime() {
-  return 0.0;
-}
+double DummyBGM::getTime() { return 0.0; }
 
 void DummyBGM::play(const BGMEntry* entry) {
   checkEntry(entry);

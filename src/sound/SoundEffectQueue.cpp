@@ -1,5 +1,3 @@
 #include "sound/SoundEffectQueue.h"
 
-void SoundEffectQueue::update() {
-  ++mUpdateCount;
-}
+void SoundEffectQueue::update() { ++mUpdateCount; }

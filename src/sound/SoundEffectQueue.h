@@ -20,7 +20,6 @@ public:
   int updateCount() const { return mUpdateCount; }
 
 private:
-
   int mVoiceCount = 0; // voices join with the sound lists
   int mUpdateCount = 0;
 };

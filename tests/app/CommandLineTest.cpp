@@ -31,8 +31,8 @@ TEST(CommandLine, NoOptionsRunTheDefaultGameFolderWithLiveDevices) {
 }
 
 TEST(CommandLine, EveryOptionFillsItsRunOption) {
-  auto r = parseArgs({"--data", "game", "--headless", "--frames", "600", "--input=keys.txt",
-                      "--shot", "0:first.bmp", "--shot=599:shots/last:frame.bmp", "--seed", "4294967295"});
+  auto r = parseArgs({"--data", "game", "--headless", "--frames", "600", "--input=keys.txt", "--shot", "0:first.bmp",
+                      "--shot=599:shots/last:frame.bmp", "--seed", "4294967295"});
   ASSERT_EQ(r.action, CommandLine::ParseResult::run) << r.message;
   EXPECT_EQ(r.options.gameDirectory, "game");
   EXPECT_TRUE(r.options.headless);
@@ -110,8 +110,8 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
                        0),
             0u)
       << help;
-  for (const char* option : {"--data DIR", "--headless", "--frames N", "--input FILE",
-                             "--shot N:FILE", "--seed N", "--help"}) {
+  for (const char* option :
+       {"--data DIR", "--headless", "--frames N", "--input FILE", "--shot N:FILE", "--seed N", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   const char* argv[] = {"quillmarsh", "--help"};

@@ -6,12 +6,12 @@
 // factory that logs every creation, update and deletion in order. Each
 // stand-in finishes when the test tells it to.
 
-#include "data/campaign/Campaign.h"
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
 #include "battle/BattleResult.h"
-#include "frontend/Intermission.h"
+#include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
+#include "frontend/Intermission.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
 #include "script/ScriptRunner.h"
@@ -142,8 +142,8 @@ private:
 
 class FakeResult : public BattleResult {
 public:
-  FakeResult(FlowLog& log, const FlowScript& script, Campaign& campaign, const BattleSpoils& spoils,
-             unsigned time, bool newRecord)
+  FakeResult(FlowLog& log, const FlowScript& script, Campaign& campaign, const BattleSpoils& spoils, unsigned time,
+             bool newRecord)
     : BattleResult(campaign, spoils, time, newRecord), mLog(log), mScript(script) {
     mLog.add("result+ " + std::to_string(time) + (newRecord ? " new" : " old"));
   }
@@ -174,8 +174,7 @@ private:
 class FakeIntermission : public Intermission {
 public:
   FakeIntermission(FlowLog& log, const FlowScript& script, Campaign& campaign)
-    : Intermission(campaign), mLog(log), mScript(script),
-      mSelect(script.chosenStage, script.chosenDifficulty) {
+    : Intermission(campaign), mLog(log), mScript(script), mSelect(script.chosenStage, script.chosenDifficulty) {
     mLog.add("intermission+");
   }
   ~FakeIntermission() override { mLog.add("intermission-"); }
@@ -207,9 +206,7 @@ public:
                                    bool newRecord) override {
     return new FakeResult(log, script, campaign, spoils, time, newRecord);
   }
-  Intermission* createIntermission(Campaign& campaign) override {
-    return new FakeIntermission(log, script, campaign);
-  }
+  Intermission* createIntermission(Campaign& campaign) override { return new FakeIntermission(log, script, campaign); }
   const Stage& firstStage() override { return firstStageRecord; }
 
   FlowLog log;

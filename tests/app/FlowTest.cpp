@@ -103,8 +103,7 @@ TEST_F(FlowTest, NewGameStartsThePrologueWithTheFirstStageRunnerFirst) {
   const int releasesBefore = services.find<SystemData>()->releaseCount();
 
   pass();
-  EXPECT_EQ(factory.log.take(),
-            (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
+  EXPECT_EQ(factory.log.take(), (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
   EXPECT_EQ(services.find<SystemData>()->releaseCount(), releasesBefore + 1);
   EXPECT_EQ(campaign.difficulty(), 1);
 
@@ -126,8 +125,7 @@ TEST_F(FlowTest, LostBeforeThePrologueWasDoneRestartsThePrologue) {
   pass(); // battle lost
   factory.log.take();
   pass();
-  EXPECT_EQ(factory.log.take(),
-            (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
+  EXPECT_EQ(factory.log.take(), (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
   EXPECT_EQ(campaign.difficulty(), 1);
   EXPECT_EQ(campaign.result(), nullptr);
 }
@@ -159,8 +157,7 @@ TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) 
   EXPECT_EQ(campaign.achievements().checkCount(), checks + 1);
 
   pass(); // stage chosen
-  EXPECT_EQ(factory.log.take(),
-            (Lines{"intermission.update", "battle+ 1-2 2", "battle.start", "intermission-"}));
+  EXPECT_EQ(factory.log.take(), (Lines{"intermission.update", "battle+ 1-2 2", "battle.start", "intermission-"}));
   EXPECT_EQ(campaign.difficulty(), 2);
 }
 

@@ -1,5 +1,5 @@
-#include "battle/world/World.h"
 #include "battle/world/WorldRegistry.h"
+#include "battle/world/World.h"
 
 #include "data/DataTestSupport.h"
 #include "render/container/Container.h"

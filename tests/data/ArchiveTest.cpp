@@ -60,7 +60,7 @@ TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
   const std::vector<unsigned char> valid = buildArchive({good});
 
   std::vector<unsigned char> wrongTable = valid;
-  wrongTable[wrongTable.size() - 4] = 0xFF;  // tableBlock far beyond the end
+  wrongTable[wrongTable.size() - 4] = 0xFF; // tableBlock far beyond the end
   std::vector<unsigned char> wrapTable = valid;
   // blockSize × tableBlock wraps to a small number in 32 bits.
   for (int i = 0; i < 4; ++i) {
@@ -105,7 +105,7 @@ TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
 TEST_F(ArchiveTest, UndecodableNamesAndBrokenEntriesHalt) {
   ArchiveEntry badName = makeEntry("a.txt", "hello", false);
   badName.storedName = Compressor::compress(reinterpret_cast<const unsigned char*>("x"), 1);
-  badName.storedName.push_back(0x55);  // now cut off or nonsense after descrambling
+  badName.storedName.push_back(0x55); // now cut off or nonsense after descrambling
   ArchiveEntry hugeName = makeEntry("a.txt", "hello", false);
   const std::string name1024(1024, 'n');
   hugeName.storedName = Compressor::compress(reinterpret_cast<const unsigned char*>(name1024.data()), 1024);
@@ -144,22 +144,22 @@ TEST_F(ArchiveTest, DirectSlotReadsLooseFiles) {
 
 TEST_F(ArchiveTest, KitLookupOrderWithTheGameFactory) {
   writeDiskFile("arc/a.txt", "loose a");
-  writeDiskFile("kpwpatch.dat", buildArchive({makeEntry("arc\\a.txt", "patch a", false),
-                                              makeEntry("arc\\b.txt", "patch b", true)}));
-  writeDiskFile("kpw.dat", buildArchive({makeEntry("arc\\a.txt", "main a", false),
-                                         makeEntry("arc\\b.txt", "main b", false),
-                                         makeEntry("arc\\c.txt", "main c", true)}));
-  writeDiskFile("kpwbgm.dat", std::vector<unsigned char>(7, 1));  // damaged: too small
+  writeDiskFile("kpwpatch.dat",
+                buildArchive({makeEntry("arc\\a.txt", "patch a", false), makeEntry("arc\\b.txt", "patch b", true)}));
+  writeDiskFile("kpw.dat",
+                buildArchive({makeEntry("arc\\a.txt", "main a", false), makeEntry("arc\\b.txt", "main b", false),
+                              makeEntry("arc\\c.txt", "main c", true)}));
+  writeDiskFile("kpwbgm.dat", std::vector<unsigned char>(7, 1)); // damaged: too small
   QmTest::DebugLines lines;
   Archive::installFactory();
   GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 1);
   EXPECT_TRUE(lines.contains("archive size is illegal ( too small ): kpwbgm.dat"));
-  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "loose a");  // loose files first
-  EXPECT_EQ(QmTest::loadThroughKit("arc/b.txt"), "patch b");  // first archive that holds it
+  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "loose a"); // loose files first
+  EXPECT_EQ(QmTest::loadThroughKit("arc/b.txt"), "patch b"); // first archive that holds it
   EXPECT_EQ(QmTest::loadThroughKit("arc/c.txt"), "main c");
 
   GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 0);
-  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "patch a");  // archives first
+  EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "patch a"); // archives first
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "support/CampaignFixture.h"
-#include "util/text/Cp932.h"
 #include "support/HaltCatcher.h"
+#include "util/text/Cp932.h"
 
 #include "file/File.h"
 #include "file/nml/NmlElement.h"
@@ -44,9 +44,7 @@ protected:
     campaign.flags().findInteger("winCount") = 1;
     campaign.achievements().check(campaign);
   }
-  static void writeSlot(int slot, const std::string& bytes) {
-    QmTest::writeDiskFile(SaveFile::path(slot), bytes);
-  }
+  static void writeSlot(int slot, const std::string& bytes) { QmTest::writeDiskFile(SaveFile::path(slot), bytes); }
   static std::string slotBytes(int slot) { return QmTest::readDiskFile(SaveFile::path(slot)); }
   static std::string lineOf(int slot) {
     std::vector<SaveMenu::SlotLine> lines;
@@ -226,9 +224,7 @@ TEST_F(CampaignSaveTest, TheSlotListOpensOnTheNewestOrTheCurrentSlot) {
   file.build(campaign);
   MyString text;
   NmlElement::write(text, file.document(), false);
-  const auto dated = [&](const char* head) {
-    return std::regex_replace(text, std::regex("head\\{[^}]*\\}"), head);
-  };
+  const auto dated = [&](const char* head) { return std::regex_replace(text, std::regex("head\\{[^}]*\\}"), head); };
   writeSlot(5, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
   writeSlot(3, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
   writeSlot(1, dated("head{year 2023;month 12;day 31;hour 23;minute 59;version 0;}"));

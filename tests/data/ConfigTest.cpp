@@ -1,6 +1,5 @@
-#include "app/AppTestSupport.h"
-#include "util/text/Cp932.h"
 #include "data/config/Config.h"
+#include "app/AppTestSupport.h"
 #include "data/SystemData.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
@@ -8,6 +7,7 @@
 #include "sound/SoundEffect.h"
 #include "support/HaltCatcher.h"
 #include "util/service/Services.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/Graphics/Recording.h"
 
@@ -18,12 +18,12 @@
 namespace {
 
 const char* const defaultText =
-  "windowSize 1;\r\nBGM 1;\r\nBGMVolume 3;\r\nSEVolume 3;\r\nantialias 1;\r\ntextAntialias 1;\r\n"
-  "textureFilter 1;\r\nVSync 1;\r\nfullScreen 0;\r\npad 1;\r\nFPS 0;\r\npixelShader 1;\r\nomit 0;\r\n"
-  "key1{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
-  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj
-  "key2{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
-  "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj;
+    "windowSize 1;\r\nBGM 1;\r\nBGMVolume 3;\r\nSEVolume 3;\r\nantialias 1;\r\ntextAntialias 1;\r\n"
+    "textureFilter 1;\r\nVSync 1;\r\nfullScreen 0;\r\npad 1;\r\nFPS 0;\r\npixelShader 1;\r\nomit 0;\r\n"
+    "key1{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
+    "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj
+    "key2{\r\n\t決定 1;\r\n\tキャンセル 2;\r\n\tメッセージスキップ 0;\r\n\t攻撃 3;\r\n\t特殊 2;\r\n"_sj
+    "\t向き固定 5;\r\n\tキャラ交代 1;\r\n\tポーズ 0;\r\n\t倍速 4;\r\n}\r\n"_sj;
 
 class ConfigTest : public ::testing::Test {
 protected:
@@ -64,16 +64,16 @@ TEST_F(ConfigTest, ValuesWithinLimitsAreTakenOthersIgnored) {
     int expected;
   };
   const Case cases[] = {
-    {"windowSize 3;", Config::WindowSize, 3},
-    {"windowSize 4;", Config::WindowSize, 1},
-    {"windowSize -1;", Config::WindowSize, 1},
-    {"BGMVolume 10;", Config::BgmVolume, 10},
-    {"BGMVolume 11;", Config::BgmVolume, 3},
-    {"vsync 0;", Config::VSync, 1},        // names are case-sensitive
-    {"VSync 0;", Config::VSync, 0},
-    {"FPS;", Config::Fps, 0},              // no value counts as absent
-    {"FPS 1,0;", Config::Fps, 1},          // the first value
-    {"omit 1; omit 0;", Config::Omit, 1},  // the first attribute of the name
+      {"windowSize 3;", Config::WindowSize, 3},
+      {"windowSize 4;", Config::WindowSize, 1},
+      {"windowSize -1;", Config::WindowSize, 1},
+      {"BGMVolume 10;", Config::BgmVolume, 10},
+      {"BGMVolume 11;", Config::BgmVolume, 3},
+      {"vsync 0;", Config::VSync, 1}, // names are case-sensitive
+      {"VSync 0;", Config::VSync, 0},
+      {"FPS;", Config::Fps, 0},             // no value counts as absent
+      {"FPS 1,0;", Config::Fps, 1},         // the first value
+      {"omit 1; omit 0;", Config::Omit, 1}, // the first attribute of the name
   };
   for (const Case& c : cases) {
     Config& config = loaded(c.text);
@@ -179,7 +179,8 @@ TEST_F(ConfigTest, ApplySetsVolumeAndJoystickMaps) {
   EXPECT_EQ(services.find<InputState>()->player(1).map().joystick[InputButton::decide], 6);
   // The keyboard map stays.
   EXPECT_EQ(services.find<InputState>()->player(0).map().key[InputButton::attack], 'z');
-  EXPECT_TRUE(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::SET_TEXTURE_FILTER).back().state.linearFilter);
+  EXPECT_TRUE(
+      GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::SET_TEXTURE_FILTER).back().state.linearFilter);
 }
 
 } // namespace

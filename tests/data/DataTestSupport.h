@@ -4,8 +4,8 @@
 // The loose-files-only manager in the test's own folder, and helpers to write
 // files and build archives byte by byte (also damaged ones).
 
-#include "support/GameServicesTest.h"
 #include "file/codec/Compressor.h"
+#include "support/GameServicesTest.h"
 
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/FileIO/Manager.h"
@@ -101,14 +101,14 @@ private:
 // One archive entry as the builder writes it; the fields may be set to
 // damaged values after makeEntry.
 struct ArchiveEntry {
-  std::string name;            // stored form, '\' separated
-  std::vector<unsigned char> data;  // stored bytes
+  std::string name;                // stored form, '\' separated
+  std::vector<unsigned char> data; // stored bytes
   std::uint32_t storedSize = 0;
   std::uint32_t fullSize = 0;
   std::uint32_t inPlaceSize = 0;
-  std::uint32_t block = 0;     // filled by buildArchive unless keepBlock
+  std::uint32_t block = 0; // filled by buildArchive unless keepBlock
   bool keepBlock = false;
-  std::vector<unsigned char> storedName;  // empty: compress name
+  std::vector<unsigned char> storedName; // empty: compress name
 };
 
 inline ArchiveEntry makeEntry(const std::string& name, const std::string& content, bool compress) {

@@ -1,7 +1,7 @@
-#include "support/CampaignFixture.h"
-#include "util/text/Cp932.h"
 #include "data/variable/FlagTable.h"
+#include "support/CampaignFixture.h"
 #include "support/HaltCatcher.h"
+#include "util/text/Cp932.h"
 
 #include "file/nml/NmlElement.h"
 
@@ -64,7 +64,8 @@ TEST_F(RecordsTest, BagPartyAndSlotsFollowTheirRules) {
   EXPECT_EQ(bag.size(), 1);
 
   PartyList party;
-  const char* names[] = {"モルタリーL1"_sj, "高速モルタL1"_sj, "鉄壁モルタL1"_sj, "ケッタ"_sj, "沼の甲羅"_sj, "葦の繊維"_sj};
+  const char* names[] = {"モルタリーL1"_sj, "高速モルタL1"_sj, "鉄壁モルタL1"_sj,
+                         "ケッタ"_sj,       "沼の甲羅"_sj,     "葦の繊維"_sj};
   for (const char* name : names) {
     party.add(article(name));
   }

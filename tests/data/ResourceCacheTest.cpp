@@ -77,7 +77,7 @@ TEST_F(ResourceCacheTest, KeepsAtMostEightIdleDroppingTheOldest) {
   }
   EXPECT_EQ(cache.idleCount(), 8);
   EXPECT_FALSE(cache.isIdle("r0"));
-  EXPECT_TRUE(first.expired());  // the cache held the last reference
+  EXPECT_TRUE(first.expired()); // the cache held the last reference
   EXPECT_TRUE(cache.isIdle("r8"));
 }
 

@@ -1,10 +1,10 @@
 #include "data/SystemData.h"
-#include "util/text/Cp932.h"
 #include "util/service/Services.h"
+#include "util/text/Cp932.h"
 
 #include "data/DataTestSupport.h"
-#include "render/resource/ResourceManager.h"
 #include "render/SceneRenderer.h"
+#include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
 
 #include "GameLib/Graphics/Manager.h"
@@ -40,9 +40,8 @@ protected:
 };
 
 TEST_F(SystemDataTest, ReleasingBattleResourcesGivesBackTheOnRequestContainersOfBothLists) {
-  writeDiskFile("arc/picture/foldingContainer/list.txt",
-                "member{name early;file early;loadTiming atOnce;}\n"
-                "member{name late;file late;}\n");
+  writeDiskFile("arc/picture/foldingContainer/list.txt", "member{name early;file early;loadTiming atOnce;}\n"
+                                                         "member{name late;file late;}\n");
   writeDiskFile("arc/picture/foldingContainer/early.txt", "model{name stand;}\n");
   writeDiskFile("arc/picture/foldingContainer/late.txt", "model{name stand;}\n");
   writeDiskFile("arc/picture/wallpaper/list.txt", "member{name default;path arc/picture/wallpaper/a.txt;}\n");

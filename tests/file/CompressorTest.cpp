@@ -18,9 +18,9 @@ using QmTest::scrambled;
 struct Token {
   bool match;
   std::size_t length;
-  std::size_t distance;  // matches only
-  std::size_t outputAt;  // output position where the token starts
-  std::size_t end;       // stream bytes read after it
+  std::size_t distance; // matches only
+  std::size_t outputAt; // output position where the token starts
+  std::size_t end;      // stream bytes read after it
 };
 
 std::vector<Token> tokensOf(const Bytes& plainStream) {
@@ -117,12 +117,7 @@ TEST(CompressorTest, RoundTripsAndInPlaceSizeHolds) {
     text += "member{name \"unit" + std::to_string(i % 37) + "\"; HP " + std::to_string(i * 7 % 1000) + ";}\r\n";
   }
   const std::vector<Bytes> inputs = {
-      Bytes{42},
-      Bytes(1, 0),
-      Bytes(3, 0xFF),
-      Bytes(100000, 0),
-      pseudoRandom(70000, 3),
-      Bytes(text.begin(), text.end()),
+      Bytes{42}, Bytes(1, 0), Bytes(3, 0xFF), Bytes(100000, 0), pseudoRandom(70000, 3), Bytes(text.begin(), text.end()),
   };
   for (const Bytes& data : inputs) {
     std::size_t inPlace = 0;

@@ -26,14 +26,12 @@ struct Record {
 class DatabaseTest : public QmTest::GameServicesTest {};
 
 TEST_F(DatabaseTest, IncludesNestRelativeToTheirOwnFolder) {
-  writeDiskFile("arc/data/list.txt",
-                "member{name a; value 1;}\r\n"
-                "include{file sub/more.txt;}\r\n"
-                "member{name b; value 2;}\r\n"
-                "member{value 3;}\r\n");
-  writeDiskFile("arc/data/sub/more.txt",
-                "member{name c; value 4;}\r\n"
-                "include{file deeper.txt;}\r\n");
+  writeDiskFile("arc/data/list.txt", "member{name a; value 1;}\r\n"
+                                     "include{file sub/more.txt;}\r\n"
+                                     "member{name b; value 2;}\r\n"
+                                     "member{value 3;}\r\n");
+  writeDiskFile("arc/data/sub/more.txt", "member{name c; value 4;}\r\n"
+                                         "include{file deeper.txt;}\r\n");
   // Relative to arc/data/sub/, not to the top list's folder.
   writeDiskFile("arc/data/sub/deeper.txt", "member{name d; value 5;}\r\ninclude{path arc/other.txt;}\r\n");
   writeDiskFile("arc/other.txt", "member{name e; value 6;}\r\n");
@@ -41,19 +39,19 @@ TEST_F(DatabaseTest, IncludesNestRelativeToTheirOwnFolder) {
   ListFile list;
   list.load("arc/data/list.txt");
   EXPECT_EQ(list.count(), 6);
-  EXPECT_STREQ(ListFile::memberName(*list.member(3)), "c");  // own members first
+  EXPECT_STREQ(ListFile::memberName(*list.member(3)), "c"); // own members first
   EXPECT_STREQ(ListFile::memberName(*list.member(5)), "e");
   EXPECT_EQ(list.member(6), nullptr);
   EXPECT_EQ(ListFile::memberName(*list.member(2)), nullptr);
 
   Database<Record> db("arc/data/list.txt");
   EXPECT_FALSE(db.isLoaded());
-  ASSERT_NE(db.get("d"), nullptr);  // loads on first use
+  ASSERT_NE(db.get("d"), nullptr); // loads on first use
   EXPECT_TRUE(db.isLoaded());
   EXPECT_EQ(db.get("d")->value, 5);
   EXPECT_EQ(db.count(), 6);
-  EXPECT_EQ(db.at(2).value, 3);  // a member without a name is read...
-  EXPECT_EQ(db.nameOf(2), nullptr);  // ...but has no name
+  EXPECT_EQ(db.at(2).value, 3);     // a member without a name is read...
+  EXPECT_EQ(db.nameOf(2), nullptr); // ...but has no name
   EXPECT_EQ(db.get("zz"), nullptr);
   const std::string message = QmTest::haltMessageOf([&] { db.at(6); });
   EXPECT_NE(message.find("arc/data/list.txt"), std::string::npos) << message;
@@ -66,7 +64,7 @@ TEST_F(DatabaseTest, LaterMemberOfANameWinsAndPathChangesReload) {
   Database<Record> db("one.txt");
   EXPECT_EQ(db.get("x")->value, 2);
   EXPECT_EQ(db.indexOf("x"), 1);
-  EXPECT_STREQ(db.nameOf(0), "x");  // the earlier index still reports it
+  EXPECT_STREQ(db.nameOf(0), "x"); // the earlier index still reports it
   EXPECT_EQ(db.at(0).value, 1);
 
   const Record* before = db.get("x");
@@ -86,7 +84,7 @@ TEST_F(DatabaseTest, LookupsDuringTheLoadGetStableRecords) {
   Database<Record> db("self.txt", [](Record& record, const NmlElement& member) {
     record.read(member);
     if (record.name == "first") {
-      seenDuringLoad = selfLookupList->get("second");  // not read yet, but in place
+      seenDuringLoad = selfLookupList->get("second"); // not read yet, but in place
     }
   });
   selfLookupList = &db;

@@ -1,8 +1,8 @@
 #include "file/File.h"
 
-#include "file/codec/Compressor.h"
 #include "data/DataTestSupport.h"
 #include "file/FileCache.h"
+#include "file/codec/Compressor.h"
 #include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>
@@ -95,14 +95,14 @@ protected:
 
 TEST_F(FileTest, WritesPlainAndEncodedAndReadsThemBack) {
   ASSERT_TRUE(writeFile(false, "plain;", "savedata/plain.txt"));
-  EXPECT_EQ(QmTest::readDiskFile("savedata/plain.txt"), "plain;");  // no NUL, no trailer
+  EXPECT_EQ(QmTest::readDiskFile("savedata/plain.txt"), "plain;"); // no NUL, no trailer
 
   ASSERT_TRUE(writeFile(true, "head{slot 3;}", "savedata/3.sav"));
   File file;
   file.open("savedata/3.sav", File::Options{true, true, false});
   EXPECT_TRUE(file.isFinished());
   EXPECT_TRUE(file.isDecoded());
-  EXPECT_EQ(file.size(), 14);  // counts the NUL
+  EXPECT_EQ(file.size(), 14); // counts the NUL
   EXPECT_STREQ(file.data(), "head{slot 3;}");
 
   // A plain-text save is not decoded: its bytes stand as they are.

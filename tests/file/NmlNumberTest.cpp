@@ -1,6 +1,6 @@
 #include "file/nml/Nml.h"
-#include "util/text/Cp932.h"
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/Math/Vector2.h"
 #include "GameLib/Math/Vector3.h"
@@ -20,29 +20,29 @@ struct NumberCase {
 
 const NumberCase numberCases[] = {
     {"", 0, 0.f},
-    {"abc", 0, 0.f},        // 'a' ignored, 'b' switches to base 2, 'c' ignored there
+    {"abc", 0, 0.f}, // 'a' ignored, 'b' switches to base 2, 'c' ignored there
     {"42", 42, 42.f},
     {"-5", -5, -5.f},
     {"1.25", 1, 1.25f},
     {"0x1f", 31, 31.f},
     {"x1f", 31, 31.f},
-    {"0xFF", 0, 0.f},       // upper-case hex digits are ignored
+    {"0xFF", 0, 0.f}, // upper-case hex digits are ignored
     {"0xff", 255, 255.f},
     {"0b101", 5, 5.f},
-    {"1+2*3", 9, 9.f},      // no precedence
+    {"1+2*3", 9, 9.f}, // no precedence
     {"1+0.5", 1, 1.5f},
     {"3>2", 1, 1.f},
-    {"3>=2", 0, 0.f},       // 3 > 0, then 1 = 2
+    {"3>=2", 0, 0.f}, // 3 > 0, then 1 = 2
     {"2<3", 1, 1.f},
     {"4!4", 0, 0.f},
     {"4=4", 1, 1.f},
-    {"7%2", 1, 7.f},        // '%' does nothing to a float
+    {"7%2", 1, 7.f}, // '%' does nothing to a float
     {"10*1.5", 15, 15.f},
     {"10/4", 2, 2.5f},
-    {"1 0", 10, 10.f},      // blanks are ignored
-    {"5/0", 0, 0.f},        // division by zero gives 0
+    {"1 0", 10, 10.f}, // blanks are ignored
+    {"5/0", 0, 0.f},   // division by zero gives 0
     {"5%0", 0, 5.f},
-    {"5%0.5", 0, 5.f},      // the operand 0.5 is 0 as an integer
+    {"5%0.5", 0, 5.f}, // the operand 0.5 is 0 as an integer
     // A '-' after an operator is an operator itself: "/-1" divides by
     // nothing (0), then subtracts 1.
     {"-2147483648/-1", -1, -1.f},
@@ -52,9 +52,9 @@ const NumberCase numberCases[] = {
     {"99999999999999999999999999", -469762049, 0.f, false}, // wraps; never traps
     // 64 fraction digits: the scale wraps to 0, and the number counts as 0.
     {"1.0000000000000000000000000000000000000000000000000000000000000000", 0, 0.f},
-    {"表1"_sj, 1, 1.f},          // two-byte characters are skipped whole
-    {"1ッ1"_sj, 11, 11.f},       // "ッ" ends in 'b' (0x62): no switch to base 2
-    {"0xヂ1"_sj, 1, 1.f},        // "ヂ" ends in 'a' (0x61): not a hex digit
+    {"表1"_sj, 1, 1.f},    // two-byte characters are skipped whole
+    {"1ッ1"_sj, 11, 11.f}, // "ッ" ends in 'b' (0x62): no switch to base 2
+    {"0xヂ1"_sj, 1, 1.f},  // "ヂ" ends in 'a' (0x61): not a hex digit
 };
 
 TEST(NmlNumberTest, IntegerResults) {
@@ -91,8 +91,8 @@ TEST(NmlNumberTest, Bool) {
     const char* text;
     bool value;
   };
-  const Case cases[] = {{"true", true}, {"false", false}, {"0", false}, {"1", true}, {"2", true},
-                        {"yes", false}, {"TRUE", false}, {"", false}, {"0x1", true}, {"true ", false}};
+  const Case cases[] = {{"true", true}, {"false", false}, {"0", false}, {"1", true},   {"2", true},
+                        {"yes", false}, {"TRUE", false},  {"", false},  {"0x1", true}, {"true ", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(Nml::toBool(c.text), c.value) << c.text;
   }

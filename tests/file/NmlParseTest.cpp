@@ -1,6 +1,6 @@
 #include "file/NmlTestSupport.h"
-#include "util/text/Cp932.h"
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include "support/HaltCatcher.h"
 
@@ -17,9 +17,7 @@ namespace {
 
 using QmTest::valuesOf;
 
-std::vector<MyString> valuesOf(const NmlElement& e, const char* name) {
-  return valuesOf(*e.attribute(name));
-}
+std::vector<MyString> valuesOf(const NmlElement& e, const char* name) { return valuesOf(*e.attribute(name)); }
 
 TEST(NmlParseTest, AttributeStatements) {
   NmlElement root;

@@ -57,7 +57,8 @@ TEST(NmlQueryTest, AbsentNamesHaltNamingFileElementAndKey) {
   EXPECT_TRUE(contains(noChild, "\"root\"")) << noChild;
 
   const std::string noAttribute = QmTest::haltMessageOf([&] { member->attribute("attack"); });
-  EXPECT_TRUE(contains(noAttribute, "element \"root/member\" of file \"arc/data/shell.txt\" has no attribute \"attack\""))
+  EXPECT_TRUE(
+      contains(noAttribute, "element \"root/member\" of file \"arc/data/shell.txt\" has no attribute \"attack\""))
       << noAttribute;
 
   const std::string beyond = QmTest::haltMessageOf([&] { member->attribute("hp")->getInt(1); });

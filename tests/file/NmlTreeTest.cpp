@@ -2,9 +2,9 @@
 // value nodes, edits of a parsed tree, names kept by the index, and a tree
 // that outlives the text it came from.
 #include "file/NmlTestSupport.h"
-#include "util/text/Cp932.h"
 #include "file/nml/NmlArena.h"
 #include "file/nml/NmlElement.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/Math/Vector3.h"
 
@@ -21,8 +21,8 @@ using QmTest::valuesOf;
 // reads the same text by itself. "表" and "ソ" end in '\', "ボ" in '{'.
 TEST(NmlTreeTest, StatementsParseAsSetFromTextReadsThem) {
   const char* const statements[] = {
-      "a", "a 1", "a 1,2", "a  1 , 2 ,", "a ,,x", "a ,", "a 1  ", "a \"q\",\"r s\"", "a \" \"", "a 1 ,\"\"",
-      "n\t1", "n\x81 x", "a x\x81 ,y", "表 ソ,ボ, マ "_sj, "名ボ x,表 ,"_sj, "a 表,"_sj, "\"quoted name\" 1", "a b c,d e",
+      "a", "a 1", "a 1,2", "a  1 , 2 ,", "a ,,x", "a ,", "a 1  ", "a \"q\",\"r s\"", "a \" \"", "a 1 ,\"\"", "n\t1",
+      "n\x81 x", "a x\x81 ,y", "表 ソ,ボ, マ "_sj, "名ボ x,表 ,"_sj, "a 表,"_sj, "\"quoted name\" 1", "a b c,d e",
       "a // not,a comment",
       // Longer than the scanner's blocks of 16 bytes.
       "abcdefghijklmnopqrstuvwxyz0123456789 1,22,333,4444,55555,666666,7777777,88888888",

@@ -1,6 +1,6 @@
+#include "input/InputState.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
-#include "input/InputState.h"
 
 #include "GameLib/Input/Testing.h"
 

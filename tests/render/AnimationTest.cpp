@@ -15,9 +15,7 @@ SharedPtr<Animation> animationOf(const char* text) {
   return animation;
 }
 
-float shiftOf(const DrawState& state) {
-  return state.world.m[0][3];
-}
+float shiftOf(const DrawState& state) { return state.world.m[0][3]; }
 
 TEST(AnimationTest, PercentTracksKeepTheAxesTheyLeaveOut) {
   SharedPtr<Animation> a = animationOf("animation{diffuse{y{{value 100;delay 10;}{value 50;}}}scale{value 200;}}");

@@ -3,9 +3,9 @@
 
 #include "file/list/Database.h"
 #include "render/ContainerTestSupport.h"
+#include "render/RenderTestSupport.h"
 #include "render/container/GeometryCache.h"
 #include "render/container/Model.h"
-#include "render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,15 @@ using QmTest::haltMessageOf;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(ContainerFixture, FirstDefinitionOfANameWinsAndNestedNamesReferToIt) {
-  write("first.txt",
-        "materials{name a;blendMode 2;}\n"
-        "materials{name a;blendMode 3;}\n"
-        "batch{name b;rect 0,0,1,1;materials{name a;blendMode 4;}}\n"
-        "model{name m;materials{name a;}batch{name b;}batch{name b;}}\n"
-        "model{name m;time 99;}\n"
-        "model{batch{rect 0,0,1,1;}}\n");
+  write("first.txt", "materials{name a;blendMode 2;}\n"
+                     "materials{name a;blendMode 3;}\n"
+                     "batch{name b;rect 0,0,1,1;materials{name a;blendMode 4;}}\n"
+                     "model{name m;materials{name a;}batch{name b;}batch{name b;}}\n"
+                     "model{name m;time 99;}\n"
+                     "model{batch{rect 0,0,1,1;}}\n");
   SharedPtr<ContainerImpl> c = Container::create("first.txt");
   ASSERT_NE(c->materials("a"), nullptr);
   EXPECT_EQ(c->materials("a")->blendMode, 2);
@@ -51,10 +48,9 @@ TEST_F(ContainerFixture, IncludesShareOnlyWhatTheirExternsName) {
             "extern{model nothing;}\n" // a root's own extern changes nothing
             "model{name parentModel;materials{name fe;}materials{position 7,0,0;}batch{name q;}}\n"
             "include{file child.txt;extern{model childModel,absent;batch q;}}\n");
-  write("pics/child.txt",
-        "extern{model parentModel;}\n"
-        "model{name childModel;model{name parentModel;}}\n"
-        "model{name hidden;}\n");
+  write("pics/child.txt", "extern{model parentModel;}\n"
+                          "model{name childModel;model{name parentModel;}}\n"
+                          "model{name hidden;}\n");
   SharedPtr<ContainerImpl> c = Container::create("pics/parent.txt");
   EXPECT_EQ(c->model("nothing"), nullptr);
   EXPECT_EQ(c->models().count(), 2); // parentModel and the imported childModel
@@ -124,13 +120,12 @@ TEST_F(ContainerFixture, MalformedContentHaltsNamingTheFileAndTheElement) {
 }
 
 TEST_F(ContainerFixture, TexturesReportTheirDeclaredSizeRoundedUp) {
-  write("pics/tex.txt",
-        "texture{name declared;file t;size 100,60;}\n"
-        "texture{name real;path pics/t;}\n"
-        "texture{name empty;}\n"
-        "batch{name b;texture{name declared;}rect 0,0,64,32;}\n"
-        "batch{name r;texture{name real;}rect 0,0,1,2;}\n"
-        "batch{name e;texture{name empty;}rect 0,0,1,1;}\n");
+  write("pics/tex.txt", "texture{name declared;file t;size 100,60;}\n"
+                        "texture{name real;path pics/t;}\n"
+                        "texture{name empty;}\n"
+                        "batch{name b;texture{name declared;}rect 0,0,64,32;}\n"
+                        "batch{name r;texture{name real;}rect 0,0,1,2;}\n"
+                        "batch{name e;texture{name empty;}rect 0,0,1,1;}\n");
   RenderTest::writeTga("pics/t.tga");
   SharedPtr<ContainerImpl> c = Container::create("pics/tex.txt");
   Texture* declared = c->texture("declared");
@@ -227,10 +222,9 @@ TEST_F(ContainerFixture, FoldingContainersLoadAtOnceOrOnFirstUse) {
   write("arc/picture/foldingContainer/early.txt", "model{name stand;}\n");
   write("arc/picture/foldingContainer/late.txt", "model{name stand;}\n");
   write("other/free.txt", "model{name main;}\n");
-  write("list.txt",
-        "member{name early;file early;loadTiming atOnce;}\n"
-        "member{name late;file late;}\n"
-        "member{name free;path other/free.txt;file late;}\n");
+  write("list.txt", "member{name early;file early;loadTiming atOnce;}\n"
+                    "member{name late;file late;}\n"
+                    "member{name free;path other/free.txt;file late;}\n");
   Database<FoldingContainer> list("list.txt");
   ASSERT_EQ(list.count(), 3);
   FoldingContainer& early = *list.get("early");

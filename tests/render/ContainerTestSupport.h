@@ -6,12 +6,12 @@
 // draws told apart by their world translation x (front-end draws keep their
 // order, so the tags come out in draw order).
 
-#include "util/service/Services.h"
 #include "app/AppTestSupport.h"
-#include "render/resource/ResourceManager.h"
-#include "render/container/Container.h"
 #include "render/SceneRenderer.h"
+#include "render/container/Container.h"
+#include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"

@@ -68,8 +68,7 @@ TEST(CurveTest, PointShapesTheAnchorAndNeighboursJoinSmoothly) {
   // Default degree 2 (one point): the first interval is the quadratic through
   // (0, 0), (5, 80), (10, 100), i.e. -1.2 t^2 + 22 t; the second the
   // quadratic through (10, 100) and (20, 0) with the first's velocity -2 at 10.
-  const Curve c =
-      CurveDocument("c{point{time 5;value 80;}{value 0;delay 10;}{value 100;delay 10;}{value 0;}}").curve();
+  const Curve c = CurveDocument("c{point{time 5;value 80;}{value 0;delay 10;}{value 100;delay 10;}{value 0;}}").curve();
   ASSERT_EQ(c.segments.size(), 2u);
   EXPECT_NEAR(c.segments[0].b, -1.2f, 1e-4f);
   EXPECT_NEAR(c.segments[0].c, 22.f, 1e-4f);
@@ -82,8 +81,8 @@ TEST(CurveTest, PointShapesTheAnchorAndNeighboursJoinSmoothly) {
 
 TEST(CurveTest, CubicThroughTwoPoints) {
   // Default degree 3: 0.01 t (t - 30)(t - 15) through (0, 0), (10, 10), (20, -10), (30, 0).
-  const Curve c = CurveDocument("c{point{time 10;value 10;}point{time 20;value -10;}{value 0;delay 30;}{value 0;}}")
-                      .curve();
+  const Curve c =
+      CurveDocument("c{point{time 10;value 10;}point{time 20;value -10;}{value 0;delay 30;}{value 0;}}").curve();
   ASSERT_EQ(c.segments.size(), 1u);
   EXPECT_NEAR(c.segments[0].a, 0.01f, 1e-6f);
   expectSamples(c, {{5.f, 12.5f}, {10.f, 10.f}, {20.f, -10.f}, {25.f, -12.5f}}, "cubic");
@@ -92,9 +91,8 @@ TEST(CurveTest, CubicThroughTwoPoints) {
 TEST(CurveTest, KeyKindsAndDuplicatePoints) {
   // "value" beats "velocity" on the same point; a repeated point is dropped,
   // so the quadratic still has its three distinct constraints.
-  const Curve c = CurveDocument(
-                      "c{point{time 5;velocity 999;value 80;}point{time 5;value 0;}"
-                      "{value 0;delay 10;}{value 100;}}")
+  const Curve c = CurveDocument("c{point{time 5;velocity 999;value 80;}point{time 5;value 0;}"
+                                "{value 0;delay 10;}{value 100;}}")
                       .curve();
   expectSamples(c, {{5.f, 80.f}}, "value wins");
 

@@ -1,7 +1,7 @@
-#include "render/Color.h"
-#include "util/text/Cp932.h"
 #include "render/DrawState.h"
+#include "render/Color.h"
 #include "render/Transform.h"
+#include "util/text/Cp932.h"
 
 #include "file/nml/NmlElement.h"
 #include "support/HaltCatcher.h"
@@ -192,10 +192,10 @@ TEST(DrawStateTest, ColourCombineByColorBlend) {
 }
 
 TEST(DrawStateTest, LoadReadsMaterialKeys) {
-  const DrawState s = loaded(
-      "materials{blendMode 1;depthTest false;cull true,false;background;frontEnd;negative;reverse 0,1,0;"
-      "diffuse 50;ambient 10,20,30;emission 100;specular 40;sharpness 150;transparency 50;colorBlend 25;"
-      "light{over;camera;}}");
+  const DrawState s =
+      loaded("materials{blendMode 1;depthTest false;cull true,false;background;frontEnd;negative;reverse 0,1,0;"
+             "diffuse 50;ambient 10,20,30;emission 100;specular 40;sharpness 150;transparency 50;colorBlend 25;"
+             "light{over;camera;}}");
   EXPECT_EQ(s.blendMode, 1);
   EXPECT_FALSE(s.depthTest);
   EXPECT_FALSE(s.depthWrite);
@@ -220,12 +220,10 @@ TEST(DrawStateTest, LoadEdgeCases) {
     int lightMask;
     int blend;
   } cases[] = {
-      {"materials{cull true,true;}", 3, 0, 6},               // both: inherit, as no "cull"
-      {"materials{cull false,true;}", 2, 0, 6},
-      {"materials{cull false,false;}", 0, 0, 6},
-      {"materials{over;camera;blendMode 9;}", 3, 0, 6},      // light keys outside "light" set nothing
-      {"materials{light{spot;ground;back;}}", 3, 13, 6},
-      {"materials{transparency 33.9;}", 3, 0, 6},
+      {"materials{cull true,true;}", 3, 0, 6}, // both: inherit, as no "cull"
+      {"materials{cull false,true;}", 2, 0, 6},          {"materials{cull false,false;}", 0, 0, 6},
+      {"materials{over;camera;blendMode 9;}", 3, 0, 6}, // light keys outside "light" set nothing
+      {"materials{light{spot;ground;back;}}", 3, 13, 6}, {"materials{transparency 33.9;}", 3, 0, 6},
   };
   for (const Case& c : cases) {
     const DrawState s = loaded(c.text);

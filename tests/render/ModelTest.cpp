@@ -31,10 +31,10 @@ protected:
 };
 
 TEST_F(ModelFixture, RepeatsDrawShiftedCopiesThatHaveStarted) {
-  SharedPtr<ContainerImpl> c = load(
-      "model{name late;repeat 3,10;count -5;materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name now;repeat 3,10;materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name fast;repeat 2,10;speed 200;count 1;materials{name fe;}animation{name clock;}batch{name q;}}\n");
+  SharedPtr<ContainerImpl> c =
+      load("model{name late;repeat 3,10;count -5;materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name now;repeat 3,10;materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name fast;repeat 2,10;speed 200;count 1;materials{name fe;}animation{name clock;}batch{name q;}}\n");
   c->model("late")->draw(DrawState(), 0.f);
   EXPECT_EQ(flushTags(), Tags({5.f, 15.f}));
   DrawState immediate;
@@ -46,12 +46,13 @@ TEST_F(ModelFixture, RepeatsDrawShiftedCopiesThatHaveStarted) {
 }
 
 TEST_F(ModelFixture, ARunOutModelHandsOverToItsNextChain) {
-  SharedPtr<ContainerImpl> c = load(
-      "model{name third;time 10;materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name second;time 20;next{name third;}materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name first;time 30;next{name second;}materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name alone;time 30;materials{name fe;}animation{name clock;}batch{name q;}}\n"
-      "model{name copies;time 30;repeat 2,20;next{name third;}materials{name fe;}animation{name clock;}batch{name q;}}\n");
+  SharedPtr<ContainerImpl> c =
+      load("model{name third;time 10;materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name second;time 20;next{name third;}materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name first;time 30;next{name second;}materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name alone;time 30;materials{name fe;}animation{name clock;}batch{name q;}}\n"
+           "model{name copies;time 30;repeat 2,20;next{name third;}materials{name fe;}animation{name clock;}batch{name "
+           "q;}}\n");
   const Model& first = *c->model("first");
   first.draw(DrawState(), 29.f);
   EXPECT_EQ(flushTags(), Tags({29.f}));
@@ -74,14 +75,14 @@ TEST_F(ModelFixture, ARunOutModelHandsOverToItsNextChain) {
 }
 
 TEST_F(ModelFixture, CircuitFramesFollowTheirTimes) {
-  SharedPtr<ContainerImpl> c = load(
-      "model{name f0;materials{position 0,0,0;}animation{name clock;}batch{name q;}}\n"
-      "model{name f1;materials{position 100,0,0;}animation{name clock;}batch{name q;}}\n"
-      "model{name f2;materials{position 200,0,0;}animation{name clock;}batch{name q;}}\n"
-      "model{name walk;materials{name fe;}circuit{frame{model{name f0;}time 10;}frame{model{name f1;}}"
-      "frame{model{name f2;}time 5;}}}\n"
-      "model{name loop;materials{name fe;}circuit{frame{model{name f0;}time 10;}frame{model{name f2;}time 5;}}}\n"
-      "model{name still;materials{name fe;}circuit{frame{model{name f1;}}frame{model{name f2;}}}}\n");
+  SharedPtr<ContainerImpl> c =
+      load("model{name f0;materials{position 0,0,0;}animation{name clock;}batch{name q;}}\n"
+           "model{name f1;materials{position 100,0,0;}animation{name clock;}batch{name q;}}\n"
+           "model{name f2;materials{position 200,0,0;}animation{name clock;}batch{name q;}}\n"
+           "model{name walk;materials{name fe;}circuit{frame{model{name f0;}time 10;}frame{model{name f1;}}"
+           "frame{model{name f2;}time 5;}}}\n"
+           "model{name loop;materials{name fe;}circuit{frame{model{name f0;}time 10;}frame{model{name f2;}time 5;}}}\n"
+           "model{name still;materials{name fe;}circuit{frame{model{name f1;}}frame{model{name f2;}}}}\n");
   const Model& walk = *c->model("walk");
   walk.draw(DrawState(), 12.f);
   EXPECT_EQ(flushTags(), Tags({102.f})); // frame 1 (time 0) holds
@@ -105,11 +106,10 @@ TEST_F(ModelFixture, TheFacingAngleChoosesTheCircuit) {
 
   // Orthographic camera of yaw 0: the angle is the turn about z minus 90.
   services.find<SceneRenderer>()->camera().mode = Camera::orthographic;
-  const std::string circuits =
-      "circuit{frame{model{materials{name fe;}materials{position 10,0,0;}batch{name q;}}}}"
-      "circuit{frame{model{materials{name fe;}materials{position 11,0,0;}batch{name q;}}}}"
-      "circuit{frame{model{materials{name fe;}materials{position 12,0,0;}batch{name q;}}}}"
-      "circuit{frame{model{materials{name fe;}materials{position 13,0,0;}batch{name q;}}}}";
+  const std::string circuits = "circuit{frame{model{materials{name fe;}materials{position 10,0,0;}batch{name q;}}}}"
+                               "circuit{frame{model{materials{name fe;}materials{position 11,0,0;}batch{name q;}}}}"
+                               "circuit{frame{model{materials{name fe;}materials{position 12,0,0;}batch{name q;}}}}"
+                               "circuit{frame{model{materials{name fe;}materials{position 13,0,0;}batch{name q;}}}}";
   SharedPtr<ContainerImpl> c = load("model{name turn44;materials{rotate 0,0,134;}" + circuits +
                                     "}\nmodel{name turn46;materials{rotate 0,0,136;}" + circuits + "}\n");
   c->model("turn44")->draw(DrawState(), 0.f);
@@ -122,14 +122,14 @@ TEST_F(ModelFixture, TheFacingAngleChoosesTheCircuit) {
 }
 
 TEST_F(ModelFixture, CollisionShapesFollowTheModelAndItsTrack) {
-  SharedPtr<ContainerImpl> c = load(
-      "collision{name box;solid{shape{rect{size 10,10;}}height 0,20;}}\n"
-      "collision{name blink;solid{shape{circle{position 0,0;radius 4;}}height 0,1;}bool{true 10;false 10;}}\n"
-      "model{name tail;collision{name box;}materials{position 0,100,0;}}\n"
-      "model{name head;time 30;next{name tail;}collision{name box;}materials{position 50,0,0;}"
-      "animation{position{z{{value 0;delay 100;}{value 100;}}}}}\n"
-      "model{name blinking;collision{name blink;}}\n"
-      "model{name bare;}\n");
+  SharedPtr<ContainerImpl> c =
+      load("collision{name box;solid{shape{rect{size 10,10;}}height 0,20;}}\n"
+           "collision{name blink;solid{shape{circle{position 0,0;radius 4;}}height 0,1;}bool{true 10;false 10;}}\n"
+           "model{name tail;collision{name box;}materials{position 0,100,0;}}\n"
+           "model{name head;time 30;next{name tail;}collision{name box;}materials{position 50,0,0;}"
+           "animation{position{z{{value 0;delay 100;}{value 100;}}}}}\n"
+           "model{name blinking;collision{name blink;}}\n"
+           "model{name bare;}\n");
   const Model& head = *c->model("head");
   CollisionShape shape = head.collisionShape(10.f);
   ASSERT_EQ(shape.count, 4);
@@ -146,9 +146,9 @@ TEST_F(ModelFixture, CollisionShapesFollowTheModelAndItsTrack) {
 }
 
 TEST_F(ModelFixture, BatchesCarryTheirMaterialsAndTheImmediateFlag) {
-  SharedPtr<ContainerImpl> c = load(
-      "model{name m;materials{name fe;}batch{rect 0,0,1,1;materials{blendMode 2;position 3,0,0;}}}\n"
-      "model{name now;materials{name fe;}batch{name q;}}\n");
+  SharedPtr<ContainerImpl> c =
+      load("model{name m;materials{name fe;}batch{rect 0,0,1,1;materials{blendMode 2;position 3,0,0;}}}\n"
+           "model{name now;materials{name fe;}batch{name q;}}\n");
   c->model("m")->draw(DrawState(), 0.f);
   services.find<SceneRenderer>()->flushQueues();
   auto draws = GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED);
@@ -168,10 +168,29 @@ TEST_F(ModelFixture, BatchesCarryTheirMaterialsAndTheImmediateFlag) {
 TEST_F(ModelFixture, TheSampleContainerHasAModelOfEveryKind) {
   std::filesystem::current_path(QM_GAME_DIR);
   SharedPtr<ContainerImpl> c = Container::create("arc/picture/foldingContainer/primitives.txt");
-  const char* kinds[] = {"quad",       "tiltRect",  "cylinder",    "UFO",   "sphere",   "cube",
-                         "dice",       "tree",      "octahedron",  "rectPyramid", "torus", "hole",
-                         "triangle",   "prism",     "gear",        "bullet", "star",    "bipyramid",
-                         "solidOfRevolution", "rock", "polygon", "belt", "doubleSpiral"};
+  const char* kinds[] = {"quad",
+                         "tiltRect",
+                         "cylinder",
+                         "UFO",
+                         "sphere",
+                         "cube",
+                         "dice",
+                         "tree",
+                         "octahedron",
+                         "rectPyramid",
+                         "torus",
+                         "hole",
+                         "triangle",
+                         "prism",
+                         "gear",
+                         "bullet",
+                         "star",
+                         "bipyramid",
+                         "solidOfRevolution",
+                         "rock",
+                         "polygon",
+                         "belt",
+                         "doubleSpiral"};
   for (const char* kind : kinds) {
     const Model* model = c->model(kind);
     ASSERT_NE(model, nullptr) << kind;

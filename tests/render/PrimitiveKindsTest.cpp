@@ -57,8 +57,7 @@ TEST(PrimitiveKindsTest, VertexAndIndexCountsOfEveryKind) {
       {"batch{type star;size 64;}", 10 * 4 * 3, 10 * 4 * 3},
       {"batch{type bipyramid;size 64;}", 10 * 2 * 3, 10 * 2 * 3},
       {"batch{type bipyramid;size 64;parameter{top 0;}}", 10 * 3, 10 * 3},
-      {"batch{type solidOfRevolution;size 64;parameter{vertex 0,100;vertex 50,0;vertex 0,-100;}}", 3 * 15,
-       6 * 14 * 2},
+      {"batch{type solidOfRevolution;size 64;parameter{vertex 0,100;vertex 50,0;vertex 0,-100;}}", 3 * 15, 6 * 14 * 2},
       // The hull of 20 points on a sphere: 36 faces.
       {"batch{type rock;size 64;parameter{cut 5;}}", 36 * 3, 36 * 3},
       {"batch{type rock;size 64,32,16;}", 36 * 3, 36 * 3},
@@ -171,8 +170,8 @@ TEST(PrimitiveKindsTest, FlatKindPositions) {
 
   // The cube's faces point outwards, in the order +x, -y, -x, +y, top, bottom.
   const MeshBuffer cube = buildBatch("batch{type cube;size 2,4,6;}");
-  const Vector3 normals[6] = {Vector3(1, 0, 0),  Vector3(0, -1, 0), Vector3(-1, 0, 0),
-                              Vector3(0, 1, 0),  Vector3(0, 0, 1),  Vector3(0, 0, -1)};
+  const Vector3 normals[6] = {Vector3(1, 0, 0), Vector3(0, -1, 0), Vector3(-1, 0, 0),
+                              Vector3(0, 1, 0), Vector3(0, 0, 1),  Vector3(0, 0, -1)};
   const Vector3 extents(1, 2, 3);
   for (int face = 0; face < 6; ++face) {
     SCOPED_TRACE(face);
@@ -180,7 +179,10 @@ TEST(PrimitiveKindsTest, FlatKindPositions) {
       const MeshVertex& v = cube.vertex(face * 4 + k);
       expectNear(v.normal, normals[face]);
       // Each vertex lies on its face's plane and on the box's corners.
-      EXPECT_NEAR(v.position.dot(normals[face]), extents.dot(Vector3(std::fabs(normals[face].x), std::fabs(normals[face].y), std::fabs(normals[face].z))), 1e-4f);
+      EXPECT_NEAR(
+          v.position.dot(normals[face]),
+          extents.dot(Vector3(std::fabs(normals[face].x), std::fabs(normals[face].y), std::fabs(normals[face].z))),
+          1e-4f);
       EXPECT_NEAR(std::fabs(v.position.x), 1.f, 1e-4f);
       EXPECT_NEAR(std::fabs(v.position.y), 2.f, 1e-4f);
       EXPECT_NEAR(std::fabs(v.position.z), 3.f, 1e-4f);
@@ -199,7 +201,7 @@ TEST(PrimitiveKindsTest, FlatKindPositions) {
     EXPECT_NEAR(std::fabs(dice.vertex(i).position.z), 15.f, 1e-4f);
   }
   expectNear(dice.vertex(4).normal, Vector3(0, 0, -1));
-  EXPECT_FLOAT_EQ(dice.vertex(4).uv.y, 11.f); // bottom row at v + b + c
+  EXPECT_FLOAT_EQ(dice.vertex(4).uv.y, 11.f);  // bottom row at v + b + c
   EXPECT_FLOAT_EQ(dice.vertex(20).uv.x, 12.f); // side 3 at u + 3a
 
   // rectPyramid: apex at size.z, faces leaning outwards.
@@ -259,8 +261,8 @@ TEST(PrimitiveKindsTest, ExtrusionBandsAndSideTexture) {
   EXPECT_FLOAT_EQ(prism.vertex(0).uv.y, 10.f);
   EXPECT_FLOAT_EQ(prism.vertex(1).uv.y, 20.f);
   EXPECT_EQ(prism.vertex(6).uv, GameLib::Math::Vector2(15, 0));  // top centre: middle of the top edge
-  EXPECT_EQ(prism.vertex(7).uv, GameLib::Math::Vector2(0, 10));   // first outline point, left
-  EXPECT_EQ(prism.vertex(9).uv, GameLib::Math::Vector2(15, 30));  // bottom centre: middle of the bottom edge
+  EXPECT_EQ(prism.vertex(7).uv, GameLib::Math::Vector2(0, 10));  // first outline point, left
+  EXPECT_EQ(prism.vertex(9).uv, GameLib::Math::Vector2(15, 30)); // bottom centre: middle of the bottom edge
   expectNear(prism.vertex(6).normal, Vector3(0, 0, 1));
   expectNear(prism.vertex(9).normal, Vector3(0, 0, -1));
   // Side normals point away from the axis.
@@ -271,14 +273,15 @@ TEST(PrimitiveKindsTest, ExtrusionBandsAndSideTexture) {
   const MeshBuffer cone = buildBatch("batch{type prism;size 2;parameter{number 4;proportion 50;top 0;bottom 0;}}");
   expectNear(cone.vertex(0).position, Vector3(0.5f, 0, 1));
   expectNear(cone.vertex(1).position, Vector3(0.5f, 0, -1));
-  const MeshBuffer frustum = buildBatch("batch{type prism;size 2;parameter{number 4;proportion 100,0;top 0;bottom 0;}}");
+  const MeshBuffer frustum =
+      buildBatch("batch{type prism;size 2;parameter{number 4;proportion 100,0;top 0;bottom 0;}}");
   EXPECT_EQ(frustum.vertexCount(), 4 * 3); // the bottom ring collapses: one triangle per side
 }
 
 TEST(PrimitiveKindsTest, BeltFollowsItsCurve) {
   // The centre moves along x at 1 per frame: steps of (10 / 2) / (1 + 1) = 2.5.
-  const MeshBuffer belt = buildBatch(
-      "batch{rect 0,0,16,40;type belt;parameter{time 10;curve{x{{value 0;delay 10;}{value 10;}}}}}");
+  const MeshBuffer belt =
+      buildBatch("batch{rect 0,0,16,40;type belt;parameter{time 10;curve{x{{value 0;delay 10;}{value 10;}}}}}");
   ASSERT_EQ(belt.vertexCount(), 10);
   ASSERT_EQ(belt.indexCount(), 24);
   expectNear(belt.vertex(0).position, Vector3(0, -32, 0), 1e-2f);
@@ -301,8 +304,8 @@ TEST(PrimitiveKindsTest, BeltFollowsItsCurve) {
   EXPECT_NEAR(ribbon.vertex(1).color.alpha, 0.25f, 1e-5f);
 
   // A curve that moves fast is sampled finely, but never beyond 2048 samples.
-  const MeshBuffer dense = buildBatch(
-      "batch{type belt;parameter{time 100;curve{x{{value 0;delay 100;}{value 1000000;}}}}}");
+  const MeshBuffer dense =
+      buildBatch("batch{type belt;parameter{time 100;curve{x{{value 0;delay 100;}{value 1000000;}}}}}");
   EXPECT_EQ(dense.vertexCount(), 2 * 2048);
 }
 

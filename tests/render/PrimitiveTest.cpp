@@ -87,7 +87,8 @@ TEST(PrimitiveTest, ColourAndPartsTakeTheParentTransformAfterTheirOwn) {
 
 TEST(PrimitiveTest, LinearGradationRunsFromColour1ToColour2) {
   // A 2-unit cube: the bottom face at z = -1 takes color1, the top color2.
-  const MeshBuffer cube = buildBatch("batch{type cube;size 2;gradation{color1 0xff0000ff;color2 0x80ff0000;vector 0,0,1;}}");
+  const MeshBuffer cube =
+      buildBatch("batch{type cube;size 2;gradation{color1 0xff0000ff;color2 0x80ff0000;vector 0,0,1;}}");
   ASSERT_GT(cube.vertexCount(), 0);
   int checked = 0;
   for (int i = 0; i < cube.vertexCount(); ++i) {
@@ -117,8 +118,8 @@ TEST(PrimitiveTest, LinearGradationRunsFromColour1ToColour2) {
 TEST(PrimitiveTest, RadialGradationAddsTheLightToADimBase) {
   // A polygon fan: the centre vertex at distance 0 takes color1, the rim
   // (at the largest distance) color2, each over the base (1, 0.1, 0.1, 0.1).
-  const MeshBuffer fan =
-      buildBatch("batch{type polygon;size 2;parameter{vertex 4;}gradation{color1 0xff000000;color2 0xff804000;center 0,0,0;}}");
+  const MeshBuffer fan = buildBatch(
+      "batch{type polygon;size 2;parameter{vertex 4;}gradation{color1 0xff000000;color2 0xff804000;center 0,0,0;}}");
   const Color centre = fan.vertex(0).color;
   EXPECT_FLOAT_EQ(centre.alpha, 1.f);
   EXPECT_NEAR(centre.red(), 0.1f, 1e-5f);
@@ -143,8 +144,7 @@ TEST(PrimitiveTest, GradationNeedsBothColours) {
 TEST(PrimitiveTest, TooManyVerticesHaltNamingTheBatch) {
   // 16384 quads make 65536 vertices, the most 16-bit indices address.
   EXPECT_EQ(buildBatch("batch{type tree;parameter{number 16384;}}").vertexCount(), 65536);
-  const std::string message =
-      QmTest::haltMessageOf([] { buildBatch("batch{type tree;parameter{number 16385;}}"); });
+  const std::string message = QmTest::haltMessageOf([] { buildBatch("batch{type tree;parameter{number 16385;}}"); });
   EXPECT_NE(message.find(PrimitiveTest::containerName), std::string::npos) << message;
   EXPECT_NE(message.find("batch"), std::string::npos) << message;
 }

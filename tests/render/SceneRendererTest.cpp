@@ -140,9 +140,9 @@ TEST_F(SceneRendererTest, SortedQueuesDrawByBlendModeThenTextureEqualOnesFirstTh
   additive.setBlendMode(2);
   const DrawState alpha = stateFor(transparent);
   // P, Q, R: equal key and texture.
-  renderer().submit(mesh, {}, tagged(1, alpha));  // P
-  renderer().submit(mesh, {}, tagged(2, alpha));  // Q
-  renderer().submit(mesh, {}, tagged(3, alpha));  // R
+  renderer().submit(mesh, {}, tagged(1, alpha)); // P
+  renderer().submit(mesh, {}, tagged(2, alpha)); // Q
+  renderer().submit(mesh, {}, tagged(3, alpha)); // R
   renderer().submit(mesh, second, tagged(5, alpha));
   renderer().submit(mesh, {}, tagged(7, additive));
   renderer().submit(mesh, first, tagged(4, alpha));
@@ -174,11 +174,10 @@ TEST_F(SceneRendererTest, TheStatesRangeIsClampedToTheMesh) {
     int drawnFirst; // -1: nothing drawn
     int drawnCount;
   } cases[] = {
-      {0, -1, 0, 4},  // negative: all
-      {0, 2, 0, 2},
-      {3, 10, 3, 3},  // larger than the mesh: the rest from the first index
-      {6, 0, -1, 0},  // an explicit 0 draws nothing
-      {12, -1, -1, 0}, // first index past the mesh
+      {0, -1, 0, 4},                  // negative: all
+      {0, 2, 0, 2},    {3, 10, 3, 3}, // larger than the mesh: the rest from the first index
+      {6, 0, -1, 0},                  // an explicit 0 draws nothing
+      {12, -1, -1, 0},                // first index past the mesh
       {30, 5, -1, 0},
   };
   for (const Case& c : cases) {
@@ -210,9 +209,9 @@ TEST_F(SceneRendererTest, RenderStateFromTheDrawState) {
     int expectedCull;
     int expectedBlend;
   } cases[] = {
-      {"inherit", 3, false, 6, 2, 0},         {"inherit mirrored", 3, true, 6, 1, 0},
+      {"inherit", 3, false, 6, 2, 0},           {"inherit mirrored", 3, true, 6, 1, 0},
       {"counter-clockwise", 1, false, 1, 1, 1}, {"counter-clockwise mirrored", 1, true, 2, 2, 2},
-      {"none mirrored", 0, true, 3, 0, 3},     {"premultiplied", 2, false, 5, 2, 5},
+      {"none mirrored", 0, true, 3, 0, 3},      {"premultiplied", 2, false, 5, 2, 5},
   };
   const Mesh mesh = makeMesh();
   for (const Case& c : cases) {
@@ -285,8 +284,7 @@ TEST_F(SceneRendererTest, LightsAndLightingMode) {
     EXPECT_EQ(st.lightingMode, c.expectedMode) << c.what;
     auto expected = [&](int bit, const SceneLight& l) { return (c.mask & bit) ? l.level * l.intensityBase : 0.f; };
     EXPECT_FLOAT_EQ(st.lights[SceneRenderer::overSlot].intensity, expected(DrawState::lightOver, over)) << c.what;
-    EXPECT_FLOAT_EQ(st.lights[SceneRenderer::groundSlot].intensity, expected(DrawState::lightGround, ground))
-        << c.what;
+    EXPECT_FLOAT_EQ(st.lights[SceneRenderer::groundSlot].intensity, expected(DrawState::lightGround, ground)) << c.what;
     EXPECT_FLOAT_EQ(st.lights[SceneRenderer::backSlot].intensity, expected(DrawState::lightBack, back)) << c.what;
     EXPECT_FLOAT_EQ(st.lights[SceneRenderer::spotSlot].intensity, expected(DrawState::lightSpot, spot)) << c.what;
   }

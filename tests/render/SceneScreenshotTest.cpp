@@ -6,11 +6,11 @@
 //   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R SceneScreenshot
 // and commit the new PNG files.
 
-#include "util/service/Services.h"
 #include "../../kit/src/internal/Devices.h"
-#include "render/resource/ResourceManager.h"
 #include "render/SceneRenderer.h"
 #include "render/container/SceneSet.h"
+#include "render/resource/ResourceManager.h"
+#include "util/service/Services.h"
 
 #include "GameLib/Graphics/Manager.h"
 
@@ -160,8 +160,8 @@ protected:
     const char* update = std::getenv("QM_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
       std::filesystem::create_directories(reference.parent_path());
-      ASSERT_TRUE(stbi_write_png(reference.string().c_str(), shot.width, shot.height, 3, shot.rgb.data(),
-                                 shot.width * 3))
+      ASSERT_TRUE(
+          stbi_write_png(reference.string().c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3))
           << reference;
       return;
     }

@@ -58,12 +58,11 @@ TEST_F(SceneSetFixture, AnObjectStartedInTheFutureWaits) {
 }
 
 TEST_F(SceneSetFixture, SceneFilesNameContainersAndObjects) {
-  write("scene/one.txt",
-        "container{name parts;file parts.txt;}\n"
-        "container{name parts;file second.txt;}\n"
-        "object{name a;model parts,timed;materials{position 1000,0,0;}}\n"
-        "object{name b;model parts,other;}\n"
-        "object{name c;model missing,other;}\n");
+  write("scene/one.txt", "container{name parts;file parts.txt;}\n"
+                         "container{name parts;file second.txt;}\n"
+                         "object{name a;model parts,timed;materials{position 1000,0,0;}}\n"
+                         "object{name b;model parts,other;}\n"
+                         "object{name c;model missing,other;}\n");
   write("scene/two.txt", "container{name p;path scene/second.txt;}\nobject{name x;model p,timed;}\n");
   SceneSet set;
   set.loadFile("scene/one.txt");

@@ -1,7 +1,6 @@
 #include "render/RenderTestSupport.h"
 #include "util/text/Cp932.h"
 
-
 namespace {
 
 using namespace RenderTest;
@@ -30,11 +29,8 @@ TEST_F(TextWriterTest, ExtentIsColumnsTimesHalfTheSizeByLinesTimesTheSize) {
     const char* text;
     float width, height;
   } cases[] = {
-      {1, "ABC", 30, 20},
-      {1, "AB\nCDEF", 40, 40},
-      {0, "ネロ"_sj, 28, 14}, // two two-byte characters: four columns
-      {2, "x", 13, 26},
-      {1, "", 0, 0},
+      {1, "ABC", 30, 20}, {1, "AB\nCDEF", 40, 40}, {0, "ネロ"_sj, 28, 14}, // two two-byte characters: four columns
+      {2, "x", 13, 26},   {1, "", 0, 0},
   };
   for (const Case& c : cases) {
     text().setSize(c.size);

@@ -1,5 +1,5 @@
-#include "render/time/KinematicAxis.h"
 #include "render/time/Tween.h"
+#include "render/time/KinematicAxis.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@ TEST_F(BGMTest, TheTableHasOneTrackPerElementInFileOrder) {
   EXPECT_DOUBLE_EQ(marsh->crossFade, 0.01); // defaults
   EXPECT_FLOAT_EQ(marsh->volume, 1.f);
   EXPECT_EQ(bgm.findEntry("戦闘"_sj), &bgm.entry(3)); // the later of one name
-  EXPECT_EQ(bgm.entry(2).path, "bgm/a.ogg");       // the earlier stays in the list
+  EXPECT_EQ(bgm.entry(2).path, "bgm/a.ogg");          // the earlier stays in the list
   EXPECT_EQ(bgm.findEntry("count"), nullptr);
   EXPECT_EQ(bgm.findEntry("無い"_sj), nullptr);
   EXPECT_FLOAT_EQ(bgm.volume(), 0.f);

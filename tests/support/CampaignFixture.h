@@ -4,13 +4,13 @@
 // A game folder of its own with the sample game's lists, the definition
 // lists and the random generator: what a campaign needs.
 
-#include "data/campaign/Campaign.h"
 #include "data/DataTestSupport.h"
-#include "data/save/SaveFile.h"
 #include "data/SystemData.h"
-#include "util/service/Services.h"
+#include "data/campaign/Campaign.h"
+#include "data/save/SaveFile.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/Services.h"
 
 namespace QmTest {
 

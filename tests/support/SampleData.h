@@ -9,9 +9,9 @@
 
 namespace QmTest {
 
-inline void copySampleLists(std::initializer_list<const char*> names = {
-                                "arc/data/flag.txt", "arc/data/achievement.txt", "arc/data/article.txt",
-                                "arc/data/shell.txt", "arc/data/stage/list.txt"}) {
+inline void copySampleLists(std::initializer_list<const char*> names = {"arc/data/flag.txt", "arc/data/achievement.txt",
+                                                                        "arc/data/article.txt", "arc/data/shell.txt",
+                                                                        "arc/data/stage/list.txt"}) {
   const std::filesystem::path source = std::filesystem::path(QM_SOURCE_DIR) / "data" / "game";
   for (const char* name : names) {
     const std::filesystem::path target(name);

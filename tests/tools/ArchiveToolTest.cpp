@@ -1,7 +1,7 @@
-#include "data/archive/Archive.h"
-#include "util/text/Cp932.h"
 #include "data/DataTestSupport.h"
+#include "data/archive/Archive.h"
 #include "file/File.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/Base/TextEncoding.h"
 
@@ -67,8 +67,8 @@ TEST_F(ArchiveToolTest, PackListUnpackRoundTrip) {
   ASSERT_EQ(archive.entryCount(), 3);
   const int shellIndex = archive.findEntry("arc\\data\\shell.txt");
   ASSERT_GE(shellIndex, 0);
-  EXPECT_LT(archive.entry(shellIndex).storedSize, archive.entry(shellIndex).fullSize);  // compressed
-  const int pictureIndex = archive.findEntry("arc\\picture\\日本語.tga"_sj);  // cp932 in the archive
+  EXPECT_LT(archive.entry(shellIndex).storedSize, archive.entry(shellIndex).fullSize); // compressed
+  const int pictureIndex = archive.findEntry("arc\\picture\\日本語.tga"_sj);           // cp932 in the archive
   ASSERT_GE(pictureIndex, 0);
   EXPECT_EQ(archive.readEntry(pictureIndex), QmTest::bytesOf(pixels));
 
@@ -94,7 +94,7 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesThatLeaveTheFolder) {
     EXPECT_NE(r.err.find("leaves the folder"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists("evil.txt"));
     EXPECT_FALSE(fs::exists("inner/evil.txt"));
-    EXPECT_FALSE(fs::exists("inner/out/arc/ok.txt"));  // nothing written at all
+    EXPECT_FALSE(fs::exists("inner/out/arc/ok.txt")); // nothing written at all
   }
 }
 
@@ -105,8 +105,7 @@ TEST_F(ArchiveToolTest, SaveDecodeAndEncode) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string stored = readDiskFile("1.sav");
   std::vector<char> decoded;
-  EXPECT_EQ(decodeFile(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), decoded),
-            text.size() + 1);
+  EXPECT_EQ(decodeFile(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), decoded), text.size() + 1);
 
   r = qmtool("save decode 1.sav out.txt");
   ASSERT_EQ(r.status, 0) << r.err;

@@ -34,7 +34,9 @@ Bytes readBytes(const fs::path& path) {
 }
 
 unsigned u16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-std::uint32_t u32(const Bytes& b, std::size_t at) { return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16; }
+std::uint32_t u32(const Bytes& b, std::size_t at) {
+  return u16(b, at) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
+}
 bool isPowerOfTwo(unsigned v) { return v && (v & (v - 1)) == 0; }
 
 struct TextureCase {
@@ -43,16 +45,11 @@ struct TextureCase {
 };
 
 const TextureCase textures[] = {
-    {u8"arc/picture/white.tga", 8, 8},
-    {u8"arc/system/frame.tga", 64, 64},
-    {u8"arc/system/gauge.tga", 32, 32},
-    {u8"arc/picture/frontEnd/フキダシ.tga", 64, 64},
-    {u8"arc/chip/湿原/chip.tga", 256, 256},
-    {u8"arc/chip/夜の湿原/chip.tga", 256, 256},
-    {u8"arc/chip/影/chip.tga", 256, 256},
-    {u8"arc/face/ネロ通常.tga", 256, 256},
-    {u8"arc/face/ネロ笑.tga", 256, 256},
-    {u8"arc/face/マベ通常.tga", 256, 256},
+    {u8"arc/picture/white.tga", 8, 8},      {u8"arc/system/frame.tga", 64, 64},
+    {u8"arc/system/gauge.tga", 32, 32},     {u8"arc/picture/frontEnd/フキダシ.tga", 64, 64},
+    {u8"arc/chip/湿原/chip.tga", 256, 256}, {u8"arc/chip/夜の湿原/chip.tga", 256, 256},
+    {u8"arc/chip/影/chip.tga", 256, 256},   {u8"arc/face/ネロ通常.tga", 256, 256},
+    {u8"arc/face/ネロ笑.tga", 256, 256},    {u8"arc/face/マベ通常.tga", 256, 256},
     {u8"arc/face/店主.tga", 256, 256},
 };
 
@@ -67,14 +64,14 @@ TEST(AssetsTest, TexturesAreUncompressed32BitTgasOfPowerOfTwoSizes) {
     SCOPED_TRACE(gameFile(t.path).string());
     const Bytes tga = readBytes(gameFile(t.path));
     ASSERT_GE(tga.size(), 18u);
-    EXPECT_EQ(tga[0], 0);    // no id
-    EXPECT_EQ(tga[1], 0);    // no colour map
-    EXPECT_EQ(tga[2], 2);    // uncompressed true colour
+    EXPECT_EQ(tga[0], 0); // no id
+    EXPECT_EQ(tga[1], 0); // no colour map
+    EXPECT_EQ(tga[2], 2); // uncompressed true colour
     EXPECT_EQ(u16(tga, 12), t.width);
     EXPECT_EQ(u16(tga, 14), t.height);
     EXPECT_TRUE(isPowerOfTwo(u16(tga, 12)) && isPowerOfTwo(u16(tga, 14)));
     EXPECT_EQ(tga[16], 32);
-    EXPECT_EQ(tga[17] & 0x0F, 8);  // 8 alpha bits
+    EXPECT_EQ(tga[17] & 0x0F, 8);    // 8 alpha bits
     EXPECT_EQ(tga[17] & 0x20, 0x20); // top row first, as the texels below are read
     EXPECT_EQ(tga.size(), 18u + t.width * t.height * 4);
   }
@@ -256,7 +253,8 @@ TEST(AssetsTest, MapTextCellsLandWhereTheMapReaderLooks) {
   EXPECT_EQ(cell(6, 1, 0), 0x11); // point 9 = row 1 × 8 + column 1
   EXPECT_EQ(cell(3, 1, 1), 255);  // layers without rows are empty
 
-  const Bytes wide = QmAssets::encodeFmf(QmAssets::parseMapText("size 1 1\nbits 16\nlayer 2\nkey b 5 3\nrows\nb\nend\n", "t.txt"));
+  const Bytes wide =
+      QmAssets::encodeFmf(QmAssets::parseMapText("size 1 1\nbits 16\nlayer 2\nkey b 5 3\nrows\nb\nend\n", "t.txt"));
   ASSERT_EQ(wide.size(), 20u + 7 * 2);
   EXPECT_EQ(wide[19], 16);
   EXPECT_EQ(u16(wide, 20 + 2 * 2), 0x0305u);
@@ -298,7 +296,8 @@ TEST(AssetsTest, MalformedMapTextsNameTheFileAndLine) {
 
 TEST(AssetsTest, ScoresRenderToTheirBarsAndRejectMistakes) {
   const QmAssets::Score score = QmAssets::parseScore(
-      "tempo 120\nbars 2\nloopBar 1\nvoice square 0.5\nnotes C4+E4:2 r:1 A4:1 *2\nvoice kick 1\nnotes x:1 *8\n", "s.txt");
+      "tempo 120\nbars 2\nloopBar 1\nvoice square 0.5\nnotes C4+E4:2 r:1 A4:1 *2\nvoice kick 1\nnotes x:1 *8\n",
+      "s.txt");
   EXPECT_EQ(score.totalSamples(), 4 * 22050); // 8 beats at 120 a minute
   EXPECT_EQ(score.loopSample(), 2 * 22050);
   ASSERT_EQ(score.voices.size(), 2u);
@@ -312,7 +311,8 @@ TEST(AssetsTest, ScoresRenderToTheirBarsAndRejectMistakes) {
     const char* message;
   };
   const Case cases[] = {
-      {"bars 1\nvoice square 1\nnotes C4:5\n", "s.txt:2: this voice lasts 5 beats, longer than the 4 beats of the piece"},
+      {"bars 1\nvoice square 1\nnotes C4:5\n",
+       "s.txt:2: this voice lasts 5 beats, longer than the 4 beats of the piece"},
       {"bars 1\nvoice flute 1\n", "s.txt:2: voice: unknown instrument \"flute\""},
       {"bars 1\nvoice square 1\nnotes H4:1\n", "s.txt:3: \"H4\" is not a pitch (C4, F#3, Bb2 ...)"},
       {"bars 1\nvoice kick 1\nnotes C4:1\n", "s.txt:3: \"C4:1\": a drum voice takes x (hit) or r (rest)"},

@@ -1,7 +1,7 @@
 // Runs the built qmtool on small files in the test's own folder.
 
-#include <gtest/gtest.h>
 #include "util/text/Cp932.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -47,8 +47,7 @@ TEST(QmtoolNmlTest, CheckReportsEachFileAndFailsOnAnyError) {
   ToolRun mixed = runQmtool("nml check good.txt bad.txt missing.txt good.txt");
   EXPECT_EQ(mixed.status, 1) << mixed.output;
   EXPECT_NE(mixed.output.find("good.txt: ok"), std::string::npos) << mixed.output;
-  EXPECT_NE(mixed.output.find("0 && \" command needs semicolon \" (file bad.txt, line 2, byte 7)"),
-            std::string::npos)
+  EXPECT_NE(mixed.output.find("0 && \" command needs semicolon \" (file bad.txt, line 2, byte 7)"), std::string::npos)
       << mixed.output;
   EXPECT_NE(mixed.output.find("missing.txt: cannot read the file"), std::string::npos) << mixed.output;
 }

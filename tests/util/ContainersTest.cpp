@@ -1,11 +1,11 @@
 #include "util/container/Array2D.h"
-#include "util/text/Cp932.h"
 #include "util/container/Bimap.h"
 #include "util/container/List.h"
 #include "util/container/NamedList.h"
 #include "util/container/OwnerPtr.h"
 #include "util/container/PtrList.h"
 #include "util/container/SharedPtr.h"
+#include "util/text/Cp932.h"
 
 #include "support/HaltCatcher.h"
 

@@ -21,8 +21,6 @@ TEST(Cp932Test, TextsAreConvertedWhileCompilingAsIconvConvertsThem) {
   EXPECT_EQ(std::string("①～ー"_sj), runtime);
 }
 
-TEST(Cp932Test, OneTextIsOneArray) {
-  EXPECT_EQ("影"_sj, "影"_sj);
-}
+TEST(Cp932Test, OneTextIsOneArray) { EXPECT_EQ("影"_sj, "影"_sj); }
 
 } // namespace

@@ -23,10 +23,10 @@ TEST(MathUtilTest, ClampAngleStepWrapsClampsAndHalves) {
     float max, from, to, step;
   };
   const Case cases[] = {
-      {10.f, 0.f, 350.f, -5.f},  // 350 wraps to -10, within the limit, halved
-      {10.f, 0.f, 90.f, 10.f},   {10.f, 0.f, -90.f, -10.f}, {10.f, 350.f, 10.f, 10.f},
-      {30.f, 10.f, 20.f, 5.f},   {10.f, 0.f, 0.f, 0.f},     {10.f, 0.f, 720.f + 4.f, 2.f},
-      {10.f, 170.f, -170.f, 10.f}, // the short way round is +20
+      {10.f, 0.f, 350.f, -5.f}, // 350 wraps to -10, within the limit, halved
+      {10.f, 0.f, 90.f, 10.f},  {10.f, 0.f, -90.f, -10.f},     {10.f, 350.f, 10.f, 10.f},   {30.f, 10.f, 20.f, 5.f},
+      {10.f, 0.f, 0.f, 0.f},    {10.f, 0.f, 720.f + 4.f, 2.f}, {10.f, 170.f, -170.f, 10.f}, // the short way round is
+                                                                                            // +20
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(Math::clampAngleStep(c.max, c.from, c.to), c.step) << c.from << " -> " << c.to;
@@ -103,7 +103,7 @@ TEST(MathUtilTest, IntervalsTakeTheirEndsInEitherOrder) {
     bool overlap, inside, equal;
   };
   const Case cases[] = {
-      {{2.f, 3.f}, true, true, false}, {{5.f, 9.f}, true, false, false}, // touching counts
+      {{2.f, 3.f}, true, true, false},   {{5.f, 9.f}, true, false, false}, // touching counts
       {{6.f, 9.f}, false, false, false}, {{0.f, 9.f}, true, false, false}, // p inside q
       {{1.f, 5.f}, true, true, true},
   };

@@ -55,9 +55,9 @@ TEST(RectangleTest, TouchesCircleAndSegment) {
     bool touches;
   };
   const CircleCase circles[] = {
-      {{{1, 1}, 0.1f}, true},  {{{3, 1}, 1}, true},        {{{3, 1}, 0.99f}, false},
-      {{{3, 3}, 1.5f}, true},  {{{3, 3}, 1.4f}, false},    {{{1, 1}, 50}, true},
-      {{{-1, 3}, 1.5f}, true}, // the first corner (0, 2) is in the circle
+      {{{1, 1}, 0.1f}, true},  {{{3, 1}, 1}, true},  {{{3, 1}, 0.99f}, false}, {{{3, 3}, 1.5f}, true},
+      {{{3, 3}, 1.4f}, false}, {{{1, 1}, 50}, true}, {{{-1, 3}, 1.5f}, true}, // the first corner (0, 2) is in the
+                                                                              // circle
   };
   for (const CircleCase& c : circles) {
     EXPECT_EQ(r.touchesCircle(c.circle), c.touches) << c.circle.centre.x << "," << c.circle.centre.y;
@@ -67,7 +67,7 @@ TEST(RectangleTest, TouchesCircleAndSegment) {
     bool touches;
   };
   const SegmentCase segments[] = {
-      {{{1, 1}, {9, 9}}, true}, {{{-1, 1}, {3, 1}}, true}, {{{2, 3}, {3, 2}}, false},
+      {{{1, 1}, {9, 9}}, true}, {{{-1, 1}, {3, 1}}, true},  {{{2, 3}, {3, 2}}, false},
       {{{3, 1}, {2, 1}}, true}, {{{-1, 3}, {3, 3}}, false},
   };
   for (const SegmentCase& c : segments) {
@@ -89,11 +89,7 @@ TEST(RectangleTest, SubtractLeavesTheFreeStrips) {
       {"a cover", {-1, -1, 11, 11}, true, 0, {}},
       {"apart", {20, 20, 30, 30}, false, 0, {}},
       {"touching", {10, 0, 20, 10}, false, 0, {}},
-      {"a hole",
-       {4, 4, 6, 6},
-       true,
-       4,
-       {{0, 0, 4, 10}, {0, 0, 10, 4}, {0, 6, 10, 10}, {6, 0, 10, 10}}},
+      {"a hole", {4, 4, 6, 6}, true, 4, {{0, 0, 4, 10}, {0, 0, 10, 4}, {0, 6, 10, 10}, {6, 0, 10, 10}}},
       {"the top right corner", {5, 5, 15, 15}, true, 2, {{0, 0, 5, 10}, {0, 0, 10, 5}}},
       {"a band across", {-5, 3, 15, 7}, true, 2, {{0, 0, 10, 3}, {0, 7, 10, 10}}},
   };
@@ -121,8 +117,7 @@ TEST(FreeSpaceListTest, SubtractReplacesHitEntriesByTheirPieces) {
   // A corner cut: the pieces take the entry's place at the end.
   list.add(Rectangle(-50, -50, -40, -40));
   list.subtract(Rectangle(5, 5, 15, 15));
-  EXPECT_EQ(entriesOf(list),
-            (std::vector<Rectangle>{{-50, -50, -40, -40}, {0, 0, 5, 10}, {0, 0, 10, 5}}));
+  EXPECT_EQ(entriesOf(list), (std::vector<Rectangle>{{-50, -50, -40, -40}, {0, 0, 5, 10}, {0, 0, 10, 5}}));
   EXPECT_EQ(list.count(), 3); // the replaced node is gone
 
   // Pieces that overlap each other are both cut.
@@ -130,11 +125,8 @@ TEST(FreeSpaceListTest, SubtractReplacesHitEntriesByTheirPieces) {
   for (const Rectangle& r : list) {
     EXPECT_NE(Rectangle::overlap(r, Rectangle(0, 0, 2, 2)), Rectangle::overlapping);
   }
-  EXPECT_EQ(entriesOf(list), (std::vector<Rectangle>{{-50, -50, -40, -40},
-                                                     {0, 2, 5, 10},
-                                                     {2, 0, 5, 10},
-                                                     {0, 2, 10, 5},
-                                                     {2, 0, 10, 5}}));
+  EXPECT_EQ(entriesOf(list),
+            (std::vector<Rectangle>{{-50, -50, -40, -40}, {0, 2, 5, 10}, {2, 0, 5, 10}, {0, 2, 10, 5}, {2, 0, 10, 5}}));
 
   list.setTo(Rectangle(1, 1, 2, 2));
   EXPECT_EQ(entriesOf(list), (std::vector<Rectangle>{{1, 1, 2, 2}}));

@@ -15,7 +15,7 @@ TEST(StringUtilTest, CountsAndExtents) {
   EXPECT_EQ(StringUtil::charCount(""), 0);
   EXPECT_EQ(StringUtil::charCount("abc"), 3);
   EXPECT_EQ(StringUtil::charCount("ネロa"_sj), 3);
-  EXPECT_EQ(StringUtil::charCount("\x81"), 1); // a lone first byte at the end
+  EXPECT_EQ(StringUtil::charCount("\x81"), 1);     // a lone first byte at the end
   EXPECT_EQ(StringUtil::charCount("\xB1\xB2"), 1); // 0xA1..0xDF are first bytes too
 
   struct Case {
@@ -23,7 +23,10 @@ TEST(StringUtilTest, CountsAndExtents) {
     int lines, columns;
   };
   const Case cases[] = {
-      {"", 1, 0}, {"ab\n表"_sj, 2, 2}, {"a\nbcd\n", 3, 3}, {"表表x"_sj, 1, 5},
+      {"", 1, 0},
+      {"ab\n表"_sj, 2, 2},
+      {"a\nbcd\n", 3, 3},
+      {"表表x"_sj, 1, 5},
       // A second byte 0x0A is part of its character, not a line break.
       {"\x81\n", 1, 2},
   };
@@ -47,15 +50,24 @@ TEST(StringUtilTest, TrimAndUnquote) {
     const char* trimmed;
   };
   const Case trims[] = {
-      {"   ", ""}, {"\ta", "\ta"}, {"  a b  ", "a b"}, {"a\r\n", "a\r\n"},
+      {"   ", ""},
+      {"\ta", "\ta"},
+      {"  a b  ", "a b"},
+      {"a\r\n", "a\r\n"},
       // "\x81 " is one character whose second byte is a blank: it stays.
-      {"x\x81 ", "x\x81 "}, {"x\x81  ", "x\x81 "}, {" 表 "_sj, "表"_sj},
+      {"x\x81 ", "x\x81 "},
+      {"x\x81  ", "x\x81 "},
+      {" 表 "_sj, "表"_sj},
   };
   for (const Case& c : trims) {
     EXPECT_EQ(StringUtil::trim(c.text), c.trimmed) << c.text;
   }
   const Case quotes[] = {
-      {"\"", "\""}, {"\"\"", ""}, {"\"a b\"", "a b"}, {"\"a", "\"a"}, {"a\"", "a\""},
+      {"\"", "\""},
+      {"\"\"", ""},
+      {"\"a b\"", "a b"},
+      {"\"a", "\"a"},
+      {"a\"", "a\""},
       {"\"表\""_sj, "表"_sj},
       // The last '"' is the second byte of a character: not a closing quote.
       {"\"\x81\"", "\"\x81\""},
@@ -102,8 +114,8 @@ TEST(StringUtilTest, WordWrap) {
 TEST(StringUtilTest, TruncatePadAndColumns) {
   EXPECT_EQ(StringUtil::truncate("abcdefg", 4), "abcdefg");   // W + 3 bytes
   EXPECT_EQ(StringUtil::truncate("abcdefgh", 4), "abc...");   // W + 4: first W - 1
-  EXPECT_EQ(StringUtil::truncate("表表表表表"_sj, 4), "...");     // no one-byte cut point
-  EXPECT_EQ(StringUtil::truncate("a表表表表"_sj, 4), "...");      // the cut is at 'a' (position 0)
+  EXPECT_EQ(StringUtil::truncate("表表表表表"_sj, 4), "..."); // no one-byte cut point
+  EXPECT_EQ(StringUtil::truncate("a表表表表"_sj, 4), "...");  // the cut is at 'a' (position 0)
   EXPECT_EQ(StringUtil::truncate("ab表表表"_sj, 4), "a...");
 
   MyString padded = "ab";
@@ -133,8 +145,12 @@ TEST(StringUtilTest, FormatInt) {
     const char* text;
   };
   const Case cases[] = {
-      {true, 3, 7, "007"},   {false, 3, 12345, "345"}, {true, 4, -5, "00-5"},
-      {false, 4, -5, "  -5"}, {false, 0, -2147483647 - 1, "-2147483648"}, {true, 0, 0, "0"},
+      {true, 3, 7, "007"},
+      {false, 3, 12345, "345"},
+      {true, 4, -5, "00-5"},
+      {false, 4, -5, "  -5"},
+      {false, 0, -2147483647 - 1, "-2147483648"},
+      {true, 0, 0, "0"},
   };
   for (const Case& c : cases) {
     MyString out = "junk";
@@ -156,7 +172,6 @@ TEST(StringUtilTest, Substring) {
   EXPECT_EQ(StringUtil::substring("abcdef", 4), "ef");
   EXPECT_EQ(StringUtil::substring("abc", 5, 1), "");
   EXPECT_EQ(StringUtil::substring("abc", 1, 99), "bc");
-
 }
 
 TEST(StringUtilTest, ByteCursorStepsByCharacters) {

@@ -1,6 +1,6 @@
-#include "util/time/PlayTime.h"
-#include "util/text/Cp932.h"
 #include "util/time/TimeText.h"
+#include "util/text/Cp932.h"
+#include "util/time/PlayTime.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,10 @@ struct BattleTimeCase {
 
 TEST(TimeText, BattleTime) {
   const BattleTimeCase cases[] = {
-    {0, "00:00.00"},
-    {30, "00:00.50"},
-    {5000, "01:23.33"},
-    {59, "00:00.98"},        // 983 ms, hundredths truncated
-    {359999, "99:59.98"},    // the last frame below 100 minutes
-    {360000, "99:59.99"},    // 1 hour 40 minutes
-    {4000000000u, "99:59.99"},
+      {0, "00:00.00"},           {30, "00:00.50"}, {5000, "01:23.33"}, {59, "00:00.98"}, // 983 ms, hundredths truncated
+      {359999, "99:59.98"}, // the last frame below 100 minutes
+      {360000, "99:59.99"}, // 1 hour 40 minutes
+      {4000000000u, "99:59.99"},
   };
   for (const BattleTimeCase& c : cases) {
     EXPECT_EQ(StringUtil::formatBattleTime(c.frames), c.text) << c.frames;

@@ -32,7 +32,7 @@ Colour mix(const Colour& a, const Colour& b, float t) {
 }
 
 Image::Image(int width, int height, Colour fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
+  : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
 
 void Image::blend(int x, int y, const Colour& c, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
@@ -147,14 +147,14 @@ void Image::strokeArc(float cx, float cy, float radius, float fromDegrees, float
 Bytes encodeTga(const Image& image) {
   Bytes out;
   out.reserve(18 + static_cast<std::size_t>(image.width()) * image.height() * 4);
-  appendU8(out, 0);    // no id
-  appendU8(out, 0);    // no colour map
-  appendU8(out, 2);    // uncompressed true colour
-  appendU16(out, 0);   // colour-map first entry
-  appendU16(out, 0);   // colour-map length
-  appendU8(out, 0);    // colour-map entry bits
-  appendU16(out, 0);   // x origin
-  appendU16(out, 0);   // y origin
+  appendU8(out, 0);  // no id
+  appendU8(out, 0);  // no colour map
+  appendU8(out, 2);  // uncompressed true colour
+  appendU16(out, 0); // colour-map first entry
+  appendU16(out, 0); // colour-map length
+  appendU8(out, 0);  // colour-map entry bits
+  appendU16(out, 0); // x origin
+  appendU16(out, 0); // y origin
   appendU16(out, static_cast<unsigned>(image.width()));
   appendU16(out, static_cast<unsigned>(image.height()));
   appendU8(out, 32);   // bits per pixel

@@ -59,7 +59,7 @@ class Noise {
 public:
   explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1) {}
   std::uint32_t next();
-  float unit();   // 0..1
+  float unit();       // 0..1
   float signedUnit(); // -1..1
 private:
   std::uint32_t state_;

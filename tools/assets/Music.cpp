@@ -66,8 +66,7 @@ public:
     }
     if (score_.loopBar >= score_.bars) {
       lineNumber_ = loopBarLine_;
-      fail("loopBar " + std::to_string(score_.loopBar) + " is not inside the " + std::to_string(score_.bars) +
-           " bars");
+      fail("loopBar " + std::to_string(score_.loopBar) + " is not inside the " + std::to_string(score_.bars) + " bars");
     }
     if (score_.voices.empty()) {
       fail("no voice");
@@ -76,7 +75,8 @@ public:
     for (std::size_t v = 0; v < score_.voices.size(); ++v) {
       if (voiceEnds_[v] > length + 1e-9) {
         lineNumber_ = voiceLines_[v];
-        fail("this voice lasts " + format(voiceEnds_[v]) + " beats, longer than the " + format(length) + " beats of the piece");
+        fail("this voice lasts " + format(voiceEnds_[v]) + " beats, longer than the " + format(length) +
+             " beats of the piece");
       }
     }
     return score_;
@@ -249,16 +249,26 @@ struct Envelope {
 
 Envelope envelopeOf(Instrument i) {
   switch (i) {
-  case Instrument::Square: return {0.005, 0.12, 0.55, 0.06};
-  case Instrument::Triangle: return {0.01, 0.15, 0.7, 0.08};
-  case Instrument::Sine: return {0.01, 0.2, 0.6, 0.1};
-  case Instrument::Bell: return {0.002, 0.6, 0.0, 0.3};
-  case Instrument::Pluck: return {0.002, 0.25, 0.0, 0.1};
-  case Instrument::Pad: return {0.25, 0.3, 0.8, 0.35};
-  case Instrument::Bass: return {0.005, 0.2, 0.7, 0.05};
-  case Instrument::Kick: return {0.001, 0.18, 0.0, 0.02};
-  case Instrument::Snare: return {0.001, 0.14, 0.0, 0.02};
-  case Instrument::Hat: return {0.001, 0.04, 0.0, 0.01};
+  case Instrument::Square:
+    return {0.005, 0.12, 0.55, 0.06};
+  case Instrument::Triangle:
+    return {0.01, 0.15, 0.7, 0.08};
+  case Instrument::Sine:
+    return {0.01, 0.2, 0.6, 0.1};
+  case Instrument::Bell:
+    return {0.002, 0.6, 0.0, 0.3};
+  case Instrument::Pluck:
+    return {0.002, 0.25, 0.0, 0.1};
+  case Instrument::Pad:
+    return {0.25, 0.3, 0.8, 0.35};
+  case Instrument::Bass:
+    return {0.005, 0.2, 0.7, 0.05};
+  case Instrument::Kick:
+    return {0.001, 0.18, 0.0, 0.02};
+  case Instrument::Snare:
+    return {0.001, 0.14, 0.0, 0.02};
+  case Instrument::Hat:
+    return {0.001, 0.04, 0.0, 0.01};
   }
   return {0.01, 0.1, 0.5, 0.05};
 }
@@ -280,12 +290,16 @@ double envelopeAt(const Envelope& e, double t, double held) {
 double phaseWave(Instrument i, double phase) {
   const double p = phase - std::floor(phase);
   switch (i) {
-  case Instrument::Square: return p < 0.25 ? 0.7 : -0.3; // a 25 % pulse, centred
+  case Instrument::Square:
+    return p < 0.25 ? 0.7 : -0.3; // a 25 % pulse, centred
   case Instrument::Triangle:
-  case Instrument::Bass: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+  case Instrument::Bass:
+    return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
   case Instrument::Pluck:
-  case Instrument::Pad: return 2 * p - 1;
-  default: return std::sin(2 * PI * p);
+  case Instrument::Pad:
+    return 2 * p - 1;
+  default:
+    return std::sin(2 * PI * p);
   }
 }
 

@@ -25,10 +25,10 @@ struct ScoreVoice {
 
 // A looping piece as its text describes it (format in music/README.txt).
 struct Score {
-  double tempo = 120;   // beats per minute
+  double tempo = 120; // beats per minute
   int beatsPerBar = 4;
-  int bars = 0;         // the whole length
-  int loopBar = 0;      // playback resumes at this bar after the end
+  int bars = 0;    // the whole length
+  int loopBar = 0; // playback resumes at this bar after the end
   std::vector<ScoreVoice> voices;
 
   long sampleOfBeat(double beat) const; // at MUSIC_RATE

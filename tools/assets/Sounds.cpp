@@ -17,27 +17,31 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 struct Tone {
   Wave wave;
-  double start, length;      // seconds
+  double start, length; // seconds
   double fromHz, toHz;
   double volume;
-  double decay = 6.0;        // e-folds over the tone's length
+  double decay = 6.0;                     // e-folds over the tone's length
   double vibratoHz = 0, vibratoDepth = 0; // depth as a frequency ratio
 };
 
 double oscillator(Wave wave, double phase, Noise& noise) {
   const double p = phase - std::floor(phase);
   switch (wave) {
-  case Wave::Sine: return std::sin(2 * PI * p);
-  case Wave::Square: return p < 0.5 ? 0.6 : -0.6;
-  case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-  case Wave::Saw: return (2 * p - 1) * 0.7;
-  case Wave::Noise: return noise.signedUnit();
+  case Wave::Sine:
+    return std::sin(2 * PI * p);
+  case Wave::Square:
+    return p < 0.5 ? 0.6 : -0.6;
+  case Wave::Triangle:
+    return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+  case Wave::Saw:
+    return (2 * p - 1) * 0.7;
+  case Wave::Noise:
+    return noise.signedUnit();
   }
   return 0;
 }
 
-std::vector<float> render(double seconds, const std::vector<Tone>& tones, std::uint32_t seed,
-                          double lowPass = 1.0) {
+std::vector<float> render(double seconds, const std::vector<Tone>& tones, std::uint32_t seed, double lowPass = 1.0) {
   const std::size_t count = static_cast<std::size_t>(std::lround(seconds * SOUND_RATE));
   std::vector<double> mixed(count, 0.0);
   Noise noise(seed);
@@ -93,32 +97,37 @@ const std::vector<SoundAsset>& soundTable() {
   static const std::vector<SoundAsset> table = {
       {"arc/system/sound/cursorOk.wav",
        [] {
-         return render(0.12, {{Wave::Square, 0, 0.05, 880, 880, 0.5, 2}, {Wave::Square, 0.05, 0.07, 1320, 1320, 0.5, 4}},
-                       1, 0.5);
+         return render(
+             0.12, {{Wave::Square, 0, 0.05, 880, 880, 0.5, 2}, {Wave::Square, 0.05, 0.07, 1320, 1320, 0.5, 4}}, 1, 0.5);
        }},
       {"arc/system/sound/cursorCancel.wav",
-       [] { return render(0.15, {{Wave::Triangle, 0, 0.15, 660, 330, 0.7, 4}}, 2, 0.6); }},
+       [] {
+         return render(0.15, {{Wave::Triangle, 0, 0.15, 660, 330, 0.7, 4}}, 2, 0.6);
+       }},
       {"arc/system/sound/saved.wav",
        [] {
-         return render(0.36, {{Wave::Sine, 0, 0.12, 1047, 1047, 0.5, 3},
-                              {Wave::Sine, 0.1, 0.12, 1319, 1319, 0.5, 3},
-                              {Wave::Sine, 0.2, 0.16, 1568, 1568, 0.55, 4}},
+         return render(0.36,
+                       {{Wave::Sine, 0, 0.12, 1047, 1047, 0.5, 3},
+                        {Wave::Sine, 0.1, 0.12, 1319, 1319, 0.5, 3},
+                        {Wave::Sine, 0.2, 0.16, 1568, 1568, 0.55, 4}},
                        3);
        }},
       {"arc/sound/実績解除.wav",
        [] {
-         return render(0.5, {{Wave::Square, 0, 0.1, 784, 784, 0.35, 2},
-                             {Wave::Square, 0.08, 0.1, 988, 988, 0.35, 2},
-                             {Wave::Square, 0.16, 0.1, 1175, 1175, 0.35, 2},
-                             {Wave::Square, 0.24, 0.26, 1568, 1568, 0.4, 4, 6, 0.01},
-                             {Wave::Sine, 0.24, 0.26, 3136, 3136, 0.15, 5}},
+         return render(0.5,
+                       {{Wave::Square, 0, 0.1, 784, 784, 0.35, 2},
+                        {Wave::Square, 0.08, 0.1, 988, 988, 0.35, 2},
+                        {Wave::Square, 0.16, 0.1, 1175, 1175, 0.35, 2},
+                        {Wave::Square, 0.24, 0.26, 1568, 1568, 0.4, 4, 6, 0.01},
+                        {Wave::Sine, 0.24, 0.26, 3136, 3136, 0.15, 5}},
                        4, 0.45);
        }},
       {"arc/sound/カットイン.wav",
        [] {
-         return render(0.4, {{Wave::Noise, 0, 0.4, 2000, 12000, 0.35, 3},
-                             {Wave::Saw, 0, 0.4, 220, 880, 0.4, 2},
-                             {Wave::Sine, 0.15, 0.25, 1760, 1760, 0.25, 4}},
+         return render(0.4,
+                       {{Wave::Noise, 0, 0.4, 2000, 12000, 0.35, 3},
+                        {Wave::Saw, 0, 0.4, 220, 880, 0.4, 2},
+                        {Wave::Sine, 0.15, 0.25, 1760, 1760, 0.25, 4}},
                        5, 0.5);
        }},
       {"arc/sound/買いもの.wav",
@@ -132,7 +141,9 @@ const std::vector<SoundAsset>& soundTable() {
                        7, 0.55);
        }},
       {"arc/sound/laser.wav",
-       [] { return render(0.25, {{Wave::Saw, 0, 0.25, 1800, 900, 0.45, 3, 40, 0.04}}, 8, 0.5); }},
+       [] {
+         return render(0.25, {{Wave::Saw, 0, 0.25, 1800, 900, 0.45, 3, 40, 0.04}}, 8, 0.5);
+       }},
       {"arc/sound/hit.wav",
        [] {
          return render(0.12, {{Wave::Noise, 0, 0.12, 6000, 1500, 0.6, 5}, {Wave::Sine, 0, 0.1, 180, 90, 0.5, 4}}, 9,
@@ -145,8 +156,9 @@ const std::vector<SoundAsset>& soundTable() {
        }},
       {"arc/sound/pickup.wav",
        [] {
-         return render(0.12, {{Wave::Triangle, 0, 0.06, 1047, 1047, 0.5, 1}, {Wave::Triangle, 0.05, 0.07, 2093, 2093, 0.5, 3}},
-                       11, 0.7);
+         return render(
+             0.12, {{Wave::Triangle, 0, 0.06, 1047, 1047, 0.5, 1}, {Wave::Triangle, 0.05, 0.07, 2093, 2093, 0.5, 3}},
+             11, 0.7);
        }},
   };
   return table;
@@ -184,8 +196,8 @@ Bytes encodeWave(const std::vector<float>& samples, int rate) {
   appendU16(out, 1); // mono
   appendU32(out, static_cast<std::uint32_t>(rate));
   appendU32(out, static_cast<std::uint32_t>(rate) * 2); // bytes per second
-  appendU16(out, 2);  // block align
-  appendU16(out, 16); // bits per sample
+  appendU16(out, 2);                                    // block align
+  appendU16(out, 16);                                   // bits per sample
   appendText(out, "data");
   appendU32(out, dataBytes);
   for (float s : samples) {

@@ -8,7 +8,7 @@ namespace QmAssets {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-constexpr int CHIP = 32;       // texels per chip side
+constexpr int CHIP = 32;        // texels per chip side
 constexpr int CHIP_SHEET = 256; // 8 × 8 chips
 
 bool insideRoundRect(float x, float y, float x0, float y0, float x1, float y1, float radius) {
@@ -53,9 +53,8 @@ struct ChipCanvas {
   Noise& noise;
 
   void ground(const Colour& base, const Colour& dark, float roughness) {
-    image.shade(ox, oy, ox + CHIP, oy + CHIP, [&](int, int) {
-      return mix(base, dark, std::clamp(noise.unit() * roughness, 0.0f, 1.0f));
-    });
+    image.shade(ox, oy, ox + CHIP, oy + CHIP,
+                [&](int, int) { return mix(base, dark, std::clamp(noise.unit() * roughness, 0.0f, 1.0f)); });
   }
   // A wave of water texels with light ripple arcs; the arcs stay inside the chip so that
   // neighbouring chips join without seams.
@@ -119,14 +118,34 @@ void paintChip(Image& image, int column, int row, const SkinPalette& p, Noise& n
   ChipCanvas c{image, column * CHIP, row * CHIP, noise};
   const float ox = static_cast<float>(c.ox), oy = static_cast<float>(c.oy);
   switch (row * 8 + column) {
-  case 0: c.ground(p.mud, p.mudDark, 0.6f); break;
-  case 1: c.ground(p.mud, p.mudDark, 0.6f); c.pebbles(p.stone, p.stoneDark, 5); break;
-  case 2: c.ground(p.grass, p.grassDark, 0.5f); c.blades(p.grass, p.grassDark, 10, 4); break;
-  case 3: c.ground(p.grass, p.grassDark, 0.5f); c.blades(p.reed, p.grassDark, 28, 7); break;
-  case 4: c.ground(p.sand, p.sandDark, 0.35f); break;
-  case 5: c.ground(p.sand, p.sandDark, 0.35f); c.pebbles(p.stone, p.stoneDark, 4); break;
-  case 6: c.water(p.water, p.waterDeep, p.ripple, 2); break;
-  case 7: c.water(p.waterDeep, p.waterDeep, p.ripple, 1); break;
+  case 0:
+    c.ground(p.mud, p.mudDark, 0.6f);
+    break;
+  case 1:
+    c.ground(p.mud, p.mudDark, 0.6f);
+    c.pebbles(p.stone, p.stoneDark, 5);
+    break;
+  case 2:
+    c.ground(p.grass, p.grassDark, 0.5f);
+    c.blades(p.grass, p.grassDark, 10, 4);
+    break;
+  case 3:
+    c.ground(p.grass, p.grassDark, 0.5f);
+    c.blades(p.reed, p.grassDark, 28, 7);
+    break;
+  case 4:
+    c.ground(p.sand, p.sandDark, 0.35f);
+    break;
+  case 5:
+    c.ground(p.sand, p.sandDark, 0.35f);
+    c.pebbles(p.stone, p.stoneDark, 4);
+    break;
+  case 6:
+    c.water(p.water, p.waterDeep, p.ripple, 2);
+    break;
+  case 7:
+    c.water(p.waterDeep, p.waterDeep, p.ripple, 1);
+    break;
   case 8: // reed thicket
     c.ground(p.mudDark, p.reedDark, 0.5f);
     c.reeds(p, 14);
@@ -139,7 +158,7 @@ void paintChip(Image& image, int column, int row, const SkinPalette& p, Noise& n
       return mortar ? p.stoneDark : mix(p.stone, p.stoneDark, noise.unit() * 0.3f);
     });
     break;
-  case 10: // bridge crossed left-right: boards across the way, rails on top and bottom
+  case 10:   // bridge crossed left-right: boards across the way, rails on top and bottom
   case 11: { // bridge crossed up-down: the same turned
     const bool acrossX = column == 2;
     image.shade(c.ox, c.oy, c.ox + CHIP, c.oy + CHIP, [&](int x, int y) {
@@ -163,7 +182,10 @@ void paintChip(Image& image, int column, int row, const SkinPalette& p, Noise& n
       });
     }
     break;
-  case 13: c.water(p.water, p.waterDeep, p.ripple, 1); c.reeds(p, 7); break;
+  case 13:
+    c.water(p.water, p.waterDeep, p.ripple, 1);
+    c.reeds(p, 7);
+    break;
   case 14:
     c.ground(p.mud, p.mudDark, 0.6f);
     image.fillEllipse(ox + 16, oy + 17, 11, 7, p.waterDeep);
@@ -181,15 +203,32 @@ void paintChip(Image& image, int column, int row, const SkinPalette& p, Noise& n
       image.fillEllipse(cx, cy, 1.0f, 1.0f, p.sandDark);
     }
     break;
-  case 16: c.bank(p.grass, p.grassDark, p, true, true); break;
-  case 17: c.bank(p.grass, p.grassDark, p, true, false); break;
-  case 18: c.bank(p.grass, p.grassDark, p, false, true); break;
-  case 19: c.bank(p.grass, p.grassDark, p, false, false); break;
-  case 20: c.bank(p.mud, p.mudDark, p, true, true); break;
-  case 21: c.bank(p.mud, p.mudDark, p, true, false); break;
-  case 22: c.bank(p.mud, p.mudDark, p, false, true); break;
-  case 23: c.bank(p.mud, p.mudDark, p, false, false); break;
-  default: break; // rows 3-7 stay transparent
+  case 16:
+    c.bank(p.grass, p.grassDark, p, true, true);
+    break;
+  case 17:
+    c.bank(p.grass, p.grassDark, p, true, false);
+    break;
+  case 18:
+    c.bank(p.grass, p.grassDark, p, false, true);
+    break;
+  case 19:
+    c.bank(p.grass, p.grassDark, p, false, false);
+    break;
+  case 20:
+    c.bank(p.mud, p.mudDark, p, true, true);
+    break;
+  case 21:
+    c.bank(p.mud, p.mudDark, p, true, false);
+    break;
+  case 22:
+    c.bank(p.mud, p.mudDark, p, false, true);
+    break;
+  case 23:
+    c.bank(p.mud, p.mudDark, p, false, false);
+    break;
+  default:
+    break; // rows 3-7 stay transparent
   }
 }
 
@@ -373,18 +412,18 @@ void paintFace(Image& image, const FaceStyle& s) {
 }
 
 FaceStyle neroStyle(bool laughing) {
-  return {Who::Nero, laughing, rgb(0xf0b070), rgb(0xffdcc0), rgb(0xd04a28), rgb(0x8a2c18),
-          rgb(0x2a7a3a), rgb(0x3a5aa8), rgb(0x24386a)};
+  return {Who::Nero,     laughing,      rgb(0xf0b070), rgb(0xffdcc0), rgb(0xd04a28),
+          rgb(0x8a2c18), rgb(0x2a7a3a), rgb(0x3a5aa8), rgb(0x24386a)};
 }
 
 FaceStyle mabeStyle() {
-  return {Who::Mabe, false, rgb(0x90c8d8), rgb(0xffe2cc), rgb(0x3aa8a0), rgb(0x1e6a66),
-          rgb(0x7a3aa0), rgb(0xe0e0e8), rgb(0x8a8aa0)};
+  return {Who::Mabe,     false,         rgb(0x90c8d8), rgb(0xffe2cc), rgb(0x3aa8a0),
+          rgb(0x1e6a66), rgb(0x7a3aa0), rgb(0xe0e0e8), rgb(0x8a8aa0)};
 }
 
 FaceStyle keeperStyle() {
-  return {Who::Keeper, false, rgb(0xc8b890), rgb(0xe8c0a0), rgb(0x6a8a4a), rgb(0x4a3a2a),
-          rgb(0x3a2a1a), rgb(0x6a4a30), rgb(0x3a2818)};
+  return {Who::Keeper,   false,         rgb(0xc8b890), rgb(0xe8c0a0), rgb(0x6a8a4a),
+          rgb(0x4a3a2a), rgb(0x3a2a1a), rgb(0x6a4a30), rgb(0x3a2818)};
 }
 
 // ---------------------------------------------------------------------------
@@ -416,8 +455,10 @@ const std::vector<TextureAsset>& textureTable() {
       {"arc/system/frame.tga", 64, 64, paintWindowFrame},
       {"arc/picture/frontEnd/フキダシ.tga", 64, 64, paintBalloonFrame},
       {"arc/system/gauge.tga", 32, 32, paintGauge},
-      {"arc/chip/湿原/chip.tga", CHIP_SHEET, CHIP_SHEET, [](Image& i) { paintChipSheet(i, marshPalette(), 0x5eed0001); }},
-      {"arc/chip/夜の湿原/chip.tga", CHIP_SHEET, CHIP_SHEET, [](Image& i) { paintChipSheet(i, nightPalette(), 0x5eed0002); }},
+      {"arc/chip/湿原/chip.tga", CHIP_SHEET, CHIP_SHEET,
+       [](Image& i) { paintChipSheet(i, marshPalette(), 0x5eed0001); }},
+      {"arc/chip/夜の湿原/chip.tga", CHIP_SHEET, CHIP_SHEET,
+       [](Image& i) { paintChipSheet(i, nightPalette(), 0x5eed0002); }},
       {"arc/chip/影/chip.tga", CHIP_SHEET, CHIP_SHEET, paintShadowSheet},
       {"arc/face/ネロ通常.tga", 256, 256, [](Image& i) { paintFace(i, neroStyle(false)); }},
       {"arc/face/ネロ笑.tga", 256, 256, [](Image& i) { paintFace(i, neroStyle(true)); }},

@@ -24,8 +24,7 @@ namespace {
 using namespace QmAssets;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: qmassets texture PATH OUT | sound PATH OUT | map TEXT OUT | music TEXT OUT | list\n");
+  std::fprintf(stderr, "usage: qmassets texture PATH OUT | sound PATH OUT | map TEXT OUT | music TEXT OUT | list\n");
   return 2;
 }
 

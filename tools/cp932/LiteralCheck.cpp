@@ -57,8 +57,8 @@ std::vector<Finding> scan(const std::string& text) {
         ++i;
       }
       i += 2;
-    } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' && (i == 0 || !isIdentifier(text[i - 1]) ||
-                                                                text[i - 1] == '8')) {
+    } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' &&
+               (i == 0 || !isIdentifier(text[i - 1]) || text[i - 1] == '8')) {
       // R"delimiter( ... )delimiter"
       const std::size_t open = text.find('(', i + 2);
       if (open == std::string::npos) {

@@ -1,7 +1,7 @@
 // Writes a seed corpus per target into the folder given: valid streams,
 // a small archive and a save file, so the fuzzer starts from real shapes.
-#include "file/codec/Compressor.h"
 #include "file/File.h"
+#include "file/codec/Compressor.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   const std::string text = "member{name \"\x83\x6c\x83\x8d\"; HP 10,20; arts{shell shot; interval 30;}}\r\n"
                            "member{name \"\x83\x82\x83\x8b\x83\x5c\"; HP 10,20; arts{shell shot; interval 30;}}\r\n";
 
-  std::vector<unsigned char> stream = {0x01, 0x00};  // capacity prefix
+  std::vector<unsigned char> stream = {0x01, 0x00}; // capacity prefix
   const std::vector<unsigned char> c = compressed(text);
   stream.insert(stream.end(), c.begin(), c.end());
   writeFile(dir + "/fuzz_decompress/text", stream);

@@ -2,8 +2,8 @@
 #include "Commands.h"
 
 #include "data/archive/Archive.h"
-#include "file/codec/Compressor.h"
 #include "file/File.h"
+#include "file/codec/Compressor.h"
 
 #include "GameLib/Base/TextEncoding.h"
 
@@ -185,8 +185,8 @@ int list(const Arguments& args) {
   requireOpen(archive);
   for (int i = 0; i < archive.entryCount(); ++i) {
     const Archive::Entry& e = archive.entry(i);
-    std::printf("%10u %10u %s %s\n", e.fullSize, e.storedSize,
-                e.storedSize != e.fullSize ? "lz" : "--", displayName(e.name).c_str());
+    std::printf("%10u %10u %s %s\n", e.fullSize, e.storedSize, e.storedSize != e.fullSize ? "lz" : "--",
+                displayName(e.name).c_str());
   }
   return 0;
 }

@@ -11,11 +11,11 @@ namespace QmTool {
 
 using Arguments = std::vector<std::string>;
 
-int nmlCommand(const Arguments& args);     // nml check FILE... | nml print FILE
-int packCommand(const Arguments& args);    // pack OUT.dat DIR
-int listCommand(const Arguments& args);    // list ARCHIVE
-int unpackCommand(const Arguments& args);  // unpack ARCHIVE DIR
-int saveCommand(const Arguments& args);    // save decode IN OUT | save encode IN OUT
+int nmlCommand(const Arguments& args);    // nml check FILE... | nml print FILE
+int packCommand(const Arguments& args);   // pack OUT.dat DIR
+int listCommand(const Arguments& args);   // list ARCHIVE
+int unpackCommand(const Arguments& args); // unpack ARCHIVE DIR
+int saveCommand(const Arguments& args);   // save decode IN OUT | save encode IN OUT
 
 // Runs f with halts turned into an error: prints "qmtool: " + the halt text
 // to standard error and returns 1; otherwise returns f's status.

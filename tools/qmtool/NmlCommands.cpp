@@ -3,8 +3,8 @@
 
 #include "Commands.h"
 
-#include "GameLib/GameLib.h"
 #include "file/nml/NmlElement.h"
+#include "GameLib/GameLib.h"
 
 #include <cstdio>
 #include <fstream>
@@ -24,8 +24,7 @@ struct ParseHalt : std::runtime_error {
 // stop the check of the others.
 class HaltsAsExceptions {
 public:
-  HaltsAsExceptions()
-      : mPrevious(GameLib::setHaltHook([](const std::string& message) { throw ParseHalt(message); })) {}
+  HaltsAsExceptions() : mPrevious(GameLib::setHaltHook([](const std::string& message) { throw ParseHalt(message); })) {}
   ~HaltsAsExceptions() { GameLib::setHaltHook(mPrevious); }
   HaltsAsExceptions(const HaltsAsExceptions&) = delete;
   HaltsAsExceptions& operator=(const HaltsAsExceptions&) = delete;

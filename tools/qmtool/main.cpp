@@ -37,8 +37,7 @@ void printUsage() {
 } // namespace
 
 int runCatchingHalts(int (*f)(const Arguments&), const Arguments& args) {
-  GameLib::HaltHook previous =
-      GameLib::setHaltHook([](const std::string& message) { throw HaltAsError(message); });
+  GameLib::HaltHook previous = GameLib::setHaltHook([](const std::string& message) { throw HaltAsError(message); });
   int status;
   try {
     status = f(args);

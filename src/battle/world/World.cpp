@@ -10,9 +10,7 @@ World::World() {
   mRegistryPosition = WorldRegistry::acquire(this);
 }
 
-World::~World() {
-  unregister();
-}
+World::~World() { unregister(); }
 
 void World::unregister() {
   if (mRegistryPosition >= 0) {

@@ -23,9 +23,7 @@ void pushFree(int position) {
   gFreeStack[gFreeTop++] = position;
 }
 
-void checkPosition(int position) {
-  STRONG_ASSERT(position >= 0 && position < WorldRegistry::capacity);
-}
+void checkPosition(int position) { STRONG_ASSERT(position >= 0 && position < WorldRegistry::capacity); }
 
 struct StartUp {
   StartUp() { WorldRegistry::initialize(); }
@@ -95,9 +93,7 @@ void WorldRegistry::releaseAll() {
   }
 }
 
-int WorldRegistry::first() {
-  return gHead;
-}
+int WorldRegistry::first() { return gHead; }
 
 int WorldRegistry::next(int position) {
   checkPosition(position);
@@ -117,6 +113,4 @@ int WorldRegistry::liveCount() {
   return n;
 }
 
-int WorldRegistry::freeCount() {
-  return gFreeTop;
-}
+int WorldRegistry::freeCount() { return gFreeTop; }

@@ -13,8 +13,7 @@ namespace {
 constexpr std::uint64_t fileSizeLimit = std::uint64_t(1) << 31;
 
 std::uint32_t littleEndian32(const unsigned char* b) {
-  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-         std::uint32_t(b[3]) << 24;
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
 // A stored name decodes to at most 1023 bytes (the buffer keeps room for a
@@ -83,9 +82,9 @@ Archive::Archive(const char* fileName) {
   for (std::uint32_t i = 0; i < count; ++i) {
     Entry e;
     std::uint32_t nameLength = 0;
-    if (!readU32(&e.block) || !readU32(&e.storedSize) || !readU32(&e.fullSize) ||
-        !readU32(&e.inPlaceSize) || !readU32(&nameLength)) {
-      fail("wrong file number");  // the table runs past the end of the file
+    if (!readU32(&e.block) || !readU32(&e.storedSize) || !readU32(&e.fullSize) || !readU32(&e.inPlaceSize) ||
+        !readU32(&nameLength)) {
+      fail("wrong file number"); // the table runs past the end of the file
       return;
     }
     if (nameLength > storedNameMax) {
@@ -165,8 +164,7 @@ GameLib::FileIO::SlotFile Archive::open(const char* name) {
   return file;
 }
 
-void Archive::getFileSize(const GameLib::FileIO::SlotFile& file, std::size_t* storedSize,
-                          std::size_t* fullSize) {
+void Archive::getFileSize(const GameLib::FileIO::SlotFile& file, std::size_t* storedSize, std::size_t* fullSize) {
   if (mDirect) {
     const int entryIndex = file.entryIndex;
     STRONG_ASSERT(entryIndex == -1);
@@ -198,8 +196,7 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
   return std::vector<unsigned char>(static_cast<std::size_t>(size));
 }
 
-bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size,
-                   const GameLib::FileIO::SlotFile& file) {
+bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const GameLib::FileIO::SlotFile& file) {
   if (mDirect) {
     const int entryIndex = file.entryIndex;
     STRONG_ASSERT(entryIndex == -1);
@@ -215,8 +212,7 @@ bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size,
 
   // A damaged entry is a data error: halt naming the archive and the entry.
   auto readError = [&](const char* reason) {
-    const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName +
-                                " : " + e.name;
+    const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName + " : " + e.name;
     HALT(message.c_str());
   };
   const bool compressed = e.storedSize != e.fullSize;

@@ -36,7 +36,7 @@ public:
     std::uint32_t storedSize = 0;
     std::uint32_t fullSize = 0;
     std::uint32_t inPlaceSize = 0;
-    std::string name;  // as stored, '\' separated, cp932
+    std::string name; // as stored, '\' separated, cp932
   };
 
   static constexpr std::size_t nameMax = 1023;
@@ -50,11 +50,9 @@ public:
   Archive& operator=(const Archive&) = delete;
 
   GameLib::FileIO::SlotFile open(const char* name) override;
-  void getFileSize(const GameLib::FileIO::SlotFile& file, std::size_t* storedSize,
-                   std::size_t* fullSize) override;
+  void getFileSize(const GameLib::FileIO::SlotFile& file, std::size_t* storedSize, std::size_t* fullSize) override;
   std::vector<unsigned char> allocate(std::size_t fullSize, int entryIndex) override;
-  bool read(std::vector<unsigned char>& buffer, std::size_t storedSize,
-            const GameLib::FileIO::SlotFile& file) override;
+  bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const GameLib::FileIO::SlotFile& file) override;
   void close(const GameLib::FileIO::SlotFile& file) override;
 
   bool isDirect() const { return mDirect; }
@@ -82,11 +80,11 @@ private:
   std::FILE* mStream = nullptr;
   std::string mFileName;
   bool mDirect = false;
-  std::unique_ptr<GameLib::FileIO::Slot> mLooseFiles;  // the direct slot's reader
+  std::unique_ptr<GameLib::FileIO::Slot> mLooseFiles; // the direct slot's reader
   std::uint64_t mFileSize = 0;
   std::uint32_t mBlockSize = 0;
   std::vector<Entry> mEntries;
-  GameLib::Base::HashMap<std::string, int> mIndex;  // first entry of a name wins
+  GameLib::Base::HashMap<std::string, int> mIndex; // first entry of a name wins
 };
 
 #endif

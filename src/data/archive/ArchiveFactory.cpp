@@ -4,6 +4,4 @@ std::unique_ptr<GameLib::FileIO::Slot> Archive::createSlot(const char* archiveNa
   return std::make_unique<Archive>(archiveName);
 }
 
-void Archive::installFactory() {
-  GameLib::FileIO::setArchiveFactory(&Archive::createSlot);
-}
+void Archive::installFactory() { GameLib::FileIO::setArchiveFactory(&Archive::createSlot); }

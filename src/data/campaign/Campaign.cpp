@@ -2,12 +2,12 @@
 #include "util/text/Cp932.h"
 
 #include "data/SystemData.h"
-#include "util/service/Services.h"
-#include "data/definition/Stage.h"
-#include "sound/BGM.h"
 #include "data/definition/Article.h"
+#include "data/definition/Stage.h"
 #include "file/nml/NmlElement.h"
 #include "input/InputState.h"
+#include "sound/BGM.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 
 #include "GameLib/GameLib.h"
@@ -31,18 +31,14 @@ bool hasValues(const NmlElement& element, const char* key, int count) {
 
 } // namespace
 
-Campaign::Campaign() {
-  reset();
-}
+Campaign::Campaign() { reset(); }
 
 Campaign::~Campaign() {
   // The screens go first: they may still read the campaign.
   mFlow.reset();
 }
 
-void Campaign::setFlow(std::unique_ptr<CampaignFlow> flow) {
-  mFlow = std::move(flow);
-}
+void Campaign::setFlow(std::unique_ptr<CampaignFlow> flow) { mFlow = std::move(flow); }
 
 void Campaign::reset() {
   mPlayTime.reset();
@@ -91,25 +87,15 @@ void Campaign::applyBattleResult(const BattleSpoils& spoils) {
   }
 }
 
-int Campaign::money() {
-  return moneyRef();
-}
+int Campaign::money() { return moneyRef(); }
 
-int& Campaign::moneyRef() {
-  return mFlags.findInteger("money");
-}
+int& Campaign::moneyRef() { return mFlags.findInteger("money"); }
 
-int Campaign::clearCount() {
-  return mFlags.findInteger("clearCount");
-}
+int Campaign::clearCount() { return mFlags.findInteger("clearCount"); }
 
-void Campaign::incrementClearCount() {
-  mFlags.findInteger("clearCount") += 1;
-}
+void Campaign::incrementClearCount() { mFlags.findInteger("clearCount") += 1; }
 
-int& Campaign::answerRef() {
-  return mFlags.findInteger("answer");
-}
+int& Campaign::answerRef() { return mFlags.findInteger("answer"); }
 
 void Campaign::difficultyRange(int* lowest, int* highest) {
   *highest = 2;
@@ -127,17 +113,11 @@ void Campaign::changeBGM(const MyString& name) {
   mFlags.setString("BGM", name);
 }
 
-void Campaign::appendLog(const MyString& line) {
-  mLog.add(line);
-}
+void Campaign::appendLog(const MyString& line) { mLog.add(line); }
 
-void Campaign::clearLog() {
-  mLog.clear();
-}
+void Campaign::clearLog() { mLog.clear(); }
 
-int Campaign::ownedCount(const Article& article) const {
-  return mBag.count(article) + mSlots.countEquipped(article);
-}
+int Campaign::ownedCount(const Article& article) const { return mBag.count(article) + mSlots.countEquipped(article); }
 
 Campaign::StatusSummary Campaign::getStatusSummary() {
   StatusSummary summary;

@@ -19,15 +19,14 @@
 // document first and changes nothing when any part is missing or out of
 // range.
 
-#include "data/record/BattleSpoils.h"
 #include "data/campaign/CampaignFlow.h"
 #include "data/record/Achievements.h"
-#include "data/record/BattleSpoils.h"
 #include "data/record/Bag.h"
-#include "data/variable/FlagTable.h"
+#include "data/record/BattleSpoils.h"
 #include "data/record/PartyList.h"
 #include "data/record/PlayerSlots.h"
 #include "data/record/StageRecords.h"
+#include "data/variable/FlagTable.h"
 #include "util/container/List.h"
 #include "util/container/MyString.h"
 #include "util/time/PlayTime.h"
@@ -90,9 +89,9 @@ public:
 
   struct StatusSummary {
     int money = 0;
-    int maxHP[2] = {0, 0};              // kinds 0 and 1
+    int maxHP[2] = {0, 0}; // kinds 0 and 1
     const Article* weapon[2] = {nullptr, nullptr};
-    int padIndex[2] = {-1, -1};         // -1 = no joystick
+    int padIndex[2] = {-1, -1}; // -1 = no joystick
   };
   StatusSummary getStatusSummary();
   // The save-slot headline: clear count, then both characters' maximum HP.

@@ -6,9 +6,9 @@
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/primitive/Primitive.h"
-#include "util/service/Services.h"
 #include "sound/BGM.h"
 #include "sound/SoundEffect.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Manager.h"
@@ -23,19 +23,9 @@ struct SettingDefault {
 
 // In file order.
 constexpr SettingDefault settingDefaults[Config::SettingCount] = {
-  {"windowSize", 1, 4},
-  {"BGM", 1, 2},
-  {"BGMVolume", 3, 11},
-  {"SEVolume", 3, 11},
-  {"antialias", 1, 2},
-  {"textAntialias", 1, 2},
-  {"textureFilter", 1, 2},
-  {"VSync", 1, 2},
-  {"fullScreen", 0, 2},
-  {"pad", 1, 2},
-  {"FPS", 0, 2},
-  {"pixelShader", 1, 2},
-  {"omit", 0, 2},
+    {"windowSize", 1, 4},    {"BGM", 1, 2},           {"BGMVolume", 3, 11}, {"SEVolume", 3, 11},  {"antialias", 1, 2},
+    {"textAntialias", 1, 2}, {"textureFilter", 1, 2}, {"VSync", 1, 2},      {"fullScreen", 0, 2}, {"pad", 1, 2},
+    {"FPS", 0, 2},           {"pixelShader", 1, 2},   {"omit", 0, 2},
 };
 
 constexpr const char* fileName = "config.ini";
@@ -51,9 +41,7 @@ void ConfigEntry::set(int value) {
   mValue = value;
 }
 
-void ConfigEntry::write(NmlElement& element) const {
-  element.addIntAttribute(mName, mValue);
-}
+void ConfigEntry::write(NmlElement& element) const { element.addIntAttribute(mName, mValue); }
 
 void ConfigEntry::setUp(const char* name, int value, int limit) {
   mName = name;
@@ -64,17 +52,11 @@ void ConfigEntry::setUp(const char* name, int value, int limit) {
 constexpr int windowWidths[4] = {640, 800, 1024, 1280};
 constexpr int windowHeights[4] = {480, 600, 768, 960};
 
-int windowWidthOf(int windowSize) {
-  return (windowSize >= 0 && windowSize < 4) ? windowWidths[windowSize] : 800;
-}
+int windowWidthOf(int windowSize) { return (windowSize >= 0 && windowSize < 4) ? windowWidths[windowSize] : 800; }
 
-int windowHeightOf(int windowSize) {
-  return (windowSize >= 0 && windowSize < 4) ? windowHeights[windowSize] : 600;
-}
+int windowHeightOf(int windowSize) { return (windowSize >= 0 && windowSize < 4) ? windowHeights[windowSize] : 600; }
 
-Config::Config() {
-  setDefaults();
-}
+Config::Config() { setDefaults(); }
 
 void Config::setDefaults() {
   mWindowSize = 1;
@@ -171,10 +153,6 @@ void Config::assign(const Config& other) {
   mWindowSize = other.mWindowSize;
 }
 
-int Config::windowWidth() const {
-  return windowWidthOf(mWindowSize);
-}
+int Config::windowWidth() const { return windowWidthOf(mWindowSize); }
 
-int Config::windowHeight() const {
-  return windowHeightOf(mWindowSize);
-}
+int Config::windowHeight() const { return windowHeightOf(mWindowSize); }

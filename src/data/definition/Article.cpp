@@ -1,18 +1,18 @@
 #include "data/definition/Article.h"
 #include "util/text/Cp932.h"
 
-#include "data/definition/Shell.h"
-#include "file/nml/RecordReading.h"
 #include "data/SystemData.h"
-#include "util/service/Services.h"
+#include "data/definition/Shell.h"
 #include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 
 void WeaponRank::read(const NmlElement& element) {
-  const NmlAttribute* attack = element.attribute("attack");
-  const int count = attack->valueCount();
+  const NmlAttribute* values = element.attribute("attack");
+  const int count = values->valueCount();
   for (int d = 0; d < 5; ++d) {
-    this->attack[d] = count == 1 ? attack->getInt(0) : count == 5 ? attack->getInt(d) : 0;
+    attack[d] = count == 1 ? values->getInt(0) : count == 5 ? values->getInt(d) : 0;
   }
 }
 
@@ -54,11 +54,21 @@ int GeneratorParameter::levelNumber(int level) const {
   }
   long long result = 0;
   switch (level) {
-  case 0: result = n / 10; break;
-  case 1: result = n / 5; break;
-  case 2: result = n / 2; break;
-  case 3: result = n; break;
-  default: result = static_cast<long long>(n) + 2LL * level - 6; break;
+  case 0:
+    result = n / 10;
+    break;
+  case 1:
+    result = n / 5;
+    break;
+  case 2:
+    result = n / 2;
+    break;
+  case 3:
+    result = n;
+    break;
+  default:
+    result = static_cast<long long>(n) + 2LL * level - 6;
+    break;
   }
   if (result < 0) {
     return 1;

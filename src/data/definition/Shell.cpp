@@ -1,7 +1,7 @@
 #include "data/definition/Shell.h"
 
-#include "file/nml/RecordReading.h"
 #include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,22 +15,25 @@ struct FlagBit {
 };
 
 constexpr FlagBit flagBits[] = {
-    {"partyUnit", 0x1, 0x2},         {"enemyUnit", 0x2, 0x1},
-    {"partyShot", 0x4, 0x8},         {"enemyShot", 0x8, 0x4},
-    {"commonKillExplode", 0x10, 0x10}, {"player", 0x20, 0x20},
-    {"wall", 0x40, 0x40},            {"article", 0x80, 0x80},
-    {"breakObject", 0x100, 0x100},   {"partyBreakShot", 0x200, 0x400},
-    {"enemyBreakShot", 0x400, 0x200}, {"chip", 0x800, 0x800},
+    {"partyUnit", 0x1, 0x2},
+    {"enemyUnit", 0x2, 0x1},
+    {"partyShot", 0x4, 0x8},
+    {"enemyShot", 0x8, 0x4},
+    {"commonKillExplode", 0x10, 0x10},
+    {"player", 0x20, 0x20},
+    {"wall", 0x40, 0x40},
+    {"article", 0x80, 0x80},
+    {"breakObject", 0x100, 0x100},
+    {"partyBreakShot", 0x200, 0x400},
+    {"enemyBreakShot", 0x400, 0x200},
+    {"chip", 0x800, 0x800},
 };
 
 // Percentages by difficulty (EASY, NORMAL, HARD; INFERNO and PARAISO repeat
 // HARD) and level 1 to 5.
 constexpr int hpTable[5][5] = {
-    {50, 75, 100, 125, 150},
-    {100, 150, 200, 250, 300},
-    {300, 400, 500, 600, 700},
-    {300, 400, 500, 600, 700},
-    {300, 400, 500, 600, 700},
+    {50, 75, 100, 125, 150},   {100, 150, 200, 250, 300}, {300, 400, 500, 600, 700},
+    {300, 400, 500, 600, 700}, {300, 400, 500, 600, 700},
 };
 
 void readFlagSetChild(const NmlElement& element, const char* name, FlagSetPair& out) {

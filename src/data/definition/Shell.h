@@ -40,8 +40,8 @@ public:
   };
 
   struct PlayerRecord {
-    int charaType = 0; // 0, 1, 3 or 4
-    float moveSpeed = 0.f; // the file value x 1.5
+    int charaType = 0;         // 0, 1, 3 or 4
+    float moveSpeed = 0.f;     // the file value x 1.5
     float coefficientHP = 0.f; // hit-point bonus per character level
     int bombEnergyCapacity = 0;
   };

@@ -1,8 +1,8 @@
 #include "data/definition/Stage.h"
 
 #include "data/campaign/Campaign.h"
-#include "file/nml/RecordReading.h"
 #include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
 #include "util/text/StringUtil.h"
 
 void Stage::read(const NmlElement& member) {
@@ -14,6 +14,4 @@ void Stage::read(const NmlElement& member) {
   mExtraMode = RecordReading::optionalBool(member, "extraMode", false);
 }
 
-bool Stage::isOpen(Campaign& campaign) const {
-  return mCondition.evaluate(&campaign, &campaign.flags()) != 0;
-}
+bool Stage::isOpen(Campaign& campaign) const { return mCondition.evaluate(&campaign, &campaign.flags()) != 0; }

@@ -1,12 +1,12 @@
 #include "data/record/Achievements.h"
 #include "util/text/Cp932.h"
 
+#include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/variable/FlagTable.h"
-#include "file/nml/RecordReading.h"
-#include "data/SystemData.h"
-#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 
 #include "GameLib/GameLib.h"
@@ -110,8 +110,8 @@ void Achievements::read(const NmlElement& element) {
   for (const NmlAttribute* a = element.firstAttribute(); a; a = a->nextInDocument()) {
     const int index = list.indexOf(a->name().c_str());
     if (index < 0) {
-      GameLib::cout << "save file: achievement \"" << a->name() << "\" is not in " << list.path()
-                    << "; it is dropped" << GameLib::endl;
+      GameLib::cout << "save file: achievement \"" << a->name() << "\" is not in " << list.path() << "; it is dropped"
+                    << GameLib::endl;
       continue;
     }
     mAchieved.insert(index);

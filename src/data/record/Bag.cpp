@@ -1,8 +1,8 @@
 #include "data/record/Bag.h"
 
 #include "data/SystemData.h"
-#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -15,8 +15,8 @@ int listPosition(const Article& article) {
   Database<Article>& articles = Services::require<SystemData>().article;
   const int index = articles.indexOf(article.name().c_str());
   if (index < 0) {
-    const MyString message = articles.path() + ": the bag holds an article \"" + article.name() +
-                             "\" that the list lacks";
+    const MyString message =
+        articles.path() + ": the bag holds an article \"" + article.name() + "\" that the list lacks";
     HALT(message.c_str());
   }
   return index;
@@ -53,9 +53,7 @@ void Bag::add(int n, const Article& article) {
   collect(article);
 }
 
-void Bag::collect(const Article& article) {
-  mLibrary[listPosition(article)] = &article;
-}
+void Bag::collect(const Article& article) { mLibrary[listPosition(article)] = &article; }
 
 int Bag::count(const Article& article) const {
   for (const auto& [key, entry] : mItems) {
@@ -66,13 +64,9 @@ int Bag::count(const Article& article) const {
   return 0;
 }
 
-const Article& Bag::articleAt(int i) const {
-  return *nth(mItems, i)->second.article;
-}
+const Article& Bag::articleAt(int i) const { return *nth(mItems, i)->second.article; }
 
-int Bag::countAt(int i) const {
-  return nth(mItems, i)->second.count;
-}
+int Bag::countAt(int i) const { return nth(mItems, i)->second.count; }
 
 bool Bag::isCollected(const Article& article) const {
   for (const auto& [key, collected] : mLibrary) {

@@ -1,8 +1,8 @@
 #include "data/record/PartyList.h"
 
 #include "data/SystemData.h"
-#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -10,8 +10,8 @@
 
 namespace {
 [[noreturn]] void haltPosition(int position, int count) {
-  const MyString message = "party position " + std::to_string(position) + " is outside 0 to " +
-                           std::to_string(count - 1);
+  const MyString message =
+      "party position " + std::to_string(position) + " is outside 0 to " + std::to_string(count - 1);
   HALT(message.c_str());
 }
 } // namespace

@@ -2,9 +2,9 @@
 #include "util/text/Cp932.h"
 
 #include "data/SystemData.h"
-#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "util/math/MathUtil.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -12,11 +12,16 @@ namespace {
 
 const char* shellNameOfKind(int kind) {
   switch (kind) {
-  case 0: return "ネロ"_sj;
-  case 1: return "マベ"_sj;
-  case 3: return "ヴィドラ"_sj;
-  case 4: return "ソレル"_sj;
-  default: return nullptr;
+  case 0:
+    return "ネロ"_sj;
+  case 1:
+    return "マベ"_sj;
+  case 3:
+    return "ヴィドラ"_sj;
+  case 4:
+    return "ソレル"_sj;
+  default:
+    return nullptr;
   }
 }
 
@@ -81,9 +86,7 @@ PlayerSlot& PlayerSlots::slot(int index) {
   return mSlots[index];
 }
 
-const PlayerSlot& PlayerSlots::slot(int index) const {
-  return const_cast<PlayerSlots*>(this)->slot(index);
-}
+const PlayerSlot& PlayerSlots::slot(int index) const { return const_cast<PlayerSlots*>(this)->slot(index); }
 
 PlayerSlot* PlayerSlots::findByKind(int kind) {
   PlayerSlot* found = nullptr;
@@ -95,9 +98,7 @@ PlayerSlot* PlayerSlots::findByKind(int kind) {
   return found;
 }
 
-const PlayerSlot* PlayerSlots::findByKind(int kind) const {
-  return const_cast<PlayerSlots*>(this)->findByKind(kind);
-}
+const PlayerSlot* PlayerSlots::findByKind(int kind) const { return const_cast<PlayerSlots*>(this)->findByKind(kind); }
 
 int PlayerSlots::countEquipped(const Article& article) const {
   return (mSlots[0].weapon == &article ? 1 : 0) + (mSlots[1].weapon == &article ? 1 : 0);

@@ -1,9 +1,9 @@
 #include "data/record/StageRecords.h"
 
 #include "data/SystemData.h"
-#include "util/service/Services.h"
-#include "file/nml/NmlElement.h"
 #include "data/definition/Stage.h"
+#include "file/nml/NmlElement.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 #include "util/time/TimeText.h"
 
@@ -46,9 +46,7 @@ int StageRecords::get(const Stage& stage, int field) const {
   return found->second.fields[field];
 }
 
-bool StageRecords::contains(const Stage& stage) const {
-  return mRecords.count(stage.name()) != 0;
-}
+bool StageRecords::contains(const Stage& stage) const { return mRecords.count(stage.name()) != 0; }
 
 unsigned StageRecords::bestTimeText(MyString* text, const Stage& stage, bool noBomb, int playerCount,
                                     int difficulty) const {
@@ -60,8 +58,7 @@ unsigned StageRecords::bestTimeText(MyString* text, const Stage& stage, bool noB
   return best;
 }
 
-bool StageRecords::isNewBest(const Stage& stage, bool noBomb, int playerCount, int difficulty,
-                             unsigned time) const {
+bool StageRecords::isNewBest(const Stage& stage, bool noBomb, int playerCount, int difficulty, unsigned time) const {
   const unsigned best = bestTime(stage, noBomb, playerCount, difficulty);
   return best == 0 || time < best;
 }

@@ -1,11 +1,11 @@
 #include "data/save/SaveFile.h"
 #include "util/text/Cp932.h"
 
-#include "data/campaign/Campaign.h"
-#include "util/time/PlayTime.h"
 #include "data/SystemData.h"
+#include "data/campaign/Campaign.h"
 #include "file/File.h"
 #include "util/text/StringUtil.h"
+#include "util/time/PlayTime.h"
 #include "util/time/TimeText.h"
 
 #include "GameLib/FileIO/InFile.h"
@@ -51,13 +51,9 @@ bool isReadableSaveText(const char* text, std::size_t length) {
 
 } // namespace
 
-MyString SaveFile::path(int slot) {
-  return "savedata/" + StringUtil::fromInt(slot) + ".sav";
-}
+MyString SaveFile::path(int slot) { return "savedata/" + StringUtil::fromInt(slot) + ".sav"; }
 
-bool SaveFile::exists(int slot) {
-  return validSlot(slot) && fileExists(path(slot).c_str());
-}
+bool SaveFile::exists(int slot) { return validSlot(slot) && fileExists(path(slot).c_str()); }
 
 bool SaveFile::anyExists() {
   for (int slot = 0; slot < slotCount; ++slot) {
@@ -68,13 +64,9 @@ bool SaveFile::anyExists() {
   return false;
 }
 
-int SaveFile::currentSlot() {
-  return gCurrentSlot;
-}
+int SaveFile::currentSlot() { return gCurrentSlot; }
 
-void SaveFile::setCurrentSlot(int slot) {
-  gCurrentSlot = slot;
-}
+void SaveFile::setCurrentSlot(int slot) { gCurrentSlot = slot; }
 
 void SaveFile::build(const Campaign& campaign) {
   mDocument.clear();
@@ -132,8 +124,7 @@ bool SaveFile::read(int slot) {
   // Only a stored file whose trailer matches counts as decoded; otherwise
   // the bytes are taken as a plain text (a damaged encoded file then fails
   // the checks below).
-  const std::size_t decodedLength =
-      decodeFile(reinterpret_cast<const unsigned char*>(file.data()), length, decoded);
+  const std::size_t decodedLength = decodeFile(reinterpret_cast<const unsigned char*>(file.data()), length, decoded);
   if (decodedLength != 0) {
     text = decoded.data();
     length = decodedLength - 1;

@@ -1,8 +1,8 @@
 #include "data/variable/Expression.h"
 
+#include "data/variable/ExpressionFunctions.h"
 #include "file/nml/Nml.h"
 #include "file/nml/NmlValue.h"
-#include "data/variable/ExpressionFunctions.h"
 #include "util/text/StringUtil.h"
 
 #include "GameLib/GameLib.h"
@@ -17,8 +17,18 @@ using Term = Expression::Term;
 
 bool isOperatorCharacter(unsigned char c) {
   switch (c) {
-  case '+': case '-': case '*': case '/': case '%': case '>': case '<':
-  case '=': case '!': case '&': case '|': case '^':
+  case '+':
+  case '-':
+  case '*':
+  case '/':
+  case '%':
+  case '>':
+  case '<':
+  case '=':
+  case '!':
+  case '&':
+  case '|':
+  case '^':
     return true;
   default:
     return false;
@@ -157,8 +167,7 @@ private:
       }
     }
     int constant = 0;
-    ExpressionStuff::Function* function =
-        ExpressionStuff::createFunction(name, arguments, MyString(mText), &constant);
+    ExpressionStuff::Function* function = ExpressionStuff::createFunction(name, arguments, MyString(mText), &constant);
     if (function) {
       term.function.reset(function);
     } else {
@@ -218,19 +227,32 @@ int Expression::Term::apply(Campaign* campaign, FlagTable* variables, int value)
 int Expression::operatorCode(std::string_view characters) {
   if (characters.size() == 1) {
     switch (characters[0]) {
-    case '+': return 0;
-    case '-': return 1;
-    case '*': return 2;
-    case '/': return 3;
-    case '%': return 4;
-    case '&': return 7;
-    case '|': return 8;
-    case '^': return 9;
-    case '>': return 10;
-    case '<': return 11;
-    case '=': return 12;
-    case '!': return 13;
-    default: return 0;
+    case '+':
+      return 0;
+    case '-':
+      return 1;
+    case '*':
+      return 2;
+    case '/':
+      return 3;
+    case '%':
+      return 4;
+    case '&':
+      return 7;
+    case '|':
+      return 8;
+    case '^':
+      return 9;
+    case '>':
+      return 10;
+    case '<':
+      return 11;
+    case '=':
+      return 12;
+    case '!':
+      return 13;
+    default:
+      return 0;
     }
   }
   if (characters.size() == 2) {
@@ -253,9 +275,12 @@ int Expression::combine(int op, int value, int operand) {
   // Wraps a 64-bit result to 32 bits without signed overflow.
   auto wrap = [](std::int64_t r) { return static_cast<int>(static_cast<std::uint32_t>(r)); };
   switch (op) {
-  case 0: return wrap(v + x);
-  case 1: return wrap(v - x);
-  case 2: return wrap(static_cast<std::int64_t>(static_cast<std::uint64_t>(v) * static_cast<std::uint64_t>(x)));
+  case 0:
+    return wrap(v + x);
+  case 1:
+    return wrap(v - x);
+  case 2:
+    return wrap(static_cast<std::int64_t>(static_cast<std::uint64_t>(v) * static_cast<std::uint64_t>(x)));
   case 3:
     if (operand == 0) {
       return 0;
@@ -266,20 +291,34 @@ int Expression::combine(int op, int value, int operand) {
       return 0;
     }
     return static_cast<int>(v % x);
-  case 5: return static_cast<int>(static_cast<std::uint32_t>(value) << (operand & 31));
-  case 6: return value >> (operand & 31);
-  case 7: return value & operand;
-  case 8: return value | operand;
-  case 9: return value ^ operand;
-  case 10: return value > operand ? 1 : 0;
-  case 11: return value < operand ? 1 : 0;
-  case 12: return value == operand ? 1 : 0;
-  case 13: return value != operand ? 1 : 0;
-  case 14: return value != 0 && operand != 0 ? 1 : 0;
-  case 15: return value != 0 || operand != 0 ? 1 : 0;
-  case 16: return value >= operand ? 1 : 0;
-  case 17: return value <= operand ? 1 : 0;
-  default: return wrap(v + x);
+  case 5:
+    return static_cast<int>(static_cast<std::uint32_t>(value) << (operand & 31));
+  case 6:
+    return value >> (operand & 31);
+  case 7:
+    return value & operand;
+  case 8:
+    return value | operand;
+  case 9:
+    return value ^ operand;
+  case 10:
+    return value > operand ? 1 : 0;
+  case 11:
+    return value < operand ? 1 : 0;
+  case 12:
+    return value == operand ? 1 : 0;
+  case 13:
+    return value != operand ? 1 : 0;
+  case 14:
+    return value != 0 && operand != 0 ? 1 : 0;
+  case 15:
+    return value != 0 || operand != 0 ? 1 : 0;
+  case 16:
+    return value >= operand ? 1 : 0;
+  case 17:
+    return value <= operand ? 1 : 0;
+  default:
+    return wrap(v + x);
   }
 }
 

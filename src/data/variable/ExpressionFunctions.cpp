@@ -1,14 +1,14 @@
 #include "data/variable/ExpressionFunctions.h"
 
+#include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Article.h"
-#include "data/variable/FlagTable.h"
-#include "data/SystemData.h"
-#include "util/service/Services.h"
-#include "file/nml/Nml.h"
 #include "data/definition/Stage.h"
+#include "data/variable/FlagTable.h"
+#include "file/nml/Nml.h"
 #include "util/math/MathUtil.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -32,16 +32,12 @@ Campaign& campaignOf(Campaign* campaign, const MyString& expressionText, const c
   return *campaign;
 }
 
-int percentOf(float share) {
-  return Math::truncate(share * 100.f);
-}
+int percentOf(float share) { return Math::truncate(share * 100.f); }
 
 class Rnd : public Function {
 public:
   explicit Rnd(int n) : mN(n) {}
-  int evaluate(Campaign*, FlagTable*) override {
-    return mN <= 0 ? 0 : RandomUtil::generator().getInt(mN);
-  }
+  int evaluate(Campaign*, FlagTable*) override { return mN <= 0 ? 0 : RandomUtil::generator().getInt(mN); }
 
 private:
   int mN;
@@ -120,7 +116,7 @@ private:
 class StageClear : public Function {
 public:
   StageClear(MyString stage, int difficulty, MyString text)
-      : mStage(std::move(stage)), mDifficulty(difficulty), mText(std::move(text)) {}
+    : mStage(std::move(stage)), mDifficulty(difficulty), mText(std::move(text)) {}
   int evaluate(Campaign* campaign, FlagTable*) override {
     Campaign& c = campaignOf(campaign, mText, "stageClear");
     Database<Stage>& stages = Services::require<SystemData>().stage;
@@ -193,8 +189,7 @@ private:
   MyString mText;
 };
 
-const MyString& argumentOrHalt(const std::vector<MyString>& arguments, const MyString& name,
-                               const MyString& text) {
+const MyString& argumentOrHalt(const std::vector<MyString>& arguments, const MyString& name, const MyString& text) {
   if (arguments.empty() || arguments[0].empty()) {
     haltIn(text, name + " needs an argument");
   }
@@ -220,8 +215,8 @@ int difficultyIndex(const MyString& word) {
   return -1;
 }
 
-Function* createFunction(const MyString& name, const std::vector<MyString>& arguments,
-                         const MyString& expressionText, int* constant) {
+Function* createFunction(const MyString& name, const std::vector<MyString>& arguments, const MyString& expressionText,
+                         int* constant) {
   *constant = 0;
   static const char* const difficultyConstants[] = {"DIFFICULTY_EASY", "DIFFICULTY_NORMAL", "DIFFICULTY_HARD",
                                                     "DIFFICULTY_INFERNO", "DIFFICULTY_PARAISO"};

@@ -44,8 +44,8 @@ constexpr int maxFuncDepth = 64;
 // Returns the function object for name, or null with *constant set to the
 // value the term takes instead. expressionText is the whole text, for
 // messages.
-Function* createFunction(const MyString& name, const std::vector<MyString>& arguments,
-                         const MyString& expressionText, int* constant);
+Function* createFunction(const MyString& name, const std::vector<MyString>& arguments, const MyString& expressionText,
+                         int* constant);
 
 // The index of a difficulty word, or -1.
 int difficultyIndex(const MyString& word);

@@ -9,8 +9,8 @@ namespace {
 const MyString emptyText;
 
 [[noreturn]] void haltUndeclared(const char* kind, std::string_view name) {
-  const MyString message = MyString("no ") + kind + " \"" + MyString(name) + "\" is declared (" +
-                           FlagTable::declarationsPath + ")";
+  const MyString message =
+      MyString("no ") + kind + " \"" + MyString(name) + "\" is declared (" + FlagTable::declarationsPath + ")";
   HALT(message.c_str());
 }
 
@@ -111,9 +111,7 @@ void FlagTable::declareInteger(std::string_view name, bool inheritable, bool isP
   mIntegers[MyString(name)] = IntVariable{0, inheritable, isProtected};
 }
 
-void FlagTable::declareString(std::string_view name) {
-  mStrings[MyString(name)].clear();
-}
+void FlagTable::declareString(std::string_view name) { mStrings[MyString(name)].clear(); }
 
 void FlagTable::declareFunction(std::string_view name, std::string_view expressionText) {
   Expression expression;
@@ -121,8 +119,7 @@ void FlagTable::declareFunction(std::string_view name, std::string_view expressi
   mFunctions[MyString(name)] = expression;
 }
 
-void FlagTable::declareClass(const NmlElement& element, const MyString& prefix, bool inheritable,
-                             bool isProtected) {
+void FlagTable::declareClass(const NmlElement& element, const MyString& prefix, bool inheritable, bool isProtected) {
   MyString inner = prefix;
   if (element.attributeCount("name") > 0) {
     inner += declaredName(*element.attribute("name")) + ".";
@@ -148,9 +145,7 @@ void FlagTable::declareClass(const NmlElement& element, const MyString& prefix, 
   }
 }
 
-void FlagTable::declare(const NmlElement& element) {
-  declareClass(element, MyString(), false, false);
-}
+void FlagTable::declare(const NmlElement& element) { declareClass(element, MyString(), false, false); }
 
 void FlagTable::redeclare(const NmlElement& element) {
   clear();

@@ -10,9 +10,7 @@ namespace {
 
 constexpr int nodeNone = -1;
 
-unsigned char swapHalves(unsigned char b) {
-  return static_cast<unsigned char>((b << 4) | (b >> 4));
-}
+unsigned char swapHalves(unsigned char b) { return static_cast<unsigned char>((b << 4) | (b >> 4)); }
 
 GameLib::Math::Random scrambleGenerator(std::size_t size) {
   GameLib::Math::Random random = GameLib::Math::Random::create(static_cast<std::uint32_t>(size));
@@ -30,8 +28,8 @@ GameLib::Math::Random scrambleGenerator(std::size_t size) {
 struct Compressor::HashChains {
   struct Node {
     std::size_t position;
-    int newer;  // towards the head
-    int older;  // towards the tail
+    int newer; // towards the head
+    int older; // towards the tail
     unsigned char value;
   };
   Node nodes[windowSize];
@@ -86,8 +84,7 @@ void Compressor::removeHash(HashChains& chains, unsigned char value, std::size_t
   chains.freeStack[chains.freeCount++] = node;
 }
 
-std::vector<unsigned char> Compressor::compress(const unsigned char* data, std::size_t size,
-                                                std::size_t* inPlaceSize) {
+std::vector<unsigned char> Compressor::compress(const unsigned char* data, std::size_t size, std::size_t* inPlaceSize) {
   std::vector<unsigned char> out(worstCaseSize(size));
   std::size_t length = 0;
   // Largest (output produced - stream read) after a token, for the in-place size.

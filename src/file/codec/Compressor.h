@@ -39,8 +39,8 @@ public:
   // by the end of the input. Never writes past capacity nor reads past the
   // input. decodedSize receives the bytes produced (also on failure: those
   // written so far).
-  static bool decompress(unsigned char* output, std::size_t capacity, const unsigned char* input,
-                         std::size_t inputSize, std::size_t* decodedSize, bool* outputFull = nullptr);
+  static bool decompress(unsigned char* output, std::size_t capacity, const unsigned char* input, std::size_t inputSize,
+                         std::size_t* decodedSize, bool* outputFull = nullptr);
 
   // The byte transform; destination and source may be the same buffer.
   static void scramble(unsigned char* destination, const unsigned char* source, std::size_t size);

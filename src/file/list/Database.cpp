@@ -27,7 +27,7 @@ const char* DatabaseNameIndex::nameOf(int index) const {
 }
 
 void haltDatabaseIndex(const std::string& path, int index, int count) {
-  const std::string message = "list " + path + ": record " + std::to_string(index) +
-                              " does not exist (" + std::to_string(count) + " records)";
+  const std::string message =
+      "list " + path + ": record " + std::to_string(index) + " does not exist (" + std::to_string(count) + " records)";
   HALT(message.c_str());
 }

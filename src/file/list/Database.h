@@ -44,8 +44,7 @@ class Database {
 public:
   using Reader = void (*)(T& record, const NmlElement& member);
 
-  explicit Database(const char* defaultPath = "", Reader reader = nullptr)
-      : mPath(defaultPath), mReader(reader) {}
+  explicit Database(const char* defaultPath = "", Reader reader = nullptr) : mPath(defaultPath), mReader(reader) {}
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
@@ -127,7 +126,7 @@ private:
   void readRecord(T& record, const NmlElement& member) {
     if (mReader) {
       mReader(record, member);
-    } else if constexpr (requires(T& r, const NmlElement& e) { r.read(e); }) {
+    } else if constexpr (requires(T & r, const NmlElement& e) { r.read(e); }) {
       record.read(member);
     } else {
       HALT("Database: no reader for this record kind");

@@ -48,8 +48,8 @@ void ListFile::load(const char* path, std::vector<std::string>& chain) {
     HALT(message.c_str());
   }
   if (static_cast<int>(chain.size()) > includeDepthMax) {
-    const std::string message = "list includes nest deeper than " + std::to_string(includeDepthMax) +
-                                ": " + describeChain(chain, current);
+    const std::string message =
+        "list includes nest deeper than " + std::to_string(includeDepthMax) + ": " + describeChain(chain, current);
     HALT(message.c_str());
   }
   mPath = current;

@@ -1,10 +1,10 @@
 #include "file/nml/NmlElement.h"
 
+#include "file/nml/Nml.h"
+#include "util/text/StringUtil.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Math/Vector2.h"
 #include "GameLib/Math/Vector3.h"
-#include "file/nml/Nml.h"
-#include "util/text/StringUtil.h"
 
 #include <cstring>
 

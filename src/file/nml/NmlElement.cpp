@@ -1,7 +1,7 @@
 #include "file/nml/NmlElement.h"
 
-#include "GameLib/GameLib.h"
 #include "util/text/StringUtil.h"
+#include "GameLib/GameLib.h"
 
 #include <vector>
 
@@ -38,7 +38,7 @@ NmlElement::NmlElement() : mName("root") {}
 NmlElement::NmlElement(NodePoolTag) {}
 
 NmlElement::NmlElement(NodePoolTag, NmlElement* parent, std::string_view name)
-    : mName(name), mParent(parent), mArena(parent->mArena) {}
+  : mName(name), mParent(parent), mArena(parent->mArena) {}
 
 NmlElement::~NmlElement() {
   if (mOwnsArena) {
@@ -218,9 +218,7 @@ NmlElement* NmlElement::child(std::string_view name) {
   return const_cast<NmlElement*>(found);
 }
 
-const NmlElement* NmlElement::child(std::string_view name) const {
-  return const_cast<NmlElement*>(this)->child(name);
-}
+const NmlElement* NmlElement::child(std::string_view name) const { return const_cast<NmlElement*>(this)->child(name); }
 
 NmlAttribute* NmlElement::attribute(std::string_view name) {
   const NmlAttribute* found = firstAttributeNamed(name);

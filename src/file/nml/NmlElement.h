@@ -137,7 +137,7 @@ private:
 
   // A node of an element's pool.
   NmlAttribute(NodePoolTag, NmlElement* owner, NmlArena* arena, std::string_view name)
-      : mName(name), mValues(arena), mOwner(owner) {
+    : mName(name), mValues(arena), mOwner(owner) {
     noteName();
   }
 

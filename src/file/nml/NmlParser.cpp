@@ -9,8 +9,8 @@
 
 #include "file/nml/NmlElement.h"
 
-#include "GameLib/GameLib.h"
 #include "util/text/StringUtil.h"
+#include "GameLib/GameLib.h"
 
 #include <cstdint>
 #include <string>
@@ -71,7 +71,7 @@ inline std::string_view unquoted(std::string_view text) {
 class NmlParser {
 public:
   NmlParser(const char* text, bool strict, const MyString& sourceName)
-      : mText(reinterpret_cast<const unsigned char*>(text)), mStrict(strict), mSourceName(sourceName) {}
+    : mText(reinterpret_cast<const unsigned char*>(text)), mStrict(strict), mSourceName(sourceName) {}
 
   int run(NmlElement* base, int position);
 
@@ -126,8 +126,8 @@ inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, con
 // crosses into the next page, so it may read past the terminating NUL only
 // within the page that holds it (bytes the scan then ignores); the address
 // sanitizer is told so.
-__attribute__((no_sanitize("address"))) const unsigned char*
-NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
+__attribute__((no_sanitize("address"))) const unsigned char* NmlParser::scanStatement(const unsigned char* q,
+                                                                                      const unsigned char*& blank) {
   const __m128i semicolon = _mm_set1_epi8(';');
   const __m128i open = _mm_set1_epi8('{');
   const __m128i close = _mm_set1_epi8('}');
@@ -145,9 +145,9 @@ NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
       continue;
     }
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, open)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, nul)))));
+    const unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, open)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, nul)))));
     const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
     // The bytes before the first one of 0x80 or above are whole characters.
     const unsigned plain = high ? (high & (0u - high)) - 1 : 0xFFFFu;
@@ -196,8 +196,7 @@ const unsigned char* NmlParser::scanStatement(const unsigned char* q, const unsi
 void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end) {
   const char* text = reinterpret_cast<const char*>(mText);
   const int nameEnd = blank < 0 ? end : blank;
-  NmlAttribute* attribute =
-      element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)));
+  NmlAttribute* attribute = element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)));
   if (blank >= 0) {
     int rest = blank;
     while (rest < end && text[rest] == ' ') {

@@ -84,7 +84,8 @@ void split(NmlValueList& out, std::string_view text, char delimiter) {
   out.clear();
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = (StringUtil::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    const std::size_t length =
+        (StringUtil::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
     if (length == 1 && text[i] == delimiter) {
       out.add(text.substr(start, i - start));
       start = i + 1;

@@ -40,9 +40,7 @@ void readTrack(Curve3& track, const NmlElement& element) {
   }
 }
 
-void readTrack(Curve& track, const NmlElement& element) {
-  track.read(element);
-}
+void readTrack(Curve& track, const NmlElement& element) { track.read(element); }
 
 // Percent tracks: the defaults are raised to percent first, so that axes the
 // element leaves out keep them.

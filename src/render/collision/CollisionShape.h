@@ -7,9 +7,9 @@
 // nml form: shape{...} (a Shape, required) and height bottom,top (required);
 // a "name" beside them belongs to the list that holds the shape.
 
+#include "render/collision/Shape.h"
 #include "GameLib/Math/Matrix34.h"
 #include "GameLib/Math/Vector3.h"
-#include "render/collision/Shape.h"
 
 class NmlElement;
 

@@ -1,7 +1,7 @@
 #include "render/collision/GridGeometry.h"
 
-#include "render/collision/Shape.h"
 #include "file/nml/NmlElement.h"
+#include "render/collision/Shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "render/collision/Shape.h"
 
+#include "file/nml/NmlElement.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Math/Functions.h"
-#include "file/nml/NmlElement.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +14,8 @@ using GameLib::Math::Vector3;
 namespace {
 
 [[noreturn]] void haltTooManyVertices(const MyString& where, int count) {
-  const MyString message = "shape: " + where + " gives " + std::to_string(count) +
-                           " vertices; a shape holds 1 to " + std::to_string(Shape::maxVertices);
+  const MyString message = "shape: " + where + " gives " + std::to_string(count) + " vertices; a shape holds 1 to " +
+                           std::to_string(Shape::maxVertices);
   HALT(message.c_str());
 }
 

@@ -16,10 +16,10 @@
 // then the optional "position", "rotate" (degrees about x, y, z) and "scale"
 // (percent) keys move the result by translation × Ry × Rx × Rz × scale.
 
-#include "GameLib/Math/Matrix34.h"
-#include "GameLib/Math/Vector2.h"
 #include "util/math/PlaneGeometry.h"
 #include "util/math/Rectangle.h"
+#include "GameLib/Math/Matrix34.h"
+#include "GameLib/Math/Vector2.h"
 
 class NmlElement;
 

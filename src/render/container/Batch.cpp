@@ -1,13 +1,13 @@
 #include "render/container/Batch.h"
 
 #include "file/nml/NmlElement.h"
-#include "render/container/ContainerImpl.h"
 #include "render/DrawState.h"
+#include "render/SceneRenderer.h"
+#include "render/container/ContainerImpl.h"
+#include "render/container/Texture.h"
 #include "render/primitive/MeshBuffer.h"
 #include "render/primitive/Primitive.h"
-#include "render/SceneRenderer.h"
 #include "util/service/Services.h"
-#include "render/container/Texture.h"
 
 #include "GameLib/GameLib.h"
 
@@ -22,9 +22,7 @@ constexpr int initialIndexCapacity = 4096;
 
 Batch::Batch(ContainerImpl& container) : mContainer(container) {}
 
-Batch::~Batch() {
-  mMesh.release();
-}
+Batch::~Batch() { mMesh.release(); }
 
 void Batch::read(const NmlElement& element, const MyString& /*folder*/) {
   if (element.childCount("texture") != 0) {

@@ -128,8 +128,8 @@ void ContainerImpl::checkNextChains() const {
     for (const Model* model = mModels.at(i); model; model = model->next()) {
       if (!visited.insert(model).second) {
         GameLib::halt(__FILE__, __LINE__,
-                      (mPath + ": the \"next\" chain of model \"" + mModels.at(i)->name() + "\" comes back to model \"" +
-                       model->name() + "\"")
+                      (mPath + ": the \"next\" chain of model \"" + mModels.at(i)->name() +
+                       "\" comes back to model \"" + model->name() + "\"")
                           .c_str());
       }
     }
@@ -182,8 +182,7 @@ SharedPtr<Animation>* ContainerImpl::readAnimation(const NmlElement& element) {
   if (!name.empty() && mAnimations.has(name)) {
     return mAnimations.find(name);
   }
-  SharedPtr<Animation>* holder =
-      mAnimations.addOwned(name, std::make_unique<SharedPtr<Animation>>(new Animation()));
+  SharedPtr<Animation>* holder = mAnimations.addOwned(name, std::make_unique<SharedPtr<Animation>>(new Animation()));
   (*holder)->read(element);
   return holder;
 }

@@ -23,15 +23,15 @@
 // changes nothing). A name the other container lacks is entered with no
 // object: looking it up gives nothing. Collisions are not imported.
 
+#include "render/DrawState.h"
+#include "render/animation/Animation.h"
 #include "render/animation/BoolTrack.h"
 #include "render/collision/CollisionShape.h"
-#include "util/container/ResourceCache.h"
-#include "render/animation/Animation.h"
 #include "render/container/Batch.h"
-#include "render/DrawState.h"
 #include "render/container/Model.h"
 #include "render/container/Texture.h"
 #include "util/container/MyString.h"
+#include "util/container/ResourceCache.h"
 #include "util/container/SharedPtr.h"
 
 #include <map>

@@ -82,13 +82,9 @@ int useCountIn(const Entries& entries, const std::map<unsigned, std::string>& co
 
 } // namespace
 
-void GeometryCache::releaseVertices(const VertexBuffer& buffer) {
-  releaseFrom(mVertexEntries, mVertexContent, buffer);
-}
+void GeometryCache::releaseVertices(const VertexBuffer& buffer) { releaseFrom(mVertexEntries, mVertexContent, buffer); }
 
-void GeometryCache::releaseIndices(const IndexBuffer& buffer) {
-  releaseFrom(mIndexEntries, mIndexContent, buffer);
-}
+void GeometryCache::releaseIndices(const IndexBuffer& buffer) { releaseFrom(mIndexEntries, mIndexContent, buffer); }
 
 int GeometryCache::useCount(const VertexBuffer& buffer) const {
   return useCountIn(mVertexEntries, mVertexContent, buffer);

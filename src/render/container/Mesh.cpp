@@ -1,10 +1,10 @@
 #include "render/container/Mesh.h"
 
+#include "render/container/GeometryCache.h"
+#include "render/container/Texture.h"
+#include "render/primitive/MeshBuffer.h"
 #include "render/resource/ResourceManager.h"
 #include "util/service/Services.h"
-#include "render/container/GeometryCache.h"
-#include "render/primitive/MeshBuffer.h"
-#include "render/container/Texture.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
 #include "render/container/Model.h"
 
 #include "file/nml/NmlElement.h"
-#include "render/animation/Animation.h"
-#include "render/container/Batch.h"
 #include "render/Camera.h"
-#include "render/container/ContainerImpl.h"
 #include "render/DrawState.h"
 #include "render/SceneRenderer.h"
-#include "util/service/Services.h"
+#include "render/animation/Animation.h"
+#include "render/container/Batch.h"
+#include "render/container/ContainerImpl.h"
 #include "util/math/MathUtil.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Math/Functions.h"
@@ -76,9 +76,7 @@ namespace {
 Model::ReleaseHook gReleaseHook = nullptr;
 } // namespace
 
-void Model::setReleaseHook(ReleaseHook hook) {
-  gReleaseHook = hook;
-}
+void Model::setReleaseHook(ReleaseHook hook) { gReleaseHook = hook; }
 
 Model::~Model() {
   // Nothing may go on showing a model that is gone.

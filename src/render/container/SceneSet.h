@@ -10,8 +10,8 @@
 // path;} and object{name; model containerName,modelName; materials{...}}
 // elements; objects are shown from the moment of loading, unlimited.
 
-#include "render/container/Container.h"
 #include "render/DrawState.h"
+#include "render/container/Container.h"
 #include "util/container/MyString.h"
 
 #include <map>

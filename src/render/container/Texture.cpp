@@ -1,9 +1,9 @@
 #include "render/container/Texture.h"
 
-#include "render/resource/ResourceManager.h"
-#include "util/service/Services.h"
 #include "file/nml/NmlElement.h"
 #include "render/container/ContainerReading.h"
+#include "render/resource/ResourceManager.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Threading/Thread.h"
@@ -16,9 +16,7 @@ ResourceCache<GameLib::Graphics::Texture>& textureCache() {
 
 } // namespace
 
-Texture::~Texture() {
-  release();
-}
+Texture::~Texture() { release(); }
 
 int Texture::roundUpToPowerOfTwo(int value) {
   int result = 1;
@@ -95,10 +93,6 @@ void Texture::setSize(int width, int height) {
   mHeightOverride = height != 0 ? roundUpToPowerOfTwo(height) : 0;
 }
 
-int Texture::width() const {
-  return mWidthOverride != 0 ? mWidthOverride : mHandle.width();
-}
+int Texture::width() const { return mWidthOverride != 0 ? mWidthOverride : mHandle.width(); }
 
-int Texture::height() const {
-  return mHeightOverride != 0 ? mHeightOverride : mHandle.height();
-}
+int Texture::height() const { return mHeightOverride != 0 ? mHeightOverride : mHandle.height(); }

@@ -60,8 +60,8 @@ PrimitiveParams PrimitiveParams::read(const NmlElement& element) {
     params.width = rect->getFloat(2);
     params.height = rect->getFloat(3);
   }
-  params.size = readVector3(element, "size",
-                            Vector3(params.width, params.height, (params.width + params.height) / 2.f));
+  params.size =
+      readVector3(element, "size", Vector3(params.width, params.height, (params.width + params.height) / 2.f));
   return params;
 }
 
@@ -220,9 +220,7 @@ const NmlAttribute* KindParameters::find(std::string_view key) const {
 
 bool KindParameters::has(std::string_view key) const { return find(key) != nullptr; }
 
-int KindParameters::count(std::string_view key) const {
-  return mElement ? mElement->attributeCount(key) : 0;
-}
+int KindParameters::count(std::string_view key) const { return mElement ? mElement->attributeCount(key) : 0; }
 
 int KindParameters::getInt(std::string_view key, int fallback) const {
   const NmlAttribute* attribute = find(key);
@@ -261,8 +259,8 @@ MyString KindParameters::getText(std::string_view key, std::string_view fallback
 
 const NmlAttribute& KindParameters::required(std::string_view key) const {
   if (mElement == nullptr) {
-    const MyString message = "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" +
-                             MyString(key) + "\"";
+    const MyString message =
+        "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return *mElement->attribute(key);
@@ -270,8 +268,8 @@ const NmlAttribute& KindParameters::required(std::string_view key) const {
 
 const NmlElement& KindParameters::requiredChild(std::string_view key) const {
   if (mElement == nullptr) {
-    const MyString message = "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" +
-                             MyString(key) + "\"";
+    const MyString message =
+        "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return *mElement->child(key);

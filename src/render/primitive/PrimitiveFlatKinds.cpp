@@ -72,8 +72,7 @@ void buildCube(MeshBuffer& buffer, const PrimitiveParams& params, const KindPara
     Matrix34 m;
     m.translate(0.f, 0.f, -half.z);
     m.rotateX(180.f);
-    placedQuad(buffer,
-               params.withRect(params.u, params.v + 2.f * params.height, params.width, params.height), m);
+    placedQuad(buffer, params.withRect(params.u, params.v + 2.f * params.height, params.width, params.height), m);
   }
 }
 

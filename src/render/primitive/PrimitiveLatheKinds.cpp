@@ -60,9 +60,8 @@ void buildSphere(MeshBuffer& buffer, const PrimitiveParams& params, const KindPa
 
 void buildUfo(MeshBuffer& buffer, const PrimitiveParams& params, const KindParameters&) {
   static const ProfilePoint body[10] = {
-      {0.f, 2.f / 3.f},         {1.f / 3.f, 0.65333f}, {0.53333f, 0.5f}, {2.f / 3.f, 1.f / 3.f},
-      {0.73333f, 1.f / 6.f},    {0.8f, 0.f},           {0.93333f, -0.13333f}, {1.f, -0.26667f},
-      {1.f, -0.26667f},         {0.f, -0.26667f},
+      {0.f, 2.f / 3.f}, {1.f / 3.f, 0.65333f}, {0.53333f, 0.5f}, {2.f / 3.f, 1.f / 3.f}, {0.73333f, 1.f / 6.f},
+      {0.8f, 0.f},      {0.93333f, -0.13333f}, {1.f, -0.26667f}, {1.f, -0.26667f},       {0.f, -0.26667f},
   };
   latheAuto(buffer, params, body);
   // Three domes under the rim, each a scaled sphere band with the texture

@@ -34,9 +34,9 @@ void addStrip(MeshBuffer& buffer, int first, bool faceNormals) {
                               buffer.vertex(c).position)) {
       continue;
     }
-    const bool swap = faceNormals ? normal.dot(buffer.vertex(a).normal + buffer.vertex(b).normal +
-                                               buffer.vertex(c).normal) < 0.f
-                                  : (j - first) % 2 == 1;
+    const bool swap =
+        faceNormals ? normal.dot(buffer.vertex(a).normal + buffer.vertex(b).normal + buffer.vertex(c).normal) < 0.f
+                    : (j - first) % 2 == 1;
     if (swap) {
       std::swap(a, b);
     }

@@ -10,8 +10,12 @@
 
 #include <memory>
 
-namespace GameLib::Graphics { class Texture; }
-namespace GameLib::Sound { class Wave; }
+namespace GameLib::Graphics {
+class Texture;
+}
+namespace GameLib::Sound {
+class Wave;
+}
 
 class ContainerImpl;
 class GeometryCache;

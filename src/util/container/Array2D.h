@@ -21,8 +21,7 @@ public:
     }
     return *this;
   }
-  Array2D(Array2D&& other) noexcept
-      : mWidth(other.mWidth), mHeight(other.mHeight), mItems(other.mItems) {
+  Array2D(Array2D&& other) noexcept : mWidth(other.mWidth), mHeight(other.mHeight), mItems(other.mItems) {
     other.mWidth = other.mHeight = 0;
     other.mItems = nullptr;
   }

@@ -7,8 +7,8 @@
 namespace ContainerChecks {
 
 void indexOutOfRange(const char* container, long long index, long long count) {
-  const std::string message = std::string(container) + ": index " + std::to_string(index) +
-                              " outside the " + std::to_string(count) + " elements";
+  const std::string message = std::string(container) + ": index " + std::to_string(index) + " outside the " +
+                              std::to_string(count) + " elements";
   GameLib::halt(__FILE__, __LINE__, message.c_str());
 }
 

@@ -44,7 +44,7 @@ public:
     if (entry.useCount == 0) {
       auto idle = mIdle.find(name);
       if (idle != mIdle.end()) {
-        entry.handle = idle->second.handle;  // the idle entry stays
+        entry.handle = idle->second.handle; // the idle entry stays
       } else {
         entry.handle = Traits::load(name);
       }

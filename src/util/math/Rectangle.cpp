@@ -112,8 +112,8 @@ void FreeSpaceList::subtract(const Rectangle& r) {
     purgeNull();
   }
   if (dropped > 0) {
-    GameLib::cout << "free-space list: " << maxEntries << " rectangles reached, " << dropped
-                  << " pieces dropped" << GameLib::endl;
+    GameLib::cout << "free-space list: " << maxEntries << " rectangles reached, " << dropped << " pieces dropped"
+                  << GameLib::endl;
   }
 }
 

@@ -4,9 +4,9 @@
 // Axis-aligned rectangles {min, max} (min <= max on both axes) and the
 // free-space list that talk balloons are placed into.
 
-#include "GameLib/Math/Vector2.h"
 #include "util/container/List.h"
 #include "util/math/PlaneGeometry.h"
+#include "GameLib/Math/Vector2.h"
 
 namespace Math {
 

@@ -69,9 +69,7 @@ void ServiceRegistry::missing(const char* name) {
   HALT(message.c_str());
 }
 
-ServiceRegistry* ServiceRegistry::current() {
-  return gCurrent;
-}
+ServiceRegistry* ServiceRegistry::current() { return gCurrent; }
 
 ServiceRegistry* ServiceRegistry::install(ServiceRegistry* registry) {
   ServiceRegistry* previous = gCurrent;

@@ -88,9 +88,7 @@ private:
 
   void add(int slot, const char* name, void* service, Deleter deleter);
   void remove(int slot);
-  void* lookup(int slot) const {
-    return slot < static_cast<int>(mBySlot.size()) ? mBySlot[slot] : nullptr;
-  }
+  void* lookup(int slot) const { return slot < static_cast<int>(mBySlot.size()) ? mBySlot[slot] : nullptr; }
   std::vector<Entry> mEntries; // in creation order
   std::vector<void*> mBySlot;  // service by slot, null when absent
 };

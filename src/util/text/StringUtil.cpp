@@ -229,4 +229,3 @@ void appendText(MyString& text, const char* cString) {
 MyString fromText(const char* cString) { return cString ? MyString(cString) : MyString(); }
 
 } // namespace StringUtil
-

@@ -14,7 +14,6 @@
 
 #include <string_view>
 
-
 namespace StringUtil {
 
 // Walks a text character by character by the rule above.

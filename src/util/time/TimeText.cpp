@@ -1,8 +1,8 @@
 #include "util/time/TimeText.h"
 #include "util/text/Cp932.h"
 
-#include "util/time/PlayTime.h"
 #include "util/text/StringUtil.h"
+#include "util/time/PlayTime.h"
 
 namespace StringUtil {
 

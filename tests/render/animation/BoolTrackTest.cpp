@@ -23,7 +23,8 @@ TEST(BoolTrackTest, ReadsAndEvaluates) {
       {"bool{1 5;}", 0, 2, {{0, true}, {7, true}}}, // one attribute: a constant, its length ignored
       {"bool{true 10;false 20;}",
        2,
-       7, {{0, true}, {9.9f, true}, {10, false}, {29.5f, false}, {30, true}, {45, false}, {-5, true}}},
+       7,
+       {{0, true}, {9.9f, true}, {10, false}, {29.5f, false}, {30, true}, {45, false}, {-5, true}}},
       {"bool{0 5;3 5;false;}", 3, 5, {{0, false}, {5, true}, {9.9f, true}, {10, false}, {12, false}}},
       // lengths summing to 0: the time is not wrapped and nothing matches
       {"bool{false 0;true 0;}", 2, 3, {{0, false}, {3, false}, {-1, false}}},

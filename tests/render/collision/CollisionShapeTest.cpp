@@ -1,8 +1,8 @@
 #include "render/collision/CollisionShape.h"
 
-#include "GameLib/Math/Functions.h"
 #include "render/collision/ShapeTestSupport.h"
 #include "support/HaltCatcher.h"
+#include "GameLib/Math/Functions.h"
 
 #include <gtest/gtest.h>
 

@@ -106,8 +106,8 @@ TEST(GridGeometryTest, CellOfAndRangesClampIntoTheGrid) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {-20, 0, {0, 0}}, {-15, 25, {0, 2}}, {0, 10, {2, 1}}, {19.9f, 29.9f, {3, 2}}, {500, -500, {3, 0}},
-      {-25, 5, {0, 0}}, {nan, 15, {0, 1}}, {inf, -inf, {0, 0}},
+      {-20, 0, {0, 0}},    {-15, 25, {0, 2}}, {0, 10, {2, 1}},   {19.9f, 29.9f, {3, 2}},
+      {500, -500, {3, 0}}, {-25, 5, {0, 0}},  {nan, 15, {0, 1}}, {inf, -inf, {0, 0}},
   };
   for (const Case& c : cases) {
     GridCellIndex cell{-1, -1};

@@ -1,8 +1,8 @@
 #ifndef QM_TESTS_BATTLE_SHAPETESTSUPPORT_H
 #define QM_TESTS_BATTLE_SHAPETESTSUPPORT_H
 
-#include "GameLib/Math/Vector2.h"
 #include "file/nml/NmlElement.h"
+#include "GameLib/Math/Vector2.h"
 
 #include <gtest/gtest.h>
 
