@@ -4,18 +4,16 @@
 // The definition lists and system resources that live for the whole run.
 // Created by Application after the front end, deleted before it. Each list
 // loads on first use from its file and is never changed afterwards; records
-// point into each other (an article's slave part into the Shell list).
-//
-// Lists held so far: stage "arc/data/stage/list.txt", foldingContainer
-// "arc/picture/foldingContainer/list.txt", shell "arc/data/shell.txt",
-// article "arc/data/article.txt", achievement "arc/data/achievement.txt",
-// wallpaper "arc/picture/wallpaper/list.txt" (container records like the
-// folding containers, so a "file" there also resolves under
-// "arc/picture/foldingContainer/": wallpapers are given by "path"). The
-// battlefield, sound, motion, drop and map-object lists join with their
-// records.
+// point into each other (Shells into the Shell, article and motion lists,
+// articles into the Shell list), and a list that a reader looks up while it
+// loads gives its records' final addresses. The wallpaper list holds
+// container records like the folding containers, so a "file" there also
+// resolves under "arc/picture/foldingContainer/": wallpapers are given by
+// "path".
 
 #include "data/definition/Article.h"
+#include "data/definition/DropTable.h"
+#include "data/definition/Motion.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
 #include "data/record/Achievements.h"
@@ -38,7 +36,9 @@ public:
   Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
   Database<Shell> shell{"arc/data/shell.txt"};
   Database<Article> article{"arc/data/article.txt"};
+  Database<Motion> motion{"arc/data/motion.txt", &Motion::readListMember};
   Database<Achievement> achievement{"arc/data/achievement.txt"};
+  Database<DropTable> drop{"arc/data/drop.txt"};
   Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
 
   // Between battles (and on a campaign's first pass): the folding-container

@@ -4,10 +4,13 @@
 #include "app/RootSequence.h"
 #include "data/SystemData.h"
 #include "input/InputState.h"
+#include "render/SceneRenderer.h"
+#include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
 #include "support/SampleData.h"
 #include "util/service/Services.h"
 
+#include "GameLib/FileIO/Manager.h"
 #include "GameLib/Input/Testing.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +29,27 @@ protected:
     folder = std::make_unique<QmTest::FreshFolder>();
     QmTest::copySampleLists();
     // A campaign's first pass gives back the on-request containers of the
-    // container and wallpaper lists (loading the lists, not the containers).
+    // container and wallpaper lists; the Shells name the sample containers.
     QmTest::copySampleLists({"arc/picture/wallpaper/list.txt"});
-    QmTest::writeText("arc/picture/foldingContainer/list.txt", "member{name a;file a;}\n");
+    QmTest::copySamplePictures();
     Testing::resetDevices();
     Testing::setKeysDown({});
+    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     services.create<InputState>();
+    services.create<ResourceManager>();
+    services.create<SceneRenderer>(800, 600);
     services.create<SystemData>();
   }
   void TearDown() override {
     services.destroy<RootSequence>();
     services.destroy<SystemData>();
+    services.destroy<SceneRenderer>();
+    services.destroy<ResourceManager>();
     services.destroy<InputState>();
     Testing::resetDevices();
+    // The pictures load on the loader thread: it stops (dropping reads still
+    // queued) before the folder goes.
+    GameLib::FileIO::restartManager({}, 1);
     folder.reset();
   }
   // One logic pass as Application runs it: input, then the flow.

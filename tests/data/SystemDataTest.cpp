@@ -33,8 +33,10 @@ protected:
     services.destroy<SystemData>();
     services.destroy<SceneRenderer>();
     services.destroy<ResourceManager>();
-    std::filesystem::current_path(home);
+    // The loader stops (dropping reads still queued) before the folder
+    // changes under it.
     GameServicesTest::TearDown();
+    std::filesystem::current_path(home);
   }
   std::filesystem::path home;
 };

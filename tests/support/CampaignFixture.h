@@ -1,16 +1,21 @@
 #ifndef QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
 #define QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
 
-// A game folder of its own with the sample game's lists, the definition
-// lists and the random generator: what a campaign needs.
+// A game folder of its own with the sample game's lists and pictures, the
+// definition lists (on the resource manager and the renderer, recording
+// backend) and the random generator: what a campaign needs.
 
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
+#include "render/SceneRenderer.h"
+#include "render/resource/ResourceManager.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+
+#include "GameLib/Graphics/Manager.h"
 
 namespace QmTest {
 
@@ -19,6 +24,10 @@ protected:
   void SetUp() override {
     GameServicesTest::SetUp();
     copySampleLists();
+    copySamplePictures();
+    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    services.create<ResourceManager>();
+    services.create<SceneRenderer>(800, 600);
     services.create<SystemData>();
     services.create<GameRandom>(GameRandom::clockSeed());
     SaveFile::setCurrentSlot(-1);

@@ -2,6 +2,7 @@
 #include "util/text/Cp932.h"
 
 #include "data/SystemData.h"
+#include "data/definition/DefinitionReading.h"
 #include "data/definition/Shell.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
@@ -9,27 +10,40 @@
 #include "util/text/StringUtil.h"
 
 void WeaponRank::read(const NmlElement& element) {
+  arts.resize(static_cast<std::size_t>(element.childCount("arts")));
+  std::size_t i = 0;
+  for (auto a = element.children("arts"); a; ++a) {
+    arts[i++].read(*a);
+  }
   const NmlAttribute* values = element.attribute("attack");
   const int count = values->valueCount();
   for (int d = 0; d < 5; ++d) {
     attack[d] = count == 1 ? values->getInt(0) : count == 5 ? values->getInt(d) : 0;
   }
+  if (element.childCount("recoil") > 0) {
+    recoil.read(*element.child("recoil"));
+  }
 }
 
 void Weapon::read(const NmlElement& element) {
   ranks.clear();
+  chargeEffects.clear();
   if (element.childCount("rank") == 0) {
     charge = false;
-    ranks.emplace_back();
-    ranks.back().read(element);
-    chargeEffectCount = 0;
+    ranks.resize(1);
+    ranks.front().read(element);
   } else {
     charge = true;
+    ranks.resize(static_cast<std::size_t>(element.childCount("rank")));
+    std::size_t i = 0;
     for (auto r = element.children("rank"); r; ++r) {
-      ranks.emplace_back();
-      ranks.back().read(*r);
+      ranks[i++].read(*r);
     }
-    chargeEffectCount = element.childCount("chargeEffect");
+    chargeEffects.resize(static_cast<std::size_t>(element.childCount("chargeEffect")));
+    i = 0;
+    for (auto c = element.children("chargeEffect"); c; ++c) {
+      chargeEffects[i++].read(*c);
+    }
   }
   reload = element.attribute("reload")->getInt(0);
   interval = element.attribute("interval")->getInt(0);
@@ -39,8 +53,7 @@ void Weapon::read(const NmlElement& element) {
 }
 
 void GeneratorParameter::read(const NmlElement& element) {
-  const MyString& shellName = RecordReading::requiredText(element, "shell");
-  shell = Services::require<SystemData>().shell.get(shellName.c_str());
+  shell = DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
   generateInterval = element.attribute("generateInterval")->getInt(0);
   generateNumber = element.attribute("generateNumber")->getInt(0);
   unitNumberMax = element.attribute("unitNumberMax")->getInt(0);

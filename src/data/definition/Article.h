@@ -7,14 +7,19 @@
 //
 //   member{ name; help;                 required; help wraps at 50 columns
 //           price; removable; unique;   optional (0, true, false)
-//           weapon{ reload; interval; number; user ネロ|マベ; attack a[,b,c,d,e];
-//                   or rank{attack ...}... for a charge weapon }
+//           weapon{ reload; interval; number; user ネロ|マベ;   required
+//                   arts{...}... attack a|a,b,c,d,e; recoil{motion};
+//                     the weapon's only rank, or for a charge weapon
+//                   rank{arts{}... attack; recoil{}}... chargeEffect{arts}... }
 //           or slave{ shell; generateInterval; generateNumber; unitNumberMax;
 //                     nonActiveLimit } }
 //
-// The weapon's arts, recoil motions and charge effects are read by the
-// battle's firing code.
+// attack takes one value for every difficulty or five, one per difficulty;
+// another count leaves it 0. A slave's Shell the list lacks is null (its
+// generator member creates nothing).
 
+#include "data/definition/Arts.h"
+#include "data/definition/Motion.h"
 #include "util/container/MyString.h"
 
 #include <memory>
@@ -24,7 +29,9 @@ class NmlElement;
 class Shell;
 
 struct WeaponRank {
-  int attack[5] = {0, 0, 0, 0, 0}; // by difficulty
+  std::vector<Arts> arts;
+  int attack[5] = {0, 0, 0, 0, 0}; // by difficulty: the children's attack bonus
+  Motion recoil;                   // played on the player when the rank fires
 
   void read(const NmlElement& element);
 };
@@ -33,10 +40,10 @@ struct Weapon {
   std::vector<WeaponRank> ranks;
   int reload = 0;
   int interval = 0;
-  int number = 0; // ammo per load; 0 = unlimited
-  int user = -1;  // 0 ネロ, 1 マベ, -1 neither
-  bool charge = false;
-  int chargeEffectCount = 0;
+  int number = 0;                  // ammo per load; 0 = unlimited
+  int user = -1;                   // 0 ネロ, 1 マベ, -1 neither
+  bool charge = false;             // one rank per charge level
+  std::vector<Arts> chargeEffects; // fired while charging, one per level
 
   void read(const NmlElement& element);
 };

@@ -45,7 +45,7 @@ const Shell* PlayerSlot::shell() const {
   }
   Database<Shell>& shells = Services::require<SystemData>().shell;
   const Shell* found = shells.get(name);
-  if (!found || !found->player()) {
+  if (!found || !found->player) {
     const MyString message = shells.path() + ": the character \"" + name + "\" with a player{} record is required";
     HALT(message.c_str());
   }
@@ -58,7 +58,7 @@ int PlayerSlot::maxHPBonus(int extraLevels) const {
     return 0;
   }
   const double levels = static_cast<double>(level) + extraLevels;
-  return Math::truncate(static_cast<float>(levels * definition->player()->coefficientHP));
+  return Math::truncate(static_cast<float>(levels * definition->player->coefficientHP));
 }
 
 int PlayerSlot::maxHP() const {
