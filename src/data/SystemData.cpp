@@ -1,5 +1,6 @@
 #include "data/SystemData.h"
 
+#include "render/container/Model.h"
 #include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
@@ -46,6 +47,20 @@ void SystemData::releaseBattleResources() {
   // The sound list's waves are unloaded here too once it has its records.
   ++mReleaseCount;
 }
+
+SystemResources::SystemResources() {
+  mNumbers.load("arc/system/number.txt");
+  static const char* const numberNames[numberCount] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "miss"};
+  for (int i = 0; i < numberCount; ++i) {
+    mNumberModels[i] = mNumbers.model(numberNames[i]);
+  }
+  mCursor.load("arc/system/cursor.txt");
+  mRect.load("arc/system/rect.txt");
+  mGauge.load("arc/system/gauge.txt");
+  mFrameParameter.read("arc/system/frameParameter.txt");
+}
+
+SystemResources::~SystemResources() = default;
 
 void SystemResources::playCursorOk() { playSystemSound("cursorOk"); }
 

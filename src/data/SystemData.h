@@ -10,6 +10,11 @@
 // container records like the folding containers, so a "file" there also
 // resolves under "arc/picture/foldingContainer/": wallpapers are given by
 // "path".
+//
+// SystemResources loads at once: the menu cursor "arc/system/cursor.txt",
+// the rectangle "arc/system/rect.txt", the digits of "arc/system/number.txt"
+// (models "0".."9" and "miss", each null when the file lacks it), the bars
+// "arc/system/gauge.txt" and the window frame "arc/system/frameParameter.txt".
 
 #include "data/definition/Article.h"
 #include "data/definition/DropTable.h"
@@ -18,9 +23,48 @@
 #include "data/definition/Stage.h"
 #include "data/record/Achievements.h"
 #include "file/list/Database.h"
+#include "render/container/Container.h"
 #include "render/container/FoldingContainer.h"
+#include "render/picture/FrameParameter.h"
+#include "render/picture/Gauge.h"
 
 #include <string>
+
+class Model;
+
+// The pictures and sounds every screen shares.
+class SystemResources {
+public:
+  static constexpr int numberCount = 11; // "0".."9", then "miss"
+
+  SystemResources();
+  ~SystemResources();
+  SystemResources(const SystemResources&) = delete;
+  SystemResources& operator=(const SystemResources&) = delete;
+
+  const Container& cursor() const { return mCursor; }
+  const Container& rect() const { return mRect; }
+  const Container& numbers() const { return mNumbers; }
+  // The digit model of 0..9, or "miss" at 10; null when the file lacks it.
+  Model* number(int i) const { return i >= 0 && i < numberCount ? mNumberModels[i] : nullptr; }
+  const Gauge& gauge() const { return mGauge; }
+  const FrameParameter& frameParameter() const { return mFrameParameter; }
+
+  // The system sounds every screen plays.
+  static void playCursorOk();
+  static void playCursorCancel();
+  static void playSaved();
+  // The name of the system sound asked for last ("" before any).
+  static const std::string& lastRequested();
+
+private:
+  Container mNumbers;
+  Model* mNumberModels[numberCount] = {};
+  Container mCursor;
+  Container mRect;
+  Gauge mGauge;
+  FrameParameter mFrameParameter;
+};
 
 class SystemData {
 public:
@@ -40,6 +84,7 @@ public:
   Database<Achievement> achievement{"arc/data/achievement.txt"};
   Database<DropTable> drop{"arc/data/drop.txt"};
   Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
+  SystemResources resources;
 
   // Between battles (and on a campaign's first pass): the folding-container
   // list, then the wallpaper list, each loaded first when it is not, gives
@@ -55,16 +100,6 @@ public:
 
 private:
   int mReleaseCount = 0;
-};
-
-// The system sounds every screen plays.
-class SystemResources {
-public:
-  static void playCursorOk();
-  static void playCursorCancel();
-  static void playSaved();
-  // The name of the system sound asked for last ("" before any).
-  static const std::string& lastRequested();
 };
 
 #endif

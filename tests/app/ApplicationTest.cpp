@@ -18,6 +18,7 @@
 #include "util/service/Services.h"
 #include "util/time/FrameCounter.h"
 
+#include "GameLib/FileIO/Manager.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Recording.h"
 
@@ -74,6 +75,8 @@ protected:
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     // The music player reads its track table at start.
     QmTest::copySampleLists({"bgm/bgm.txt"});
+    // The definition lists load the system pictures at start.
+    QmTest::copySamplePictures();
     Testing::resetDevices();
     Testing::setKeysDown({});
     services.create<InputState>();
@@ -83,6 +86,9 @@ protected:
     application.reset();
     services.destroyAll();
     Testing::resetDevices();
+    // The pictures load on the loader thread: it stops (dropping reads still
+    // queued) before the folder goes.
+    GameLib::FileIO::restartManager({}, 1);
   }
   void start() {
     application = std::make_unique<Application>(services, 1u);

@@ -29,7 +29,8 @@ protected:
     folder = std::make_unique<QmTest::FreshFolder>();
     QmTest::copySampleLists();
     // A campaign's first pass gives back the on-request containers of the
-    // container and wallpaper lists; the Shells name the sample containers.
+    // container and wallpaper lists; the Shells name the sample containers,
+    // and the definition lists load the system pictures.
     QmTest::copySampleLists({"arc/picture/wallpaper/list.txt"});
     QmTest::copySamplePictures();
     Testing::resetDevices();

@@ -1,8 +1,9 @@
 #ifndef QM_TESTS_DATA_DEFINITIONTESTSUPPORT_H
 #define QM_TESTS_DATA_DEFINITIONTESTSUPPORT_H
 
-// Definition-list tests: a game folder of its own, the resource manager and
-// the renderer on the recording backend, the random generator, and a folding
+// Definition-list tests: a game folder of its own with the system pictures
+// (SystemData loads them when it is made), the resource manager and the
+// renderer on the recording backend, the random generator, and a folding
 // container "box" with the models "stand" and "other". Each test writes its
 // lists, then makes the definition lists with data().
 
@@ -25,6 +26,7 @@ class DefinitionFixture : public GameServicesTest {
 protected:
   void SetUp() override {
     GameServicesTest::SetUp();
+    copyGameFiles({"arc/system", "arc/picture/white.tga"});
     writeDiskFile("arc/picture/foldingContainer/list.txt", "member{name box;file box;}\n");
     writeDiskFile("arc/picture/foldingContainer/box.txt", "model{name stand;}\nmodel{name other;}\n");
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);

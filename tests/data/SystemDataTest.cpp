@@ -6,6 +6,7 @@
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
+#include "support/SampleData.h"
 
 #include "GameLib/Graphics/Manager.h"
 
@@ -25,6 +26,8 @@ protected:
   void SetUp() override {
     home = std::filesystem::current_path();
     GameServicesTest::SetUp();
+    // SystemData loads the system pictures when it is made.
+    QmTest::copyGameFiles({"arc/system", "arc/picture/white.tga"});
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
@@ -111,6 +114,58 @@ TEST_F(SystemDataTest, TheSampleListsLoadAtTheFirstRelease) {
   ASSERT_GT(wallpaper->container()->models().count(), 0);
   EXPECT_EQ(wallpaper->container()->models().at(0)->batches().size(), 1u);
   services.destroy<SystemData>(); // the containers go while the manager exists
+}
+
+// The system pictures load with the lists: the digits (a name the file
+// lacks is null), the cursor, the rectangle, the four bars and the frame's
+// nine pieces with its sizes.
+TEST_F(SystemDataTest, SystemResourcesLoadTheSystemPicturesAtOnce) {
+  std::filesystem::current_path(QM_GAME_DIR);
+  services.create<SystemData>();
+  const SystemResources& resources = Services::require<SystemData>().resources;
+  for (int i = 0; i < SystemResources::numberCount; ++i) {
+    EXPECT_NE(resources.number(i), nullptr) << i;
+  }
+  EXPECT_EQ(resources.number(11), nullptr);
+  EXPECT_EQ(resources.number(-1), nullptr);
+  ASSERT_FALSE(resources.cursor().isEmpty());
+  EXPECT_GT(resources.cursor()->batches().count(), 0);
+  ASSERT_FALSE(resources.rect().isEmpty());
+  EXPECT_GT(resources.rect()->batches().count(), 0);
+  const Gauge& gauge = resources.gauge();
+  EXPECT_TRUE(gauge.bar1 && gauge.bar2 && gauge.frame1 && gauge.frame2);
+  const FrameParameter& frame = resources.frameParameter();
+  EXPECT_EQ(frame.size.x, 16.f);
+  EXPECT_EQ(frame.size.y, 16.f);
+  EXPECT_EQ(frame.padding.x, 8.f);
+  ASSERT_FALSE(frame.container.isEmpty());
+  EXPECT_EQ(frame.container->batches().count(), 9);
+  services.destroy<SystemData>();
+}
+
+TEST_F(SystemDataTest, SystemPicturesReadTheirOwnFormsAndHaltOnBadSizes) {
+  writeDiskFile("arc/system/number.txt", "model{name 0;}\nmodel{name 7;}\n");
+  writeDiskFile("arc/system/boxes/frame.txt", "batch{name a;}\n");
+  writeDiskFile("arc/system/frameParameter.txt", "path arc/system/boxes/frame.txt;size 8,4;padding 2,3;\n");
+  writeDiskFile("arc/system/gauge.txt", "batch{name bar2;}\n");
+  services.create<SystemData>();
+  const SystemResources& resources = Services::require<SystemData>().resources;
+  EXPECT_NE(resources.number(0), nullptr);
+  EXPECT_EQ(resources.number(1), nullptr);
+  EXPECT_NE(resources.number(7), nullptr);
+  EXPECT_EQ(resources.number(10), nullptr); // no "miss"
+  EXPECT_EQ(resources.frameParameter().size.y, 4.f);
+  EXPECT_EQ(resources.frameParameter().padding.y, 3.f);
+  EXPECT_EQ(resources.frameParameter().container->batches().count(), 1);
+  EXPECT_EQ(resources.gauge().bar1, nullptr);
+  EXPECT_NE(resources.gauge().bar2, nullptr);
+  services.destroy<SystemData>();
+
+  // The frame stretches its edges by box size / size: a size of 0 halts.
+  writeDiskFile("arc/system/frameParameter.txt", "file boxes/frame.txt;size 8,0;padding 2,3;\n");
+  const std::string message = QmTest::haltMessageOf([&] { services.create<SystemData>(); });
+  EXPECT_NE(message.find("arc/system/frameParameter.txt"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"size\""), std::string::npos) << message;
 }
 
 } // namespace
