@@ -7,13 +7,14 @@
 // point into each other (an article's slave part into the Shell list).
 //
 // Lists held so far: stage "arc/data/stage/list.txt", foldingContainer
-// "arc/picture/foldingContainer/list.txt", shell "arc/data/shell.txt",
+// "arc/picture/foldingContainer/list.txt", sound "arc/sound/list.txt" (its
+// "file" names under "arc/sound/"), shell "arc/data/shell.txt",
 // article "arc/data/article.txt", achievement "arc/data/achievement.txt",
 // wallpaper "arc/picture/wallpaper/list.txt" (container records like the
 // folding containers, so a "file" there also resolves under
 // "arc/picture/foldingContainer/": wallpapers are given by "path"). The
-// battlefield, sound, motion, drop and map-object lists join with their
-// records.
+// battlefield, motion, drop and map-object lists join with their records.
+// The system resources (the system sounds) load when SystemData is made.
 
 #include "data/definition/Article.h"
 #include "data/definition/Shell.h"
@@ -21,8 +22,31 @@
 #include "data/record/Achievements.h"
 #include "file/list/Database.h"
 #include "render/container/FoldingContainer.h"
+#include "sound/SoundEffect.h"
+#include "sound/SoundList.h"
 
 #include <string>
+
+// The system sounds every screen plays, "arc/system/sound/list.txt".
+class SystemResources {
+public:
+  static constexpr const char* soundListPath = "arc/system/sound/list.txt";
+
+  // Loads the system sound list.
+  SystemResources();
+  SystemResources(const SystemResources&) = delete;
+  SystemResources& operator=(const SystemResources&) = delete;
+
+  SoundList sounds;
+
+  // SoundList::play of "cursorOk", "cursorCancel" and "saved" of the running
+  // SystemData (a name the list lacks, or no SystemData, plays nothing).
+  static void playCursorOk();
+  static void playCursorCancel();
+  static void playSaved();
+  // The name of the system sound asked for last ("" before any).
+  static const std::string& lastRequested();
+};
 
 class SystemData {
 public:
@@ -36,35 +60,29 @@ public:
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
   Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
+  Database<SoundEffect> sound{"arc/sound/list.txt", &SoundEffect::readMainListMember};
   Database<Shell> shell{"arc/data/shell.txt"};
   Database<Article> article{"arc/data/article.txt"};
   Database<Achievement> achievement{"arc/data/achievement.txt"};
   Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
+  SystemResources resources;
 
   // Between battles (and on a campaign's first pass): the folding-container
   // list, then the wallpaper list, each loaded first when it is not, gives
   // back the containers of its records that load on request; they load
-  // again on their next use.
+  // again on their next use. Then every effect of the sound list (loaded
+  // first too) gives back its wave, acquired again by its next play.
   void releaseBattleResources();
   int releaseCount() const { return mReleaseCount; }
 
-  // Plays a sound effect of the main sound list "arc/sound/list.txt".
+  // SoundEffect::play at full scale of an effect of the running SystemData's
+  // sound list. A name the list lacks plays nothing; it is reported once.
   static void playSound(const char* name);
   // The name of the sound effect asked for last ("" before any).
   static const std::string& lastSoundRequested();
 
 private:
   int mReleaseCount = 0;
-};
-
-// The system sounds every screen plays.
-class SystemResources {
-public:
-  static void playCursorOk();
-  static void playCursorCancel();
-  static void playSaved();
-  // The name of the system sound asked for last ("" before any).
-  static const std::string& lastRequested();
 };
 
 #endif

@@ -72,8 +72,10 @@ class ApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    // The music player reads its track table at start.
+    // The music player reads its track table at start, the system data its
+    // system sounds.
     QmTest::copySampleLists({"bgm/bgm.txt"});
+    QmTest::copySampleSounds();
     Testing::resetDevices();
     Testing::setKeysDown({});
     services.create<InputState>();

@@ -6,6 +6,7 @@
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
 #include "support/HaltCatcher.h"
+#include "support/SampleData.h"
 
 #include "GameLib/Graphics/Manager.h"
 
@@ -26,6 +27,7 @@ protected:
     home = std::filesystem::current_path();
     GameServicesTest::SetUp();
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    QmTest::copySampleLists({"arc/system/sound/list.txt", "arc/sound/list.txt", "arc/sound/battle.txt"});
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
   }

@@ -2,12 +2,15 @@
 #define QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
 
 // A game folder of its own with the sample game's lists, the definition
-// lists and the random generator: what a campaign needs.
+// lists, the random generator, and the wave cache and voice queue that its
+// sounds play through: what a campaign needs.
 
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
+#include "render/resource/ResourceManager.h"
+#include "sound/SoundEffectQueue.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
@@ -19,6 +22,9 @@ protected:
   void SetUp() override {
     GameServicesTest::SetUp();
     copySampleLists();
+    copySampleSounds();
+    services.create<ResourceManager>();
+    services.create<SoundEffectQueue>();
     services.create<SystemData>();
     services.create<GameRandom>(GameRandom::clockSeed());
     SaveFile::setCurrentSlot(-1);
