@@ -110,7 +110,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   ASSERT_NE(services.find<GameRandom>(), nullptr);
   EXPECT_EQ(services.require<GameRandom>().seed(), 1u);
   ASSERT_NE(services.find<BGM>(), nullptr);
-  EXPECT_EQ(services.require<BGM>().entryCount(), 3); // the sample track table
+  EXPECT_EQ(services.require<BGM>().entryCount(), 4); // the sample track table
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);
