@@ -92,7 +92,12 @@ long long OggStream::sampleCount() const {
 
 double OggStream::length() const { return mOpened ? ov_time_total(const_cast<OggVorbis_File*>(&mFile), -1) : 0.0; }
 
-double OggStream::time() const { return mOpened ? ov_time_tell(const_cast<OggVorbis_File*>(&mFile)) : 0.0; }
+double OggStream::time() const {
+  // Not ov_time_tell: on a damaged stream whose position lies before every
+  // link it reads before its table of links.
+  const ogg_int64_t position = mOpened ? ov_pcm_tell(const_cast<OggVorbis_File*>(&mFile)) : -1;
+  return position < 0 || mRate <= 0 ? 0.0 : static_cast<double>(position) / mRate;
+}
 
 long long OggStream::sampleOfTime(double seconds) const {
   const double sample = seconds * mRate;

@@ -62,7 +62,8 @@ public:
   // The whole track and the read position in PCM bytes; -1 when unknown.
   long long endBytes() const;
   long long positionBytes() const;
-  // Seconds: the track's length and the decoder's position (0 when not open).
+  // Seconds: the track's length and the decoder's position (the sample
+  // position at the first stream's rate; 0 when not open).
   double length() const;
   double time() const;
   // The sample frame nearest to a time in seconds (0 when not open).
