@@ -176,17 +176,18 @@ public:
   DiskDevice(const DiskDevice&) = delete;
   DiskDevice& operator=(const DiskDevice&) = delete;
 
+  // Frames the device has written so far.
+  std::size_t frames() const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fileName, error);
+    return error ? 0 : static_cast<std::size_t>(size / 4);
+  }
   // Waits (at most 30 s) until the device has written that many frames.
-  bool waitForFrames(std::size_t frames) const {
-    for (int i = 0; i < 3000; ++i) {
-      std::error_code error;
-      const auto size = std::filesystem::file_size(fileName, error);
-      if (!error && size >= frames * 4) {
-        return true;
-      }
+  bool waitForFrames(std::size_t count) const {
+    for (int i = 0; i < 3000 && frames() < count; ++i) {
       GameLib::Threading::sleep(10);
     }
-    return false;
+    return frames() >= count;
   }
   // Closes the device; its output's left channel.
   Samples stop() {

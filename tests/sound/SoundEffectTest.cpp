@@ -348,7 +348,7 @@ TEST_F(SoundEffectTest, TheDeviceOutputFollowsTheVolumeAndTheInterval) {
   for (int i = 0; i < 5000 && effect.isSounding(); ++i) {
     GameLib::Threading::sleep(1);
   }
-  ASSERT_TRUE(device.waitForFrames(1));
+  ASSERT_TRUE(device.waitForFrames(device.frames() + 4096)); // the last burst is in the file
   const Samples out = device.stop();
   const int level = static_cast<int>(std::lround(1000 * std::pow(10.0, -12 / 20.0)));
   int bursts = 0;
