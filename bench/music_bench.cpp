@@ -153,7 +153,7 @@ BENCHMARK(bareLoop)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-// Prints as usual and ends with the ratio of the two median times (seven
+// Prints as usual and ends with the ratio of the two median processor times (seven
 // repetitions each: the machine is shared).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -161,7 +161,7 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }
   }
