@@ -13,12 +13,15 @@ namespace {
 std::string gLastRequested;
 std::string gLastSoundRequested;
 
-// A name the system sound list lacks plays nothing; it is reported once.
 void playSystemSound(const char* name) {
   gLastRequested = name;
+  if (SystemData* data = Services::find<SystemData>()) {
+    data->resources.sounds.play(name);
+    return;
+  }
   static std::set<std::string> reported;
   if (reported.insert(name).second) {
-    GameLib::cout << "arc/system/sound/list.txt: no sound \"" << name << "\" (no system sound list loaded)"
+    GameLib::cout << SystemResources::soundListPath << ": no sound \"" << name << "\" (no system data running)"
                   << GameLib::endl;
   }
 }
@@ -26,12 +29,15 @@ void playSystemSound(const char* name) {
 } // namespace
 
 void SystemData::playSound(const char* name) {
-  // The main sound list joins with its records; until then a request is
-  // recorded and reported once per name, as a name the list lacks would be.
   gLastSoundRequested = name;
+  SystemData* data = Services::find<SystemData>();
+  if (SoundEffect* effect = data ? data->sound.get(name) : nullptr) {
+    effect->play(1.f);
+    return;
+  }
   static std::set<std::string> reported;
   if (reported.insert(name).second) {
-    GameLib::cout << "arc/sound/list.txt: no sound \"" << name << "\" (no sound list loaded)" << GameLib::endl;
+    GameLib::cout << "arc/sound/list.txt: no sound \"" << name << "\"; nothing plays" << GameLib::endl;
   }
 }
 
@@ -44,11 +50,15 @@ void SystemData::releaseBattleResources() {
       list->at(i).unloadIfOnRequest();
     }
   }
-  // The sound list's waves are unloaded here too once it has its records.
+  const int sounds = sound.count();
+  for (int i = 0; i < sounds; ++i) {
+    sound.at(i).unload();
+  }
   ++mReleaseCount;
 }
 
 SystemResources::SystemResources() {
+  sounds.load(soundListPath);
   mNumbers.load("arc/system/number.txt");
   static const char* const numberNames[numberCount] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "miss"};
   for (int i = 0; i < numberCount; ++i) {

@@ -11,10 +11,13 @@
 // resolves under "arc/picture/foldingContainer/": wallpapers are given by
 // "path".
 //
-// SystemResources loads at once: the menu cursor "arc/system/cursor.txt",
-// the rectangle "arc/system/rect.txt", the digits of "arc/system/number.txt"
+// SystemResources loads at once: the system sounds
+// "arc/system/sound/list.txt", the menu cursor "arc/system/cursor.txt", the
+// rectangle "arc/system/rect.txt", the digits of "arc/system/number.txt"
 // (models "0".."9" and "miss", each null when the file lacks it), the bars
 // "arc/system/gauge.txt" and the window frame "arc/system/frameParameter.txt".
+// The main sound list "arc/sound/list.txt" names its files under
+// "arc/sound/".
 
 #include "data/definition/Article.h"
 #include "data/definition/DropTable.h"
@@ -27,6 +30,8 @@
 #include "render/container/FoldingContainer.h"
 #include "render/picture/FrameParameter.h"
 #include "render/picture/Gauge.h"
+#include "sound/SoundEffect.h"
+#include "sound/SoundList.h"
 
 #include <string>
 
@@ -36,6 +41,7 @@ class Model;
 class SystemResources {
 public:
   static constexpr int numberCount = 11; // "0".."9", then "miss"
+  static constexpr const char* soundListPath = "arc/system/sound/list.txt";
 
   SystemResources();
   ~SystemResources();
@@ -50,7 +56,10 @@ public:
   const Gauge& gauge() const { return mGauge; }
   const FrameParameter& frameParameter() const { return mFrameParameter; }
 
-  // The system sounds every screen plays.
+  SoundList sounds;
+
+  // SoundList::play of "cursorOk", "cursorCancel" and "saved" of the running
+  // SystemData (a name the list lacks, or no SystemData, plays nothing).
   static void playCursorOk();
   static void playCursorCancel();
   static void playSaved();
@@ -78,6 +87,7 @@ public:
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
   Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
+  Database<SoundEffect> sound{"arc/sound/list.txt", &SoundEffect::readMainListMember};
   Database<Shell> shell{"arc/data/shell.txt"};
   Database<Article> article{"arc/data/article.txt"};
   Database<Motion> motion{"arc/data/motion.txt", &Motion::readListMember};
@@ -89,11 +99,13 @@ public:
   // Between battles (and on a campaign's first pass): the folding-container
   // list, then the wallpaper list, each loaded first when it is not, gives
   // back the containers of its records that load on request; they load
-  // again on their next use.
+  // again on their next use. Then every effect of the sound list (loaded
+  // first too) gives back its wave, acquired again by its next play.
   void releaseBattleResources();
   int releaseCount() const { return mReleaseCount; }
 
-  // Plays a sound effect of the main sound list "arc/sound/list.txt".
+  // SoundEffect::play at full scale of an effect of the running SystemData's
+  // sound list. A name the list lacks plays nothing; it is reported once.
   static void playSound(const char* name);
   // The name of the sound effect asked for last ("" before any).
   static const std::string& lastSoundRequested();

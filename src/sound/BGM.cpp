@@ -1,5 +1,7 @@
 #include "sound/BGM.h"
 
+#include "sound/OggBGM.h"
+
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
 
@@ -9,9 +11,7 @@
 
 BGM* BGM::create(bool musicOn) {
   if (musicOn) {
-    // The streamed player is not part of this build yet: music stays silent,
-    // but the track table is read and every request goes through it.
-    GameLib::cout << "BGM: streamed music is not available yet; playing none" << GameLib::endl;
+    return new OggBGM();
   }
   return new DummyBGM();
 }

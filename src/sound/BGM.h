@@ -1,8 +1,8 @@
 #ifndef QM_SOUND_BGM_H
 #define QM_SOUND_BGM_H
 
-// The global music player: the streamed player (OggBGM), or the silent
-// DummyBGM when the "BGM" setting is 0. Both read the track table
+// The global music player: the streamed player (OggBGM, OggBGM.h), or the
+// silent DummyBGM when the "BGM" setting is 0. Both read the track table
 // "bgm/bgm.txt" when they are made, whatever the setting: one child element
 // of the root per track, named after the track, in play-list order:
 //   タイトル{file タイトル; loop 2.0; crossFade 0.05; volume 0.8;}
@@ -74,9 +74,8 @@ private:
   Bimap mNames;
 };
 
-// Plays nothing; used when music is switched off, and also when it is on
-// while this build has no streamed player. It keeps the volume and the track
-// last asked for, so that what the game requested can be seen.
+// Plays nothing; used when music is switched off. It keeps the volume and
+// the track last asked for, so that what the game requested can be seen.
 class DummyBGM : public BGM {
 public:
   explicit DummyBGM(const char* tablePath = BGM::listPath);

@@ -73,10 +73,12 @@ class ApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    // The music player reads its track table at start.
+    // The music player reads its track table at start, the system data its
+    // system sounds.
     QmTest::copySampleLists({"bgm/bgm.txt"});
-    // The definition lists load the system pictures at start.
+    // The definition lists load the system pictures and sounds at start.
     QmTest::copySamplePictures();
+    QmTest::copySampleSounds();
     Testing::resetDevices();
     Testing::setKeysDown({});
     services.create<InputState>();
@@ -114,7 +116,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   ASSERT_NE(services.find<GameRandom>(), nullptr);
   EXPECT_EQ(services.require<GameRandom>().seed(), 1u);
   ASSERT_NE(services.find<BGM>(), nullptr);
-  EXPECT_EQ(services.require<BGM>().entryCount(), 3); // the sample track table
+  EXPECT_EQ(services.require<BGM>().entryCount(), 4); // the sample track table
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);

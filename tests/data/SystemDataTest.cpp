@@ -29,6 +29,7 @@ protected:
     // SystemData loads the system pictures when it is made.
     QmTest::copyGameFiles({"arc/system", "arc/picture/white.tga"});
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    QmTest::copySampleLists({"arc/system/sound/list.txt", "arc/sound/list.txt", "arc/sound/battle.txt"});
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
   }

@@ -139,8 +139,9 @@ TEST_F(BGMTest, TheSampleTableMatchesTheGeneratedTracks) {
   struct Track {
     const char* name;
     double seconds, loop;
-  } tracks[] = {{"タイトル"_sj, 18.0, 2.0}, {"インターミッション"_sj, 12.0, 2.4}, {"湿原"_sj, 16.0, 3.2}};
-  EXPECT_EQ(bgm.entryCount(), 3);
+  } tracks[] = {
+      {"タイトル"_sj, 18.0, 2.0}, {"インターミッション"_sj, 12.0, 2.4}, {"湿原"_sj, 16.0, 3.2}, {"会話"_sj, 15.0, 3.0}};
+  EXPECT_EQ(bgm.entryCount(), 4);
   for (const Track& t : tracks) {
     const BGMEntry* entry = bgm.findEntry(t.name);
     ASSERT_NE(entry, nullptr) << t.name;

@@ -1,9 +1,10 @@
 #ifndef QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
 #define QM_TESTS_SUPPORT_CAMPAIGNFIXTURE_H
 
-// A game folder of its own with the sample game's lists and pictures, the
-// definition lists (on the resource manager and the renderer, recording
-// backend) and the random generator: what a campaign needs.
+// A game folder of its own with the sample game's lists, pictures and
+// sounds, the definition lists (on the resource manager and the renderer,
+// recording backend), the random generator, and the voice queue its sounds
+// play through: what a campaign needs.
 
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
@@ -11,6 +12,7 @@
 #include "data/save/SaveFile.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
+#include "sound/SoundEffectQueue.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
@@ -25,9 +27,11 @@ protected:
     GameServicesTest::SetUp();
     copySampleLists();
     copySamplePictures();
+    copySampleSounds();
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
+    services.create<SoundEffectQueue>();
     services.create<SystemData>();
     services.create<GameRandom>(GameRandom::clockSeed());
     SaveFile::setCurrentSlot(-1);

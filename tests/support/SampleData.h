@@ -11,10 +11,11 @@
 
 namespace QmTest {
 
-inline void copySampleLists(std::initializer_list<const char*> names = {"arc/data/flag.txt", "arc/data/achievement.txt",
-                                                                        "arc/data/article.txt", "arc/data/shell.txt",
-                                                                        "arc/data/motion.txt", "arc/data/drop.txt",
-                                                                        "arc/data/stage/list.txt"}) {
+inline void copySampleLists(std::initializer_list<const char*> names = {
+                                "arc/data/flag.txt", "arc/data/achievement.txt", "arc/data/article.txt",
+                                "arc/data/shell.txt", "arc/data/motion.txt", "arc/data/drop.txt",
+                                "arc/data/stage/list.txt", "arc/system/sound/list.txt", "arc/sound/list.txt",
+                                "arc/sound/battle.txt"}) {
   const std::filesystem::path source = std::filesystem::path(QM_SOURCE_DIR) / "data" / "game";
   for (const char* name : names) {
     const std::filesystem::path target(name);
@@ -41,6 +42,10 @@ inline void copyGameFiles(std::initializer_list<const char*> names) {
 inline void copySamplePictures() {
   copyGameFiles({"arc/system", "arc/picture/white.tga", "arc/picture/foldingContainer"});
 }
+
+// The sample game's sound folders as the build assembled them (the lists
+// with their generated waves).
+inline void copySampleSounds() { copyGameFiles({"arc/system/sound", "arc/sound"}); }
 
 } // namespace QmTest
 

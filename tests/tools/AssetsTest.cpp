@@ -194,6 +194,7 @@ const TrackCase tracks[] = {
     {u8"タイトル", 18.0, 2.0},
     {u8"インターミッション", 12.0, 2.4},
     {u8"湿原", 16.0, 3.2},
+    {u8"会話", 15.0, 3.0},
 };
 
 TEST(AssetsTest, MusicTracksDecodeWithTheirLengthAndLoopPoint) {
