@@ -6,16 +6,19 @@
 // loads on first use from its file and is never changed afterwards; records
 // point into each other (an article's slave part into the Shell list).
 //
-// Lists held so far: stage "arc/data/stage/list.txt", foldingContainer
+// Lists held so far: stage "arc/data/stage/list.txt", battlefield
+// "arc/data/battlefield/list.txt", foldingContainer
 // "arc/picture/foldingContainer/list.txt", shell "arc/data/shell.txt",
 // article "arc/data/article.txt", achievement "arc/data/achievement.txt",
 // wallpaper "arc/picture/wallpaper/list.txt" (container records like the
 // folding containers, so a "file" there also resolves under
-// "arc/picture/foldingContainer/": wallpapers are given by "path"). The
-// battlefield, sound, motion, drop and map-object lists join with their
-// records.
+// "arc/picture/foldingContainer/": wallpapers are given by "path"),
+// mapObject "arc/picture/mapObject/list.txt". The sound, motion and drop
+// lists join with their records.
 
 #include "data/definition/Article.h"
+#include "data/definition/Battlefield.h"
+#include "data/definition/MapObject.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
 #include "data/record/Achievements.h"
@@ -35,11 +38,13 @@ public:
 
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
+  Database<Battlefield> battlefield{"arc/data/battlefield/list.txt"};
   Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
   Database<Shell> shell{"arc/data/shell.txt"};
   Database<Article> article{"arc/data/article.txt"};
   Database<Achievement> achievement{"arc/data/achievement.txt"};
   Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
+  Database<MapObject> mapObject{"arc/picture/mapObject/list.txt"};
 
   // Between battles (and on a campaign's first pass): the folding-container
   // list, then the wallpaper list, each loaded first when it is not, gives
