@@ -12,6 +12,7 @@ namespace {
 
 using GameLib::Math::Vector2;
 using Map2D::HalfCell;
+using Map2D::RouteCosts;
 using Map2D::RouteMap;
 using Map2D::RoutePath;
 
@@ -192,6 +193,38 @@ TEST(RouteMapTest, ARouteRunsFromStartToTargetThroughTheGap) {
   routes.build(attributesFromArt(art), "t");
   EXPECT_EQ(routes.route(target, HalfCell{0, 23}, path), 0);
   EXPECT_EQ(path.length, 0);
+}
+
+TEST(RouteMapTest, FloodsOfLargeGridsKeepTheirMarksInSixteenBitsOrThirtyTwo) {
+  // 190 x 180 half cells: past 32768, so the flood runs with 32-bit marks.
+  Map2D::RouteCosts costs;
+  costs.resize(190, 180);
+  for (int a = 0; a < 190; ++a) {
+    for (int b = 0; b < 180; ++b) {
+      costs.set(a, b, a == 100 && b > 20 ? RouteCosts::blocked : (a + b) % 3 == 0 ? 2 : 1);
+    }
+  }
+  Map2D::RouteFlood flood(costs);
+  flood.run(RouteMap::floodReach, 150, 10);
+  std::vector<std::uint32_t> marks;
+  for (int i = 0; i < costs.cellCount(); i += 97) {
+    marks.push_back(flood.mark(i));
+  }
+  const std::size_t wide = flood.bytesHeld();
+  flood.compactMarks();
+  EXPECT_LT(flood.bytesHeld(), wide);
+  // Once narrowed, and again after a restart.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t k = 0;
+    for (int i = 0; i < costs.cellCount(); i += 97) {
+      EXPECT_EQ(flood.mark(i), marks[k++]) << pass << ": " << i;
+    }
+    flood.markDirty();
+    flood.run(RouteMap::floodReach, 150, 10);
+  }
+  // Around the wall's top end: the far side costs more than the near side.
+  EXPECT_EQ(flood.mark(10, 150), 1u);
+  EXPECT_GT(flood.mark(101, 150), flood.mark(99, 150) + 100);
 }
 
 TEST(RouteMapTest, ATraceOfMoreThan255HalfCellsFails) {

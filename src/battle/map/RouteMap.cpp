@@ -55,6 +55,11 @@ RouteFlood::RouteFlood(const RouteCosts& costs) : mCosts(costs) {
 }
 
 void RouteFlood::restart(int maxDistance, const HalfCell& origin) {
+  if (!mWideMarks && mCosts.cellCount() > narrowMarkCells) {
+    mMarks16 = std::vector<std::uint16_t>();
+    mMarks32.assign(static_cast<std::size_t>(mCosts.cellCount()), 0);
+    mWideMarks = true;
+  }
   mMaxDistance = maxDistance;
   mOrigin = origin;
   mDirty = false;
@@ -122,6 +127,15 @@ void RouteFlood::run(int maxDistance, int column, int row) {
   do {
     step(maxDistance, column, row);
   } while (mQueueCount > 0);
+}
+
+void RouteFlood::compactMarks() {
+  if (!mWideMarks || *std::max_element(mMarks32.begin(), mMarks32.end()) > 0xFFFFu) {
+    return;
+  }
+  mMarks16.assign(mMarks32.begin(), mMarks32.end());
+  mMarks32 = std::vector<std::uint32_t>();
+  mWideMarks = false;
 }
 
 HalfCell RouteFlood::descend(int row, int column) const {
@@ -250,6 +264,7 @@ void RouteMap::build(const Array2D<std::uint8_t>& attributes, const std::string&
       mFloods.push_back(std::make_unique<RouteFlood>(mCosts));
       RouteFlood& flood = *mFloods.back();
       flood.run(floodReach, b, a);
+      flood.compactMarks();
       for (std::size_t i = 0; i < cells; ++i) {
         if (flood.mark(static_cast<int>(i)) > 0) {
           nearest[i] = std::min<std::uint8_t>(nearest[i], static_cast<std::uint8_t>(flood.steps(static_cast<int>(i))));

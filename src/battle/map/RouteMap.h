@@ -92,6 +92,9 @@ public:
   void step(int maxDistance, int column, int row);
   // Steps until the queue is empty.
   void run(int maxDistance, int column, int row);
+  // Keeps the marks in 16 bits when every mark fits (a restart widens them
+  // again on a grid that may need more).
+  void compactMarks();
   // The neighbour with the steepest drop of mark (at most 255), the first in
   // neighbour order on a tie; none when no neighbour's mark is lower.
   HalfCell descend(int row, int column) const;
@@ -123,7 +126,8 @@ private:
   const RouteCosts& mCosts;
   // A mark is the cost of a path of distinct half cells (at most 2 a step)
   // or past maxDistance by at most 2: 16 bits hold every mark of a grid of
-  // up to 32768 half cells, larger grids take 32.
+  // up to 32768 half cells; a flood of a larger grid runs in 32 and keeps 16
+  // when its marks fit.
   bool mWideMarks = false;
   std::vector<std::uint16_t> mMarks16;
   std::vector<std::uint32_t> mMarks32;
