@@ -20,7 +20,9 @@
 // "arc/sound/".
 
 #include "data/definition/Article.h"
+#include "data/definition/Battlefield.h"
 #include "data/definition/DropTable.h"
+#include "data/definition/MapObject.h"
 #include "data/definition/Motion.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
@@ -86,6 +88,7 @@ public:
 
   // In construction order (destruction runs in reverse).
   Database<Stage> stage{"arc/data/stage/list.txt"};
+  Database<Battlefield> battlefield{"arc/data/battlefield/list.txt"};
   Database<FoldingContainer> foldingContainer{"arc/picture/foldingContainer/list.txt"};
   Database<SoundEffect> sound{"arc/sound/list.txt", &SoundEffect::readMainListMember};
   Database<Shell> shell{"arc/data/shell.txt"};
@@ -94,6 +97,7 @@ public:
   Database<Achievement> achievement{"arc/data/achievement.txt"};
   Database<DropTable> drop{"arc/data/drop.txt"};
   Database<FoldingContainer> wallpaper{"arc/picture/wallpaper/list.txt"};
+  Database<MapObject> mapObject{"arc/picture/mapObject/list.txt"};
   SystemResources resources;
 
   // Between battles (and on a campaign's first pass): the folding-container

@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:?usage: run-all.sh BUILD_DIR [SECONDS]}
 seconds=${2:-20}
 corpus="$build/corpus"
-targets=(fuzz_decompress fuzz_archive fuzz_decode_file fuzz_nml)
+targets=(fuzz_decompress fuzz_archive fuzz_decode_file fuzz_nml fuzz_fmf)
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$build/findings/$t"
 done
