@@ -14,6 +14,10 @@ void WeaponRank::read(const NmlElement& element) {
   for (int d = 0; d < 5; ++d) {
     attack[d] = count == 1 ? values->getInt(0) : count == 5 ? values->getInt(d) : 0;
   }
+  artsMemberCount = 0;
+  for (auto arts = element.children("arts"); arts; ++arts) {
+    artsMemberCount += arts->childCount("member");
+  }
 }
 
 void Weapon::read(const NmlElement& element) {

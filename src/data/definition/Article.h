@@ -25,6 +25,9 @@ class Shell;
 
 struct WeaponRank {
   int attack[5] = {0, 0, 0, 0, 0}; // by difficulty
+  // The members the rank's "arts" children fire in all (the weapon panel
+  // shows the count).
+  int artsMemberCount = 0;
 
   void read(const NmlElement& element);
 };
