@@ -7,6 +7,7 @@
 #include "data/config/Config.h"
 #include "file/FileCache.h"
 #include "frontend/widget/FrontEnd.h"
+#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -18,6 +19,7 @@
 #include "util/service/Services.h"
 #include "util/time/FrameCounter.h"
 
+#include "GameLib/FileIO/Manager.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Recording.h"
 
@@ -72,8 +74,10 @@ class ApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
-    // The music player reads its track table at start.
+    // The music player reads its track table at start, the window and HUD
+    // pictures load at start.
     QmTest::copySampleLists({"bgm/bgm.txt"});
+    QmTest::copySystemPictures();
     Testing::resetDevices();
     Testing::setKeysDown({});
     services.create<InputState>();
@@ -83,6 +87,9 @@ protected:
     application.reset();
     services.destroyAll();
     Testing::resetDevices();
+    // Reads still queued (the pictures' textures load in the background) end
+    // here, while the test's folder is still the working folder.
+    GameLib::FileIO::restartManager({}, 1);
   }
   void start() {
     application = std::make_unique<Application>(services, 1u);
@@ -112,6 +119,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);
+  EXPECT_NE(services.find<SystemPictures>(), nullptr);
   EXPECT_NE(services.find<SystemData>(), nullptr);
   EXPECT_NE(services.find<RootSequence>(), nullptr);
   EXPECT_EQ(renderer().width(), 800);
@@ -119,6 +127,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   application.reset();
   EXPECT_EQ(services.find<RootSequence>(), nullptr);
   EXPECT_EQ(services.find<SystemData>(), nullptr);
+  EXPECT_EQ(services.find<SystemPictures>(), nullptr);
   EXPECT_EQ(services.find<FrontEnd>(), nullptr);
   EXPECT_EQ(services.find<FaceManager>(), nullptr);
   EXPECT_EQ(services.find<SoundEffectQueue>(), nullptr);

@@ -20,6 +20,19 @@ inline void copySampleLists(std::initializer_list<const char*> names = {"arc/dat
   }
 }
 
+// Copies the assembled sample game's window and HUD pictures (arc/system/
+// and arc/picture/frontEnd/, generated textures included) from the build's
+// game folder into the working folder: what SystemPictures and FrontEnd load
+// at start-up.
+inline void copySystemPictures() {
+  const std::filesystem::path game(QM_GAME_DIR);
+  for (const char* folder : {"arc/system", "arc/picture/frontEnd"}) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(game / folder, folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 } // namespace QmTest
 
 #endif
