@@ -7,6 +7,7 @@
 #include "file/File.h"
 #include "file/FileCache.h"
 #include "frontend/widget/FrontEnd.h"
+#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -43,6 +44,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   WorldRegistry::releaseAll();
   mServices.create<FaceManager>();
   mServices.create<FrontEnd>();
+  mServices.create<SystemPictures>();
   mServices.create<SystemData>();
   mServices.create<RootSequence>();
 }
@@ -50,6 +52,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
 Application::~Application() {
   mServices.destroy<RootSequence>();
   mServices.destroy<SystemData>();
+  mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();
   mServices.destroy<FaceManager>();
   mServices.destroy<SoundEffectQueue>();

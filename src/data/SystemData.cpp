@@ -1,6 +1,5 @@
 #include "data/SystemData.h"
 
-#include "render/container/Model.h"
 #include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
@@ -59,15 +58,6 @@ void SystemData::releaseBattleResources() {
 
 SystemResources::SystemResources() {
   sounds.load(soundListPath);
-  mNumbers.load("arc/system/number.txt");
-  static const char* const numberNames[numberCount] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "miss"};
-  for (int i = 0; i < numberCount; ++i) {
-    mNumberModels[i] = mNumbers.model(numberNames[i]);
-  }
-  mCursor.load("arc/system/cursor.txt");
-  mRect.load("arc/system/rect.txt");
-  mGauge.load("arc/system/gauge.txt");
-  mFrameParameter.read("arc/system/frameParameter.txt");
 }
 
 SystemResources::~SystemResources() = default;

@@ -11,12 +11,9 @@
 // resolves under "arc/picture/foldingContainer/": wallpapers are given by
 // "path".
 //
-// SystemResources loads at once: the system sounds
-// "arc/system/sound/list.txt", the menu cursor "arc/system/cursor.txt", the
-// rectangle "arc/system/rect.txt", the digits of "arc/system/number.txt"
-// (models "0".."9" and "miss", each null when the file lacks it), the bars
-// "arc/system/gauge.txt" and the window frame "arc/system/frameParameter.txt".
-// The main sound list "arc/sound/list.txt" names its files under
+// SystemResources loads the system sounds "arc/system/sound/list.txt" at
+// once (the system pictures, drawn only by the windows, are SystemPictures
+// of the widget layer). The main sound list "arc/sound/list.txt" names its files under
 // "arc/sound/".
 
 #include "data/definition/Article.h"
@@ -28,35 +25,21 @@
 #include "data/definition/Stage.h"
 #include "data/record/Achievements.h"
 #include "file/list/Database.h"
-#include "render/container/Container.h"
 #include "render/container/FoldingContainer.h"
-#include "render/picture/FrameParameter.h"
-#include "render/picture/Gauge.h"
 #include "sound/SoundEffect.h"
 #include "sound/SoundList.h"
 
 #include <string>
 
-class Model;
-
 // The pictures and sounds every screen shares.
 class SystemResources {
 public:
-  static constexpr int numberCount = 11; // "0".."9", then "miss"
   static constexpr const char* soundListPath = "arc/system/sound/list.txt";
 
   SystemResources();
   ~SystemResources();
   SystemResources(const SystemResources&) = delete;
   SystemResources& operator=(const SystemResources&) = delete;
-
-  const Container& cursor() const { return mCursor; }
-  const Container& rect() const { return mRect; }
-  const Container& numbers() const { return mNumbers; }
-  // The digit model of 0..9, or "miss" at 10; null when the file lacks it.
-  Model* number(int i) const { return i >= 0 && i < numberCount ? mNumberModels[i] : nullptr; }
-  const Gauge& gauge() const { return mGauge; }
-  const FrameParameter& frameParameter() const { return mFrameParameter; }
 
   SoundList sounds;
 
@@ -67,14 +50,6 @@ public:
   static void playSaved();
   // The name of the system sound asked for last ("" before any).
   static const std::string& lastRequested();
-
-private:
-  Container mNumbers;
-  Model* mNumberModels[numberCount] = {};
-  Container mCursor;
-  Container mRect;
-  Gauge mGauge;
-  FrameParameter mFrameParameter;
 };
 
 class SystemData {

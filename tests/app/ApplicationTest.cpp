@@ -7,6 +7,7 @@
 #include "data/config/Config.h"
 #include "file/FileCache.h"
 #include "frontend/widget/FrontEnd.h"
+#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -74,9 +75,8 @@ protected:
   void SetUp() override {
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     // The music player reads its track table at start, the system data its
-    // system sounds.
+    // system sounds, the window and HUD pictures load at start.
     QmTest::copySampleLists({"bgm/bgm.txt"});
-    // The definition lists load the system pictures and sounds at start.
     QmTest::copySamplePictures();
     QmTest::copySampleSounds();
     Testing::resetDevices();
@@ -88,8 +88,8 @@ protected:
     application.reset();
     services.destroyAll();
     Testing::resetDevices();
-    // The pictures load on the loader thread: it stops (dropping reads still
-    // queued) before the folder goes.
+    // Reads still queued (the pictures' textures load in the background) end
+    // here, while the test's folder is still the working folder.
     GameLib::FileIO::restartManager({}, 1);
   }
   void start() {
@@ -120,6 +120,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);
+  EXPECT_NE(services.find<SystemPictures>(), nullptr);
   EXPECT_NE(services.find<SystemData>(), nullptr);
   EXPECT_NE(services.find<RootSequence>(), nullptr);
   EXPECT_EQ(renderer().width(), 800);
@@ -127,6 +128,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   application.reset();
   EXPECT_EQ(services.find<RootSequence>(), nullptr);
   EXPECT_EQ(services.find<SystemData>(), nullptr);
+  EXPECT_EQ(services.find<SystemPictures>(), nullptr);
   EXPECT_EQ(services.find<FrontEnd>(), nullptr);
   EXPECT_EQ(services.find<FaceManager>(), nullptr);
   EXPECT_EQ(services.find<SoundEffectQueue>(), nullptr);

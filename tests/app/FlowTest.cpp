@@ -1,3 +1,4 @@
+#include "support/SystemDataServices.h"
 #include "app/AppTestSupport.h"
 #include "app/FlowDoubles.h"
 
@@ -39,7 +40,7 @@ protected:
     services.create<InputState>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
   }
   void TearDown() override {
     services.destroy<RootSequence>();

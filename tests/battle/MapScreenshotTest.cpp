@@ -7,6 +7,7 @@
 //   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R MapScreenshot
 // and commit the new PNG file.
 
+#include "support/SystemDataServices.h"
 #include "../../kit/src/internal/Devices.h"
 #include "battle/map/Map.h"
 #include "data/SystemData.h"
@@ -113,7 +114,7 @@ protected:
     services.create<ResourceManager>();
     services.create<SceneRenderer>(width, height);
     services.create<GameRandom>(1u);
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
   }
 
   void TearDown() override {

@@ -6,6 +6,7 @@
 // own holding a small collision chip list and shadow set; maps drawn as
 // text; .fmf files built byte by byte.
 
+#include "support/SystemDataServices.h"
 #include "battle/map/ChipDatabase.h"
 #include "battle/map/Map.h"
 #include "data/SystemData.h"
@@ -73,7 +74,7 @@ protected:
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     services.create<GameRandom>(1u);
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
     writeFixedChipFiles();
   }
 };

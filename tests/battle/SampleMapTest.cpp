@@ -2,6 +2,7 @@
 // with the game's own lists: the shapes the maps promise (border walls, an
 // inner wall with gaps, water, points 0 to 7) and a walk between points.
 
+#include "support/SystemDataServices.h"
 #include "battle/map/Map.h"
 #include "util/text/Cp932.h"
 
@@ -26,7 +27,7 @@ protected:
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     services.create<GameRandom>(1u);
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
   }
   void TearDown() override {
     services.destroyAll();

@@ -7,6 +7,7 @@
 // container "box" with the models "stand" and "other". Each test writes its
 // lists, then makes the definition lists with data().
 
+#include "support/SystemDataServices.h"
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
 #include "render/SceneRenderer.h"
@@ -41,7 +42,7 @@ protected:
 
   SystemData& data() {
     if (!services.find<SystemData>()) {
-      services.create<SystemData>();
+      QmTest::startSystemData(services);
     }
     return services.require<SystemData>();
   }

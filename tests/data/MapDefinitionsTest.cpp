@@ -1,3 +1,4 @@
+#include "support/SystemDataServices.h"
 #include "data/SystemData.h"
 #include "data/definition/Battlefield.h"
 #include "data/definition/MapObject.h"
@@ -29,7 +30,7 @@ protected:
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
     writeDiskFile("arc/picture/mapObject/rock.txt", "model{name rock;}\n");
     writeDiskFile("arc/data/shell.txt", "member{name crate;model none;}\n");
   }

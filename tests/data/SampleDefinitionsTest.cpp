@@ -2,6 +2,7 @@
 // folder: the names the code requires, models for every Shell (endless for
 // units, finite for shots and effects) and no reference left unresolved.
 
+#include "support/SystemDataServices.h"
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
 #include "render/SceneRenderer.h"
@@ -33,7 +34,7 @@ protected:
     services.create<SceneRenderer>(800, 600);
     services.create<GameRandom>(1u);
     debug = std::make_unique<QmTest::DebugLines>();
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
   }
   void TearDown() override {
     services.destroy<SystemData>(); // the containers go while the manager exists

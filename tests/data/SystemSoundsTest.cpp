@@ -1,5 +1,6 @@
 // The sounds SystemData holds: the system sounds of the menus and the main
 // sound list, on the sample game's lists and waves.
+#include "support/SystemDataServices.h"
 #include "data/SystemData.h"
 #include "util/text/Cp932.h"
 
@@ -31,7 +32,7 @@ protected:
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     services.create<SoundEffectQueue>();
-    services.create<SystemData>();
+    QmTest::startSystemData(services);
   }
   SystemData& data() { return services.require<SystemData>(); }
   // Waits (bounded) until the effect's wave has loaded.

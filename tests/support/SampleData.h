@@ -37,10 +37,15 @@ inline void copyGameFiles(std::initializer_list<const char*> names) {
   }
 }
 
-// What SystemData loads at creation (the system pictures) and what the
-// Shells' models name (the folding containers on the white texture).
+// The window and HUD pictures (arc/system/ and arc/picture/frontEnd/,
+// generated textures included): what SystemPictures and FrontEnd load at
+// start-up.
+inline void copySystemPictures() { copyGameFiles({"arc/system", "arc/picture/frontEnd"}); }
+
+// What the Shells' models name (the folding containers on the white
+// texture), with the system pictures.
 inline void copySamplePictures() {
-  copyGameFiles({"arc/system", "arc/picture/white.tga", "arc/picture/foldingContainer"});
+  copyGameFiles({"arc/system", "arc/picture/frontEnd", "arc/picture/white.tga", "arc/picture/foldingContainer"});
 }
 
 // The sample game's sound folders as the build assembled them (the lists

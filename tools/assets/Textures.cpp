@@ -1,4 +1,5 @@
 #include "Textures.h"
+#include "WindowPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -476,6 +477,9 @@ std::vector<std::string> texturePaths() {
   for (const TextureAsset& t : textureTable()) {
     paths.emplace_back(t.path);
   }
+  for (const std::string& p : windowPicturePaths()) {
+    paths.push_back(p);
+  }
   return paths;
 }
 
@@ -486,6 +490,9 @@ Image paintTexture(const std::string& path) {
       t.paint(image);
       return image;
     }
+  }
+  if (std::optional<Image> picture = paintWindowPicture(path)) {
+    return *picture;
   }
   throw AssetError("no texture is generated as \"" + path + "\"");
 }

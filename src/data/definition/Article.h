@@ -33,6 +33,15 @@ struct WeaponRank {
   int attack[5] = {0, 0, 0, 0, 0}; // by difficulty: the children's attack bonus
   Motion recoil;                   // played on the player when the rank fires
 
+  // The members the rank's arts fire in all (the weapon panel shows the count).
+  int artsMemberCount() const {
+    int count = 0;
+    for (const Arts& a : arts) {
+      count += static_cast<int>(a.members.size());
+    }
+    return count;
+  }
+
   void read(const NmlElement& element);
 };
 

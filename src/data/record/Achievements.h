@@ -11,8 +11,8 @@
 //
 // Reaching one queues a notice of three lines ("実績解除！", the name, the
 // help) and asks for the sound "実績解除" on the next updateNotice. The
-// notice is a record here; the window that shows it joins with the window
-// toolkit.
+// notice is a record here; AchievementNoticeWindow (frontend/widget) shows
+// it in a window.
 //
 // Save form (element "achievement"): one attribute per reached achievement,
 // in list order, named by it. Names the list lacks are skipped on reading.

@@ -62,8 +62,8 @@ private:
 };
 
 // The slot lists of the load and save windows, and the steps they call.
-// The windows themselves join with the window toolkit: these give their
-// lines and act on the chosen slot.
+// The windows themselves are in frontend/widget/SaveWindows.h: these give
+// their lines and act on the chosen slot.
 namespace SaveMenu {
 
 struct SlotLine {
