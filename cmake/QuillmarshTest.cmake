@@ -25,7 +25,12 @@ function(quillmarsh_add_test)
     QM_GAME_DIR="${QM_GAME_DIR}"
     QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  qm_warnings(${T_NAME})
+  # The kit's test programs (kit_*) build with the kit's stricter warnings.
+  if(T_NAME MATCHES "^kit_")
+    qm_kit_warnings(${T_NAME})
+  else()
+    qm_warnings(${T_NAME})
+  endif()
   qm_cp932(${T_NAME})
   set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home})
