@@ -18,16 +18,19 @@ function(quillmarsh_add_test)
   add_executable(${T_NAME} ${T_SOURCES}
     ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/TestIsolation.cpp)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  # kit_testing: the kit's headers for tests only (kit/testing/include).
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kit_testing GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}"
     QM_GAME_DIR="${QM_GAME_DIR}"
     QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # The kit's test programs (kit_*) build with the kit's stricter warnings.
+  # The kit's test programs (kit_*) build with the kit's stricter warnings
+  # and may test the kit's internals (kit/src).
   if(T_NAME MATCHES "^kit_")
     qm_kit_warnings(${T_NAME})
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/kit/src)
   else()
     qm_warnings(${T_NAME})
   endif()

@@ -15,6 +15,7 @@
 // glyph and quad geometry, and the state it would use, are left out, so the
 // device state is the same before and after them.
 
+#include "GameLib/Graphics/DeviceState.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Vertex.h"
 
@@ -23,67 +24,6 @@
 #include <vector>
 
 namespace GameLib::Graphics {
-
-struct LightState {
-  float position[3] = {0.f, 0.f, 0.f};
-  float color[3] = {1.f, 1.f, 1.f};
-  float intensity = 0.f;
-};
-
-// The device state as the front keeps it (initial values shown).
-struct DeviceState {
-  float projectionView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float world[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-  float eye[3] = {0.f, 0.f, 0.f};
-  int cullMode = CULL_NONE;
-  int blendMode = BLEND_OPAQUE;
-  bool depthTest = true;
-  bool depthWrite = true;
-  float diffuse[3] = {1.f, 1.f, 1.f};
-  float specular[3] = {0.f, 0.f, 0.f};
-  float sharpness = 0.f;
-  float ambient[3] = {1.f, 1.f, 1.f};
-  float emission[3] = {0.f, 0.f, 0.f};
-  float transparency = 1.f;
-  LightState lights[LIGHT_COUNT];
-  int lightingMode = LIGHTING_NONE;
-  unsigned vertexBuffer = 0; // serials; 0 = none
-  unsigned indexBuffer = 0;
-  unsigned texture = 0;      // 0 = the default white texture
-  bool linearFilter = false;
-};
-
-enum class Call {
-  BEGIN_FRAME,
-  END_FRAME,
-  SET_PROJECTION_VIEW_MATRIX,
-  SET_WORLD_MATRIX,
-  SET_EYE_POSITION,
-  SET_CULL_MODE,
-  SET_BLEND_MODE,
-  ENABLE_DEPTH_TEST,
-  ENABLE_DEPTH_WRITE,
-  SET_DIFFUSE_COLOR,
-  SET_SPECULAR_COLOR,
-  SET_SPECULAR_SHARPNESS,
-  SET_AMBIENT_COLOR,
-  SET_EMISSION_COLOR,
-  SET_TRANSPARENCY,
-  SET_LIGHT_POSITION,
-  SET_LIGHT_COLOR,
-  SET_LIGHT_INTENSITY,
-  SET_LIGHTING_MODE,
-  SET_VERTEX_BUFFER,
-  SET_INDEX_BUFFER,
-  SET_TEXTURE,
-  SET_TEXTURE_FILTER,
-  DRAW_INDEXED,
-  CAPTURE_SCREEN,
-  STRING,
-  RECTANGLE,
-};
-
-const char* callName(Call call);
 
 struct CallRecord {
   Call call = Call::BEGIN_FRAME;
