@@ -100,6 +100,7 @@ public:
     glFrontFace(GL_CCW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    debugGroups_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
   }
 
   ~OpenGlBackend() override {
@@ -170,7 +171,7 @@ public:
     }
   }
 
-  void stateChanged(Call, const DeviceState&, int) override {
+  void stateChanged(Call, const DeviceState&, const void*, std::size_t, int) override {
     // Applied at the next draw, where the whole state is compared.
   }
 
@@ -235,6 +236,20 @@ public:
   }
 
   void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
+
+  // A helper's drawing is a debug group, named in OpenGL debuggers and call
+  // traces; the items are left to the recording.
+  void beginHelperDraw(const DeviceState&, const char* helper) override {
+    if (debugGroups_) {
+      glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, helper);
+    }
+  }
+  void helperItem(const DeviceState&, const HelperItem&) override {}
+  void endHelperDraw(const DeviceState&) override {
+    if (debugGroups_) {
+      glPopDebugGroup();
+    }
+  }
 
 private:
   static bool same(const float* a, const float* b, std::size_t count) {
@@ -363,6 +378,7 @@ private:
   unsigned boundVertexBuffer_ = 0;
   unsigned boundIndexBuffer_ = 0;
   unsigned boundTexture_ = 0;
+  bool debugGroups_ = false;
   std::vector<std::string> captures_;
 };
 
