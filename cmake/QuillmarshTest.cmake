@@ -25,15 +25,14 @@ function(quillmarsh_add_test)
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}"
     QM_GAME_DIR="${QM_GAME_DIR}"
     QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The kit's test programs (kit_*) build with the kit's stricter warnings
   # and may test the kit's internals (kit/src).
   if(T_NAME MATCHES "^kit_")
-    qm_kit_warnings(${T_NAME})
+    target_compile_options(${T_NAME} PRIVATE ${QM_KIT_WARNINGS})
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/kit/src)
-  else()
-    qm_warnings(${T_NAME})
   endif()
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  qm_warnings(${T_NAME})
   qm_cp932(${T_NAME})
   set(home ${PROJECT_BINARY_DIR}/test-home/${T_NAME})
   file(MAKE_DIRECTORY ${home})

@@ -108,8 +108,8 @@ void StringRenderer::Impl::drawGlyphs() {
   int quads = 0;
   const int screenWidth = Graphics::Manager::width();
   for (const Request& request : requests) {
-    Font::Impl& face = *request.font;
-    const int size = face.size;
+    Font::Impl& requestFont = *request.font;
+    const int size = requestFont.size;
     int x = request.x;
     int y = request.y;
     for (const char* p = request.text.c_str(); *p;) {
@@ -127,15 +127,15 @@ void StringRenderer::Impl::drawGlyphs() {
         y += size;
       }
       const unsigned code = length == 2 ? (lead << 8) | static_cast<unsigned char>(p[1]) : lead;
-      const Glyph& glyph = face.glyph(code, cellWidth);
+      const Glyph& glyph = requestFont.glyph(code, cellWidth);
       if (!glyph.empty) {
-        if (runs.empty() || runs.back().font != &face || runs.back().page != glyph.page) {
-          runs.push_back(Run{&face, glyph.page, quads, 0});
+        if (runs.empty() || runs.back().font != &requestFont || runs.back().page != glyph.page) {
+          runs.push_back(Run{&requestFont, glyph.page, quads, 0});
         }
-        const float u0 = static_cast<float>(glyph.x) / face.pageWidth;
-        const float u1 = static_cast<float>(glyph.x + cellWidth) / face.pageWidth;
-        const float v0 = static_cast<float>(glyph.y) / face.pageHeight;
-        const float v1 = static_cast<float>(glyph.y + size) / face.pageHeight;
+        const float u0 = static_cast<float>(glyph.x) / requestFont.pageWidth;
+        const float u1 = static_cast<float>(glyph.x + cellWidth) / requestFont.pageWidth;
+        const float v0 = static_cast<float>(glyph.y) / requestFont.pageHeight;
+        const float v1 = static_cast<float>(glyph.y + size) / requestFont.pageHeight;
         const float left = static_cast<float>(x), right = static_cast<float>(x + cellWidth);
         const float top = static_cast<float>(y), bottom = static_cast<float>(y + size);
         Graphics::Vertex* q = v + quads * 4;
