@@ -231,6 +231,7 @@ int run(const RunOptions& options) {
   graphics.width = state.settings.width;
   graphics.height = state.settings.height;
   graphics.antiAlias = window.antiAliased();
+  graphics.finishEachFrame = options.headless;
   Internal::graphicsStartup(graphics);
   const std::string audioDriver = !options.audioDriver.empty() ? options.audioDriver
                                   : options.headless          ? std::string("dummy")

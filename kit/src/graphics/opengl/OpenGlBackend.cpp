@@ -42,7 +42,8 @@ struct Uniforms {
 
 class OpenGlBackend final : public Backend {
 public:
-  OpenGlBackend(int width, int height) : width_(width), height_(height) {
+  OpenGlBackend(int width, int height, bool finishEachFrame)
+      : width_(width), height_(height), finishEachFrame_(finishEachFrame) {
     if (epoxy_gl_version() < 33) {
       HALT("OpenGL 3.3 or later is needed (the context offers less)");
     }
@@ -212,6 +213,31 @@ public:
   }
 
   void endFrame(const DeviceState&) override {
+    writeCaptures();
+    if (finishEachFrame_) {
+      glFinish();
+    }
+  }
+
+  void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
+
+  // A helper's drawing is a debug group, named in OpenGL debuggers and call
+  // traces; the items are left to the recording.
+  void beginHelperDraw(const DeviceState&, const char* helper) override {
+    if (debugGroups_) {
+      glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, helper);
+    }
+  }
+  void helperItem(const DeviceState&, const HelperItem&) override {}
+  void endHelperDraw(const DeviceState&) override {
+    if (debugGroups_) {
+      glPopDebugGroup();
+    }
+  }
+
+private:
+  // The screenshots asked for this frame, from the back buffer.
+  void writeCaptures() {
     if (captures_.empty()) {
       return;
     }
@@ -235,23 +261,6 @@ public:
     captures_.clear();
   }
 
-  void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
-
-  // A helper's drawing is a debug group, named in OpenGL debuggers and call
-  // traces; the items are left to the recording.
-  void beginHelperDraw(const DeviceState&, const char* helper) override {
-    if (debugGroups_) {
-      glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, helper);
-    }
-  }
-  void helperItem(const DeviceState&, const HelperItem&) override {}
-  void endHelperDraw(const DeviceState&) override {
-    if (debugGroups_) {
-      glPopDebugGroup();
-    }
-  }
-
-private:
   static bool same(const float* a, const float* b, std::size_t count) {
     return std::memcmp(a, b, count * sizeof(float)) == 0;
   }
@@ -368,6 +377,7 @@ private:
 
   int width_;
   int height_;
+  bool finishEachFrame_;
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
   GLuint sampler_ = 0;
@@ -384,8 +394,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> createOpenGlBackend(int width, int height) {
-  return std::make_unique<OpenGlBackend>(width, height);
+std::unique_ptr<Backend> createOpenGlBackend(int width, int height, bool finishEachFrame) {
+  return std::make_unique<OpenGlBackend>(width, height, finishEachFrame);
 }
 
 } // namespace GameLib::Graphics
