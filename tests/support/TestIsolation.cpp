@@ -4,12 +4,17 @@
 // Headless: SDL's offscreen video (real OpenGL through Mesa's software
 // renderer) and dummy audio, unless the environment already asks otherwise.
 //
+// Halts: a test program never shows the halt's message box, which would
+// wait for someone to close it (tests of the box put in their own).
+//
 // Folders: CTest runs the tests of one
 // program in parallel, all started in the program's folder; a test that
 // writes "config.ini" or "savedata/" there would race with its neighbours.
 // Before each test: QM_TEST_HOME/cases/<suite>.<test>/ is emptied, becomes the
 // current folder and the new QM_TEST_HOME; after it, the program returns to
 // its folder.
+
+#include "GameLib/GameLib.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,7 @@ private:
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  GameLib::setHaltShowsMessageBox(false);
   std::filesystem::create_directories(QM_TEST_PROGRAM_HOME);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolder);
 }

@@ -1,6 +1,9 @@
 #include "GameLib/GameLib.h"
 
-#include <SDL2/SDL.h>
+#include "GameLib/Base/HaltMessageBox.h"
+#include "internal/Display.h"
+
+#include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,7 +23,14 @@ HaltHook& haltHook() {
   return hook;
 }
 
-std::atomic<bool> messageBoxEnabled{false};
+// Shown without a parent window: it can appear before the window exists,
+// and no thread waits for the main one.
+void showWithSdl(const char* title, const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+std::atomic<bool> messageBoxEnabled{true};
+std::atomic<Testing::HaltMessageBox> messageBox{showWithSdl};
 std::atomic<bool> halting{false};
 
 } // namespace
@@ -38,8 +48,10 @@ HaltHook setHaltHook(HaltHook hook) {
   return previous;
 }
 
-void setHaltShowsMessageBox(bool enabled) {
-  messageBoxEnabled = enabled;
+bool setHaltShowsMessageBox(bool enabled) { return messageBoxEnabled.exchange(enabled); }
+
+Testing::HaltMessageBox Testing::setHaltMessageBox(HaltMessageBox show) {
+  return messageBox.exchange(show ? show : showWithSdl);
 }
 
 void halt(const char* filename, int line, const char* message) {
@@ -59,9 +71,10 @@ void halt(const char* filename, int line, const char* message) {
   }
   cout << "Critical Error! " << text << endl; // standard error and the debug sink
   std::fflush(stderr);
-  if (messageBoxEnabled) {
-    // Shown without a parent window so that no thread waits for the main one.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Critical Error!", text.c_str(), nullptr);
+  // Never for a halt a hook has seen (a test's), nor where nobody could
+  // close the box.
+  if (!hook && messageBoxEnabled && Internal::displayExists()) {
+    messageBox.load()("Critical Error!", text.c_str());
   }
   std::_Exit(3);
 }
