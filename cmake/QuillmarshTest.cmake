@@ -45,6 +45,17 @@ function(quillmarsh_add_test)
     PROPERTIES
       LABELS unit
       TIMEOUT ${T_TIMEOUT})
+  # The kit's threaded test programs (QM_THREADED_TEST_PROGRAMS,
+  # kit/CMakeLists.txt) label their tests "threads" as well. The label is
+  # set by a script CTest runs after the one that lists the discovered tests
+  # (gtest_discover_tests would pass a list of labels on split in two).
+  if(T_NAME IN_LIST QM_THREADED_TEST_PROGRAMS)
+    add_dependencies(kit_threaded_tests ${T_NAME})
+    set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_threads_label.cmake)
+    file(WRITE ${label_script}
+      "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"unit;threads\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  endif()
 endfunction()
 
 # quillmarsh_add_run_test(NAME name COMMAND ... [TIMEOUT s]): a whole-program
