@@ -1,13 +1,14 @@
 #include "GameLib/GameLib.h"
 
-#include "GameLib/Base/HaltMessageBox.h"
 #include "internal/Display.h"
+#include "internal/HaltMessageBox.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace GameLib {
@@ -30,7 +31,7 @@ void showWithSdl(const char* title, const char* text) {
 }
 
 std::atomic<bool> messageBoxEnabled{true};
-std::atomic<Testing::HaltMessageBox> messageBox{showWithSdl};
+std::atomic<Internal::HaltMessageBox> messageBox{showWithSdl};
 std::atomic<bool> halting{false};
 
 } // namespace
@@ -50,8 +51,36 @@ HaltHook setHaltHook(HaltHook hook) {
 
 bool setHaltShowsMessageBox(bool enabled) { return messageBoxEnabled.exchange(enabled); }
 
-Testing::HaltMessageBox Testing::setHaltMessageBox(HaltMessageBox show) {
+Internal::HaltMessageBox Internal::setHaltMessageBox(HaltMessageBox show) {
   return messageBox.exchange(show ? show : showWithSdl);
+}
+
+// The display test is here, beside the one routine that must answer it
+// from any thread before anything has started; the framework asks it too.
+bool Internal::isWindowlessVideoDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                  std::strcmp(name, "evdev") == 0);
+}
+
+namespace {
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+} // namespace
+
+bool Internal::displayExists() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    return !isWindowlessVideoDriver(SDL_GetCurrentVideoDriver());
+  }
+  if (isSet("SDL_VIDEODRIVER") && isWindowlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
+    return false;
+  }
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
 }
 
 void halt(const char* filename, int line, const char* message) {

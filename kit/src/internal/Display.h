@@ -2,7 +2,7 @@
 #define GAMELIB_INTERNAL_DISPLAY_H
 
 // Whether the program has a display to show windows on. Safe from any
-// thread (the halt routine asks).
+// thread (the halt routine asks). Defined in base/Halt.cpp.
 
 namespace GameLib::Internal {
 

@@ -1,5 +1,5 @@
 #include "GameLib/GameLib.h"
-#include "GameLib/Base/HaltMessageBox.h"
+#include "internal/HaltMessageBox.h"
 #include "support/HaltCatcher.h"
 
 #include <SDL.h>
@@ -68,7 +68,7 @@ void reportBox(const char* title, const char* text) {
 void pretendADisplay() {
   setenv("DISPLAY", ":99", 1);
   unsetenv("SDL_VIDEODRIVER");
-  GameLib::Testing::setHaltMessageBox(reportBox);
+  GameLib::Internal::setHaltMessageBox(reportBox);
   GameLib::setHaltShowsMessageBox(true);
 }
 

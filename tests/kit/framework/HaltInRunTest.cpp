@@ -2,9 +2,9 @@
 // a machine with a display, whether it halts before the window (in
 // configure) or in a frame; the run leaves the caller's setting as it was.
 
-#include "GameLib/Base/HaltMessageBox.h"
 #include "GameLib/Framework.h"
 #include "GameLib/GameLib.h"
+#include "internal/HaltMessageBox.h"
 #include "kit/framework/RunTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ void reportBox(const char* title, const char* text) {
 // A display to show boxes on, and boxes allowed, as on a player's machine.
 void pretendADisplay() {
   setenv("DISPLAY", ":99", 1);
-  GameLib::Testing::setHaltMessageBox(reportBox);
+  GameLib::Internal::setHaltMessageBox(reportBox);
   GameLib::setHaltShowsMessageBox(true);
 }
 
