@@ -5,11 +5,12 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench clean
+.PHONY: all deps build run test test-main test-asan test-tsan test-fuzz bench clean
 
 all: build
 
@@ -23,7 +24,7 @@ build: deps
 run: build
 	@bash tools/run-game.sh $(BUILD) $(ARGS)
 
-test: deps test-main test-asan test-fuzz
+test: deps test-main test-asan test-tsan test-fuzz
 
 test-main:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON
@@ -35,6 +36,15 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_WERROR=ON -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE wholeprogram
+
+# The kit's threaded tests (worker pool, file loader, mixer and streaming,
+# texture decoding, the frame loop; QM_THREADED_TEST_PROGRAMS in
+# kit/CMakeLists.txt) under ThreadSanitizer: only the kit's libraries and
+# those test programs are built.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kit_threaded_tests
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads
 
 # Short, bounded fuzzing runs of the readers of outside bytes (clang, libFuzzer).
 test-fuzz:
@@ -48,4 +58,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -20,12 +20,19 @@ function(quillmarsh_add_test)
   add_executable(${T_NAME} ${T_SOURCES}
     ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/TestIsolation.cpp)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  # kit_testing: the kit's headers for tests only (kit/testing/include).
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kit_testing GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}"
     QM_GAME_DIR="${QM_GAME_DIR}"
     QM_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
+  # The kit's test programs (kit_*) build with the kit's stricter warnings
+  # and may test the kit's internals (kit/src).
+  if(T_NAME MATCHES "^kit_")
+    target_compile_options(${T_NAME} PRIVATE ${QM_KIT_WARNINGS})
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/kit/src)
+  endif()
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qm_warnings(${T_NAME})
   if(T_EXEC_CP932)
@@ -42,6 +49,17 @@ function(quillmarsh_add_test)
     PROPERTIES
       LABELS unit
       TIMEOUT ${T_TIMEOUT})
+  # The kit's threaded test programs (QM_THREADED_TEST_PROGRAMS,
+  # kit/CMakeLists.txt) label their tests "threads" as well. The label is
+  # set by a script CTest runs after the one that lists the discovered tests
+  # (gtest_discover_tests would pass a list of labels on split in two).
+  if(T_NAME IN_LIST QM_THREADED_TEST_PROGRAMS)
+    add_dependencies(kit_threaded_tests ${T_NAME})
+    set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_threads_label.cmake)
+    file(WRITE ${label_script}
+      "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"unit;threads\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  endif()
 endfunction()
 
 # quillmarsh_add_run_test(NAME name COMMAND ... [TIMEOUT s]): a whole-program

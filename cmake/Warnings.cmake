@@ -3,6 +3,14 @@ function(qm_warnings target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
 endfunction()
 
+# The kit's libraries and test programs build with more: a declaration that
+# hides a member or an outer name, and a class with virtual functions but no
+# virtual destructor (the kit deletes backends and slots through their base).
+set(QM_KIT_WARNINGS -Wshadow -Wnon-virtual-dtor)
+function(qm_kit_warnings target)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS} ${QM_KIT_WARNINGS})
+endfunction()
+
 # qm_glob_sources(out dir...): every .cpp below the given folders.
 function(qm_glob_sources out)
   set(result)

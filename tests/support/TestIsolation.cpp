@@ -4,12 +4,17 @@
 // Headless: SDL's offscreen video (real OpenGL through Mesa's software
 // renderer) and dummy audio, unless the environment already asks otherwise.
 //
+// Halts: a test program never shows the halt's message box, which would
+// wait for someone to close it (tests of the box put in their own).
+//
 // Folders: CTest runs the tests of one
 // program in parallel, all started in the program's folder; a test that
 // writes "config.ini" or "savedata/" there would race with its neighbours.
 // Before each test: QM_TEST_HOME/cases/<suite>.<test>/ is emptied, becomes the
 // current folder and the new QM_TEST_HOME; after it, the program returns to
 // its folder.
+
+#include "GameLib/GameLib.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,7 @@ private:
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  GameLib::setHaltShowsMessageBox(false);
   std::filesystem::create_directories(QM_TEST_PROGRAM_HOME);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolder);
 }
@@ -64,3 +70,14 @@ private:
 // Read by the sanitizers at start-up, when the program is built with them.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" const char* __tsan_default_options() { return "second_deadlock_stack=1"; }
+// Mesa's software driver and the LLVM it compiles shaders with are built
+// without ThreadSanitizer, which then takes their own threads' locking for
+// races and their lock order for deadlocks; those are the driver's.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:swrast_dri.so\n"
+         "race:swrast_dri.so\n"
+         "called_from_lib:libgallium\n"
+         "deadlock:libEGL_mesa.so\n"
+         "deadlock:libLLVM\n";
+}

@@ -10,11 +10,12 @@
 
 namespace GameLib {
 
-// Stops the program: shows "Critical Error!" with "%s:%d : %s" (file, line,
-// message) when a window exists, writes the same text to standard error and
-// the debug stream, and ends the process with a non-zero status. Safe from
-// any thread. When a halt hook is installed (tests), the hook runs first; a
-// hook that throws turns the halt into a catchable failure.
+// Stops the program: writes "Critical Error!" with "%s:%d : %s" (file, line,
+// message) to standard error and the debug stream, shows the same in a
+// message box when a display exists (before the game's window opens too),
+// and ends the process with a non-zero status. Safe from any thread. When a
+// halt hook is installed (tests), the hook runs first and no box is shown;
+// a hook that throws turns the halt into a catchable failure.
 [[noreturn]] void halt(const char* filename, int line, const char* message);
 
 // The text a halt shows, "file:line : message".
@@ -25,8 +26,10 @@ std::string formatHaltMessage(const char* filename, int line, const char* messag
 using HaltHook = std::function<void(const std::string& formattedMessage)>;
 HaltHook setHaltHook(HaltHook hook);
 
-// Lets the halt routine show a message box once a window exists.
-void setHaltShowsMessageBox(bool enabled);
+// Whether a halt may show its message box: on (the default), whenever a
+// display exists; off, never (headless runs, test programs). Returns the
+// previous setting.
+bool setHaltShowsMessageBox(bool enabled);
 
 // The debug output stream: text is collected per thread and written as one
 // line to standard error at each endl. Tests may install a sink that sees

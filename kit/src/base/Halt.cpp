@@ -1,10 +1,14 @@
 #include "GameLib/GameLib.h"
 
-#include <SDL2/SDL.h>
+#include "internal/Display.h"
+#include "internal/HaltMessageBox.h"
+
+#include <SDL.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace GameLib {
@@ -20,7 +24,14 @@ HaltHook& haltHook() {
   return hook;
 }
 
-std::atomic<bool> messageBoxEnabled{false};
+// Shown without a parent window: it can appear before the window exists,
+// and no thread waits for the main one.
+void showWithSdl(const char* title, const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+std::atomic<bool> messageBoxEnabled{true};
+std::atomic<Internal::HaltMessageBox> messageBox{showWithSdl};
 std::atomic<bool> halting{false};
 
 } // namespace
@@ -38,8 +49,38 @@ HaltHook setHaltHook(HaltHook hook) {
   return previous;
 }
 
-void setHaltShowsMessageBox(bool enabled) {
-  messageBoxEnabled = enabled;
+bool setHaltShowsMessageBox(bool enabled) { return messageBoxEnabled.exchange(enabled); }
+
+Internal::HaltMessageBox Internal::setHaltMessageBox(HaltMessageBox show) {
+  return messageBox.exchange(show ? show : showWithSdl);
+}
+
+// The display test is here, beside the one routine that must answer it
+// from any thread before anything has started; the framework asks it too.
+bool Internal::isWindowlessVideoDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                  std::strcmp(name, "evdev") == 0);
+}
+
+namespace {
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+} // namespace
+
+bool Internal::displayExists() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    return !isWindowlessVideoDriver(SDL_GetCurrentVideoDriver());
+  }
+  if (isSet("SDL_VIDEODRIVER") && isWindowlessVideoDriver(std::getenv("SDL_VIDEODRIVER"))) {
+    return false;
+  }
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
 }
 
 void halt(const char* filename, int line, const char* message) {
@@ -59,9 +100,10 @@ void halt(const char* filename, int line, const char* message) {
   }
   cout << "Critical Error! " << text << endl; // standard error and the debug sink
   std::fflush(stderr);
-  if (messageBoxEnabled) {
-    // Shown without a parent window so that no thread waits for the main one.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Critical Error!", text.c_str(), nullptr);
+  // Never for a halt a hook has seen (a test's), nor where nobody could
+  // close the box.
+  if (!hook && messageBoxEnabled && Internal::displayExists()) {
+    messageBox.load()("Critical Error!", text.c_str());
   }
   std::_Exit(3);
 }

@@ -10,6 +10,7 @@
 #include "input/InputDevices.h"
 #include "input/InputScript.h"
 #include "internal/Devices.h"
+#include "internal/Display.h"
 #include "internal/FileIOManager.h"
 #include "internal/ThreadPool.h"
 
@@ -78,10 +79,21 @@ private:
   fs::path original_;
 };
 
-bool isWindowless(const char* driver) {
-  std::string name = driver ? driver : "";
-  return name == "offscreen" || name == "dummy" || name == "evdev";
-}
+// A headless run never shows the halt's message box (from its start: the
+// game's configure may halt before the window opens); the setting is the
+// caller's again when run returns.
+class HaltBoxForRun {
+public:
+  explicit HaltBoxForRun(bool headless) : previous_(setHaltShowsMessageBox(false)) {
+    setHaltShowsMessageBox(previous_ && !headless);
+  }
+  ~HaltBoxForRun() { setHaltShowsMessageBox(previous_); }
+  HaltBoxForRun(const HaltBoxForRun&) = delete;
+  HaltBoxForRun& operator=(const HaltBoxForRun&) = delete;
+
+private:
+  bool previous_;
+};
 
 void pollEvents(Internal::GameWindow& window) {
   auto& state = frameworkState();
@@ -151,6 +163,7 @@ int run(const RunOptions& options) {
   Internal::resetFrameworkState();
   auto& state = frameworkState();
   state.headless = options.headless;
+  HaltBoxForRun haltBox(options.headless);
 
   std::error_code ec;
   const fs::path startFolder = fs::current_path(ec);
@@ -202,7 +215,7 @@ int run(const RunOptions& options) {
   }
   // SDL falls back to a driver that draws nowhere when it finds no display;
   // a player would only see nothing happen.
-  if (!options.headless && isWindowless(SDL_GetCurrentVideoDriver())) {
+  if (!options.headless && Internal::isWindowlessVideoDriver(SDL_GetCurrentVideoDriver())) {
     printError(options, std::string("no display (SDL found only the ") +
                             SDL_GetCurrentVideoDriver() +
                             " video driver); run with --headless to play without one");
@@ -231,20 +244,17 @@ int run(const RunOptions& options) {
   graphics.width = state.settings.width;
   graphics.height = state.settings.height;
   graphics.antiAlias = window.antiAliased();
+  graphics.finishEachFrame = options.headless;
   Internal::graphicsStartup(graphics);
   const std::string audioDriver = !options.audioDriver.empty() ? options.audioDriver
                                   : options.headless          ? std::string("dummy")
                                                               : std::string();
   Internal::soundStartup(audioDriver.empty() ? nullptr : audioDriver.c_str());
-  if (!options.headless) {
-    setHaltShowsMessageBox(true);
-  }
   Internal::inputStartup(scripted ? &script : nullptr);
 
   runFrames(options, shots, window);
 
   Internal::inputShutdown();
-  setHaltShowsMessageBox(false);
   Internal::graphicsShutdown();
   Internal::soundShutdown();
   window.close();

@@ -33,6 +33,17 @@ struct Bound {
     }
   }
   void reset() { bind(nullptr); }
+  // Hands the bound object to a caller that binds it again later (see
+  // Device::HelperDraw): one owned here must outlive the binds between.
+  Impl* lend(bool* owned) {
+    *owned = orphaned;
+    orphaned = false;
+    return impl;
+  }
+  void takeBack(Impl* lent, bool owned) {
+    bind(lent);
+    orphaned = owned;
+  }
   void release(Impl* gone) {
     if (gone != nullptr && gone == impl) {
       orphaned = true;
@@ -44,8 +55,7 @@ struct Bound {
 
 struct Front {
   std::unique_ptr<Backend> backend;
-  RecordLog* log = nullptr; // the backend's, when it has one
-  bool recording = false;
+  bool recording = false; // the backend is the recording a test asked for
   unsigned generation = 1;
   unsigned serial = 0;
   int width = 0;
@@ -83,15 +93,10 @@ bool allFinite(const float* values, int count) {
   return bad == 0;
 }
 
-// Tells the backend of a change; the field is the state member it changed,
-// which the recording copies without looking it up.
+// Tells the backend of a change; field is the state member it changed.
 template <class Field>
 inline void changed(Front& f, Call call, const Field& field, int lightIndex = -1) {
-  if (f.log) {
-    f.log->fieldChanged<sizeof(Field)>(call, f.state, &field, lightIndex);
-  } else {
-    f.backend->stateChanged(call, f.state, lightIndex);
-  }
+  f.backend->stateChanged(call, f.state, &field, sizeof(Field), lightIndex);
 }
 
 bool setColor(float (&target)[3], float red, float green, float blue) {
@@ -132,7 +137,6 @@ void install(std::unique_ptr<Backend> backend, int width, int height, bool recor
   uninstall();
   Front& f = front();
   f.backend = std::move(backend);
-  f.log = f.backend ? f.backend->recordLog() : nullptr;
   f.recording = recording;
   f.width = width;
   f.height = height;
@@ -145,7 +149,6 @@ void uninstall() {
   f.vertexBuffer.reset();
   f.indexBuffer.reset();
   f.texture.reset();
-  f.log = nullptr;
   f.backend.reset();
   f.recording = false;
   f.state = DeviceState();
@@ -283,13 +286,18 @@ void applyLightingMode(Front& f, int mode) {
 }
 
 template <class Impl>
-void applyBuffer(Front& f, Call call, Bound<Impl>& held, unsigned& bound, const std::shared_ptr<Impl>& impl) {
-  held.bind(impl.get());
+void applyBuffer(Front& f, Call call, Bound<Impl>& held, unsigned& bound, Impl* impl) {
+  held.bind(impl);
   const unsigned serial = impl ? impl->serial : 0;
   if (bound != serial) {
     bound = serial;
     changed(f, call, bound);
   }
+}
+
+template <class Impl>
+void applyBuffer(Front& f, Call call, Bound<Impl>& held, unsigned& bound, const std::shared_ptr<Impl>& impl) {
+  applyBuffer(f, call, held, bound, impl.get());
 }
 
 // A buffer's device handle; the common case (made by this device, nothing
@@ -336,14 +344,93 @@ void applyDraw(Front& f, Backend& backend, int firstIndex, int triangleCount) {
   } else {
     binding.texture = f.texture->deviceHandle();
   }
-  if (f.log) {
-    f.log->drawn(f.state, firstIndex, triangleCount);
-  } else {
-    backend.drawIndexed(f.state, binding, firstIndex, triangleCount);
+  backend.drawIndexed(f.state, binding, firstIndex, triangleCount);
+}
+
+void applyLightPosition(Front& f, int index, float x, float y, float z) {
+  checkLight(index);
+  if (setColor(f.state.lights[index].position, x, y, z)) {
+    changed(f, Call::SET_LIGHT_POSITION, f.state.lights[index].position, index);
   }
 }
 
+void applyLightColor(Front& f, int index, float red, float green, float blue) {
+  checkLight(index);
+  if (setColor(f.state.lights[index].color, red, green, blue)) {
+    changed(f, Call::SET_LIGHT_COLOR, f.state.lights[index].color, index);
+  }
+}
+
+void applyTextureFilter(Front& f, bool linear) {
+  if (f.state.linearFilter != linear) {
+    f.state.linearFilter = linear;
+    changed(f, Call::SET_TEXTURE_FILTER, f.state.linearFilter);
+  }
+}
+
+// Every value of the state back to saved, each through its setter's body
+// (so only what differs is sent), in the order of DeviceState.
+void restoreValues(Front& f, const DeviceState& saved) {
+  applyProjectionView(f, saved.projectionView);
+  applyWorld(f, saved.world);
+  applyEye(f, saved.eye[0], saved.eye[1], saved.eye[2]);
+  applyCullMode(f, saved.cullMode);
+  applyBlendMode(f, saved.blendMode);
+  applyDepthTest(f, saved.depthTest);
+  applyDepthWrite(f, saved.depthWrite);
+  applyColor(f, Call::SET_DIFFUSE_COLOR, f.state.diffuse, saved.diffuse[0], saved.diffuse[1], saved.diffuse[2]);
+  applyColor(f, Call::SET_SPECULAR_COLOR, f.state.specular, saved.specular[0], saved.specular[1], saved.specular[2]);
+  applySharpness(f, saved.sharpness);
+  applyColor(f, Call::SET_AMBIENT_COLOR, f.state.ambient, saved.ambient[0], saved.ambient[1], saved.ambient[2]);
+  applyColor(f, Call::SET_EMISSION_COLOR, f.state.emission, saved.emission[0], saved.emission[1], saved.emission[2]);
+  applyTransparency(f, saved.transparency);
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
+    const LightState& light = saved.lights[i];
+    applyLightPosition(f, i, light.position[0], light.position[1], light.position[2]);
+    applyLightColor(f, i, light.color[0], light.color[1], light.color[2]);
+    applyLightIntensity(f, i, light.intensity);
+  }
+  applyLightingMode(f, saved.lightingMode);
+}
+
 } // namespace
+
+namespace Device {
+
+HelperDraw::HelperDraw(const char* helper) : backend_(requireBackend()) {
+  Front& f = front();
+  saved_ = f.state;
+  vertexBuffer_ = f.vertexBuffer.lend(&ownsVertexBuffer_);
+  indexBuffer_ = f.indexBuffer.lend(&ownsIndexBuffer_);
+  texture_ = f.texture.lend(&ownsTexture_);
+  backend_.beginHelperDraw(f.state, helper);
+}
+
+void HelperDraw::item(const HelperItem& item) { backend_.helperItem(front().state, item); }
+
+HelperDraw::~HelperDraw() {
+  Front& f = front();
+  restoreValues(f, saved_);
+  f.vertexBuffer.takeBack(vertexBuffer_, ownsVertexBuffer_);
+  f.indexBuffer.takeBack(indexBuffer_, ownsIndexBuffer_);
+  f.texture.takeBack(texture_, ownsTexture_);
+  if (f.state.vertexBuffer != saved_.vertexBuffer) {
+    f.state.vertexBuffer = saved_.vertexBuffer;
+    changed(f, Call::SET_VERTEX_BUFFER, f.state.vertexBuffer);
+  }
+  if (f.state.indexBuffer != saved_.indexBuffer) {
+    f.state.indexBuffer = saved_.indexBuffer;
+    changed(f, Call::SET_INDEX_BUFFER, f.state.indexBuffer);
+  }
+  if (f.state.texture != saved_.texture) {
+    f.state.texture = saved_.texture;
+    changed(f, Call::SET_TEXTURE, f.state.texture);
+  }
+  applyTextureFilter(f, saved_.linearFilter);
+  backend_.endHelperDraw(f.state);
+}
+
+} // namespace Device
 
 void Manager::setProjectionViewMatrix(const float* rows4x4) {
   Device::requireBackend();
@@ -416,18 +503,12 @@ void Manager::setTransparency(float alpha) {
 
 void Manager::setLightPosition(int index, float x, float y, float z) {
   Device::requireBackend();
-  checkLight(index);
-  if (setColor(front().state.lights[index].position, x, y, z)) {
-    changed(front(), Call::SET_LIGHT_POSITION, front().state.lights[index].position, index);
-  }
+  applyLightPosition(front(), index, x, y, z);
 }
 
 void Manager::setLightColor(int index, float red, float green, float blue) {
   Device::requireBackend();
-  checkLight(index);
-  if (setColor(front().state.lights[index].color, red, green, blue)) {
-    changed(front(), Call::SET_LIGHT_COLOR, front().state.lights[index].color, index);
-  }
+  applyLightColor(front(), index, red, green, blue);
 }
 
 void Manager::setLightIntensity(int index, float intensity) {
@@ -508,10 +589,7 @@ void Manager::draw(const DrawCommand& c) {
 
 void Manager::setTextureFilter(bool linear) {
   Device::requireBackend();
-  if (front().state.linearFilter != linear) {
-    front().state.linearFilter = linear;
-    changed(front(), Call::SET_TEXTURE_FILTER, front().state.linearFilter);
-  }
+  applyTextureFilter(front(), linear);
 }
 
 void Manager::captureScreen(const char* fileName) {

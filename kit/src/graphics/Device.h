@@ -26,6 +26,8 @@ Backend& requireBackend();
 // Raised at every install and removal, so that a device handle made by an
 // earlier backend is never given to a later one.
 unsigned generation();
+// recording: the backend is the recording a test asked for by name (kept
+// across the framework's startup and shutdown, see DeviceLifecycle.cpp).
 void install(std::unique_ptr<Backend> backend, int width, int height, bool recording);
 void uninstall();
 // A recording backend was asked for and is still installed.
@@ -104,6 +106,33 @@ struct TextureAccess {
 };
 
 namespace Device {
+// A scene helper's drawing (the string and primitive renderers), for the
+// length of the object: the backend hears which helper draws and, through
+// item, what; the helper then draws through the Manager like any caller.
+// When the object goes (also by a halt that a test's hook turns into an
+// exception) the state and the bound objects are put back as the helper
+// found them, through the same state calls, before the backend hears that
+// the drawing is over. So every backend sees the helper's geometry, and the
+// helper's caller finds the device as it left it.
+class HelperDraw {
+public:
+  explicit HelperDraw(const char* helper);
+  ~HelperDraw();
+  HelperDraw(const HelperDraw&) = delete;
+  HelperDraw& operator=(const HelperDraw&) = delete;
+  void item(const HelperItem& item);
+
+private:
+  Backend& backend_;
+  DeviceState saved_;
+  VertexBuffer::Impl* vertexBuffer_ = nullptr;
+  IndexBuffer::Impl* indexBuffer_ = nullptr;
+  Texture::Impl* texture_ = nullptr;
+  bool ownsVertexBuffer_ = false; // its last handle had gone: the front's to delete
+  bool ownsIndexBuffer_ = false;
+  bool ownsTexture_ = false;
+};
+
 // The front binds buffers and textures by plain pointer (no reference count
 // to change at every draw) and keeps the bound ones alive: an object whose
 // last handle goes while it is bound is deleted when the front binds another

@@ -15,8 +15,9 @@ void graphicsStartup(const GraphicsStartup& startup) {
     Graphics::Manager::useRecordingBackend(startup.width, startup.height);
     return;
   }
-  Graphics::Device::install(Graphics::createOpenGlBackend(startup.width, startup.height), startup.width,
-                            startup.height, false);
+  Graphics::Device::install(
+      Graphics::createOpenGlBackend(startup.width, startup.height, startup.finishEachFrame), startup.width,
+      startup.height, false);
 }
 
 void graphicsBeginFrame() {

@@ -14,6 +14,11 @@ struct GraphicsStartup {
   int width = 0;                // back-buffer size in pixels
   int height = 0;
   bool antiAlias = false;
+  // The window presents nowhere (SDL's offscreen video): its buffer swap
+  // never makes the driver finish the frame's work, so the frame end waits
+  // for it instead. Without that Mesa keeps every frame's queued work, and a
+  // headless run grows without bound.
+  bool finishEachFrame = false;
 };
 
 // Graphics (kit/src/graphics): create the device state on the current context.
@@ -21,7 +26,8 @@ void graphicsStartup(const GraphicsStartup& startup);
 // Clears colour and depth for a new displayed frame.
 void graphicsBeginFrame();
 // Finishes the frame's drawing and writes a requested screenshot from the
-// back buffer; the framework swaps buffers after it.
+// back buffer (and, offscreen, waits for the driver to finish the frame);
+// the framework swaps buffers after it.
 void graphicsEndFrame();
 // Asks for the back buffer of the current frame to be written to a BMP file
 // at graphicsEndFrame (folder created when missing).

@@ -94,28 +94,27 @@ void PrimitiveRenderer::addRectangle(float x0, float y0, float x1, float y1, uns
 void PrimitiveRenderer::draw() {
   STRONG_ASSERT(impl_);
   Impl& r = *impl_;
-  Graphics::Backend& backend = Graphics::Device::requireBackend();
-  if (backend.recordsHelperCalls()) {
+  Graphics::Device::requireBackend();
+  if (!r.rectangles.empty()) {
+    Graphics::Device::HelperDraw drawing("PrimitiveRenderer");
     for (const Batch& batch : r.batches) {
       for (int i = batch.firstRectangle; i < batch.firstRectangle + batch.rectangleCount; ++i) {
         const Rectangle& rect = r.rectangles[static_cast<std::size_t>(i)];
-        Graphics::CallRecord record;
-        record.call = Graphics::Call::RECTANGLE;
-        record.state = Graphics::Device::state();
-        record.x = rect.x0;
-        record.y = rect.y0;
-        record.x1 = rect.x1;
-        record.y1 = rect.y1;
-        record.topColor = rect.color;
-        record.bottomColor = rect.color;
-        record.depth = rect.depth;
-        record.rectangleBlendMode = batch.settings.blendMode;
-        record.rectangleDepthTest = batch.settings.depthTest;
-        record.rectangleDepthWrite = batch.settings.depthWrite;
-        backend.helperCall(record);
+        Graphics::HelperItem item;
+        item.kind = Graphics::Call::RECTANGLE;
+        item.x = rect.x0;
+        item.y = rect.y0;
+        item.x1 = rect.x1;
+        item.y1 = rect.y1;
+        item.topColor = rect.color;
+        item.bottomColor = rect.color;
+        item.depth = rect.depth;
+        item.blendMode = batch.settings.blendMode;
+        item.depthTest = batch.settings.depthTest;
+        item.depthWrite = batch.settings.depthWrite;
+        drawing.item(item);
       }
     }
-  } else if (!r.rectangles.empty()) {
     if (!r.vertices) {
       r.vertices = Graphics::VertexBuffer::create(r.rectangleCapacity * 4);
       r.indices = createQuadIndices(r.rectangleCapacity);

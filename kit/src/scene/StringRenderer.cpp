@@ -169,21 +169,20 @@ void StringRenderer::Impl::drawGlyphs() {
 
 void StringRenderer::draw() {
   STRONG_ASSERT(impl_);
-  Graphics::Backend& backend = Graphics::Device::requireBackend();
-  if (backend.recordsHelperCalls()) {
+  Graphics::Device::requireBackend();
+  if (!impl_->requests.empty()) {
+    Graphics::Device::HelperDraw drawing("StringRenderer");
     for (const Request& request : impl_->requests) {
-      Graphics::CallRecord record;
-      record.call = Graphics::Call::STRING;
-      record.state = Graphics::Device::state();
-      record.text = request.text;
-      record.x = static_cast<float>(request.x);
-      record.y = static_cast<float>(request.y);
-      record.topColor = request.topColor;
-      record.bottomColor = request.bottomColor;
-      record.depth = request.depth;
-      backend.helperCall(record);
+      Graphics::HelperItem item;
+      item.kind = Graphics::Call::STRING;
+      item.text = request.text;
+      item.x = static_cast<float>(request.x);
+      item.y = static_cast<float>(request.y);
+      item.topColor = request.topColor;
+      item.bottomColor = request.bottomColor;
+      item.depth = request.depth;
+      drawing.item(item);
     }
-  } else if (!impl_->requests.empty()) {
     impl_->drawGlyphs();
   }
   clear();

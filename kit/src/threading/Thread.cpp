@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace GameLib::Threading {
 
@@ -62,8 +63,11 @@ void Thread::start() {
       failure = std::current_exception();
     }
     {
+      // Handed over, not copied: once the waiter has it, the exception is
+      // the waiter's alone, and it is never destroyed on this thread while
+      // the waiter reads it.
       std::lock_guard<std::mutex> lock(state->mutex);
-      state->failure = failure;
+      state->failure = std::move(failure);
       state->phase = State::Phase::finished;
     }
     state->changed.notify_all();

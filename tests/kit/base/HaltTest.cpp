@@ -1,8 +1,12 @@
 #include "GameLib/GameLib.h"
+#include "internal/HaltMessageBox.h"
 #include "support/HaltCatcher.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -45,4 +49,87 @@ TEST(DebugStream, SinkSeesEachFinishedLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "can't open archive: kpw.dat");
   EXPECT_EQ(lines[1], "42 1.5");
+}
+
+// The halt's message box: shown whenever a display exists, before any
+// window too; never without a display, never for a halt a hook has seen,
+// never in a test program unless a test asks for it.
+namespace {
+
+// A box that ends the death test with status 7, saying what it showed.
+void reportBox(const char* title, const char* text) {
+  std::fprintf(stderr, "box: %s | %s\n", title, text);
+  std::fflush(stderr);
+  std::_Exit(7);
+}
+
+// A machine with an X display on which SDL has not started; halts may show
+// their box (test programs start with it off), through reportBox.
+void pretendADisplay() {
+  setenv("DISPLAY", ":99", 1);
+  unsetenv("SDL_VIDEODRIVER");
+  GameLib::Internal::setHaltMessageBox(reportBox);
+  GameLib::setHaltShowsMessageBox(true);
+}
+
+} // namespace
+
+TEST(HaltMessageBoxDeathTest, ShownWithoutAWindowWhenADisplayExists) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        HALT("no window yet");
+      },
+      ::testing::ExitedWithCode(7), "box: Critical Error! \\| .*HaltTest.cpp:[0-9]+ : no window yet");
+}
+
+TEST(HaltMessageBoxDeathTest, NeverWithoutADisplay) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        HALT("no display");
+      },
+      ::testing::ExitedWithCode(3), "Critical Error!.*no display");
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        HALT("offscreen asked for");
+      },
+      ::testing::ExitedWithCode(3), "offscreen asked for");
+  // SDL's video started on a driver that shows nothing, as a headless run's.
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+          std::_Exit(5);
+        }
+        unsetenv("SDL_VIDEODRIVER");
+        HALT("video on the dummy driver");
+      },
+      ::testing::ExitedWithCode(3), "video on the dummy driver");
+}
+
+TEST(HaltMessageBoxDeathTest, NeverForAHaltAHookHasSeen) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        GameLib::setHaltHook([](const std::string&) {}); // returns: the halt goes on
+        HALT("seen by the hook");
+      },
+      ::testing::ExitedWithCode(3), "Critical Error!.*seen by the hook");
+}
+
+TEST(HaltMessageBoxDeathTest, NeverInATestProgramUnlessAsked) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        GameLib::setHaltShowsMessageBox(false); // as every test program starts
+        HALT("in a test");
+      },
+      ::testing::ExitedWithCode(3), "in a test");
+  EXPECT_FALSE(GameLib::setHaltShowsMessageBox(false));
 }

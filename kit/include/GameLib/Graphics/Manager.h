@@ -149,8 +149,9 @@ public:
   static int height();
 
   // Tests only: replaces the device by the recording backend (no window
-  // needed) of the given back-buffer size, with every record cleared. See
-  // GameLib/Graphics/Recording.h.
+  // needed) of the given back-buffer size, with every record cleared. What
+  // it recorded is read through GameLib/Graphics/Recording.h, a header of
+  // the kit's testing folder that only test programs can include.
   static void useRecordingBackend(int width = 800, int height = 600);
 };
 

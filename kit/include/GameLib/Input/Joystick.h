@@ -3,6 +3,15 @@
 
 // One joystick or game pad, sampled once per displayed frame. A handle:
 // cheap to copy; a handle of an index that does not exist is never enabled.
+//
+// A plain joystick reports its buttons, its first hat and its axes as the
+// device numbers them. A pad SDL knows the layout of (a game controller)
+// reports the same numbers on every make: buttons 0 A (the bottom face
+// button), 1 B (right), 2 X (left), 3 Y (top), 4 left shoulder, 5 right
+// shoulder, 6 back, 7 start, 8 left stick, 9 right stick, 10 guide, 11 misc,
+// 12-15 paddles, 16 touchpad; the D-pad as the hat codes; axes 0 and 1 the
+// left stick, 2 and 3 the right stick, 4 and 5 the left and right triggers
+// (at rest at the centre, 65535 pulled).
 
 namespace GameLib::Input {
 

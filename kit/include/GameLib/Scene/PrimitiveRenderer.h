@@ -26,7 +26,8 @@ public:
   // colour 0xAARRGGBB; depth 0 .. 1.
   void addRectangle(float x0, float y0, float x1, float y1, unsigned color, float depth = 0.f);
 
-  // Draws every queued rectangle, then empties the queue.
+  // Draws every queued rectangle, then empties the queue. The device state,
+  // and the buffers and texture bound, are afterwards as before.
   void draw();
 
   void release();

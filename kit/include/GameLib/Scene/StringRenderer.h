@@ -33,7 +33,8 @@ public:
   void add(int x, int y, const char* text, unsigned topColor = 0xffffffffu,
            unsigned bottomColor = 0xffffffffu, bool wrap = false, float depth = 0.f);
 
-  // Draws every queued string in order, then empties the queue.
+  // Draws every queued string in order, then empties the queue. The device
+  // state, and the buffers and texture bound, are afterwards as before.
   void draw();
   // Empties the queue without drawing.
   void clear();

@@ -42,7 +42,8 @@ struct Uniforms {
 
 class OpenGlBackend final : public Backend {
 public:
-  OpenGlBackend(int width, int height) : width_(width), height_(height) {
+  OpenGlBackend(int width, int height, bool finishEachFrame)
+      : width_(width), height_(height), finishEachFrame_(finishEachFrame) {
     if (epoxy_gl_version() < 33) {
       HALT("OpenGL 3.3 or later is needed (the context offers less)");
     }
@@ -100,6 +101,7 @@ public:
     glFrontFace(GL_CCW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    debugGroups_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
   }
 
   ~OpenGlBackend() override {
@@ -170,7 +172,7 @@ public:
     }
   }
 
-  void stateChanged(Call, const DeviceState&, int) override {
+  void stateChanged(Call, const DeviceState&, const void*, std::size_t, int) override {
     // Applied at the next draw, where the whole state is compared.
   }
 
@@ -211,6 +213,31 @@ public:
   }
 
   void endFrame(const DeviceState&) override {
+    writeCaptures();
+    if (finishEachFrame_) {
+      glFinish();
+    }
+  }
+
+  void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
+
+  // A helper's drawing is a debug group, named in OpenGL debuggers and call
+  // traces; the items are left to the recording.
+  void beginHelperDraw(const DeviceState&, const char* helper) override {
+    if (debugGroups_) {
+      glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, helper);
+    }
+  }
+  void helperItem(const DeviceState&, const HelperItem&) override {}
+  void endHelperDraw(const DeviceState&) override {
+    if (debugGroups_) {
+      glPopDebugGroup();
+    }
+  }
+
+private:
+  // The screenshots asked for this frame, from the back buffer.
+  void writeCaptures() {
     if (captures_.empty()) {
       return;
     }
@@ -234,9 +261,6 @@ public:
     captures_.clear();
   }
 
-  void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
-
-private:
   static bool same(const float* a, const float* b, std::size_t count) {
     return std::memcmp(a, b, count * sizeof(float)) == 0;
   }
@@ -353,6 +377,7 @@ private:
 
   int width_;
   int height_;
+  bool finishEachFrame_;
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
   GLuint sampler_ = 0;
@@ -363,13 +388,14 @@ private:
   unsigned boundVertexBuffer_ = 0;
   unsigned boundIndexBuffer_ = 0;
   unsigned boundTexture_ = 0;
+  bool debugGroups_ = false;
   std::vector<std::string> captures_;
 };
 
 } // namespace
 
-std::unique_ptr<Backend> createOpenGlBackend(int width, int height) {
-  return std::make_unique<OpenGlBackend>(width, height);
+std::unique_ptr<Backend> createOpenGlBackend(int width, int height, bool finishEachFrame) {
+  return std::make_unique<OpenGlBackend>(width, height, finishEachFrame);
 }
 
 } // namespace GameLib::Graphics

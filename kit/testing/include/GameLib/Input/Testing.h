@@ -4,6 +4,8 @@
 // For tests: drive the devices without a player. Once a test sets a device
 // state here, the live devices are ignored until resetDevices, so that
 // tests see exactly what they set (also across frames of GameLib::run).
+// These replace what the kit reports; to go through SDL and the kit's pad
+// mapping instead, plug in a GameLib/Input/VirtualPad.h.
 
 #include <initializer_list>
 

@@ -1,0 +1,69 @@
+// A halt in a headless run never shows the halt's message box, not even on
+// a machine with a display, whether it halts before the window (in
+// configure) or in a frame; the run leaves the caller's setting as it was.
+
+#include "GameLib/Framework.h"
+#include "GameLib/GameLib.h"
+#include "internal/HaltMessageBox.h"
+#include "kit/framework/RunTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace FrameworkTest;
+
+namespace {
+
+void reportBox(const char* title, const char* text) {
+  std::fprintf(stderr, "box: %s | %s\n", title, text);
+  std::fflush(stderr);
+  std::_Exit(7);
+}
+
+// A display to show boxes on, and boxes allowed, as on a player's machine.
+void pretendADisplay() {
+  setenv("DISPLAY", ":99", 1);
+  GameLib::Internal::setHaltMessageBox(reportBox);
+  GameLib::setHaltShowsMessageBox(true);
+}
+
+class HaltInRunDeathTest : public ::testing::Test {
+protected:
+  // The run starts threads; the child re-runs the program instead of
+  // forking one that has them.
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+} // namespace
+
+TEST_F(HaltInRunDeathTest, HeadlessHaltsNeverShowTheBox) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        install({[] { HALT("bad setting in configure"); }, {}});
+        GameLib::run(headlessOptions(3));
+      },
+      ::testing::ExitedWithCode(3), "Critical Error!.*bad setting in configure");
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        install({{}, [](int update) {
+                   if (update == 1) {
+                     HALT("bad data in a frame");
+                   }
+                 }});
+        GameLib::run(headlessOptions(3));
+      },
+      ::testing::ExitedWithCode(3), "Critical Error!.*bad data in a frame");
+}
+
+TEST(HaltInRun, TheCallersSettingIsBackAfterTheRun) {
+  for (bool setting : {true, false}) {
+    GameLib::setHaltShowsMessageBox(setting);
+    install({{}, [](int) {}});
+    ASSERT_EQ(GameLib::run(headlessOptions(1)), 0);
+    EXPECT_EQ(GameLib::setHaltShowsMessageBox(false), setting);
+  }
+}
