@@ -6,6 +6,7 @@
 // for tests and replays.
 
 #include "GameLib/Math/Random.h"
+#include "GameLib/Math/Vector3.h"
 
 #include <cstdint>
 
@@ -33,6 +34,13 @@ namespace RandomUtil {
 
 // The running generator (halts when none runs).
 GameLib::Math::Random& generator();
+
+// A unit direction from angles in degrees: yaw = yawMin + getFloat(yawMax -
+// yawMin), then pitch = pitchMin + getFloat(pitchMax - pitchMin) (both are
+// drawn, also for an empty range); out = (cos yaw cos pitch, sin yaw cos
+// pitch, sin pitch).
+void direction(GameLib::Math::Vector3& out, const GameLib::Math::Random& generator, float yawMin, float yawMax,
+               float pitchMin, float pitchMax);
 
 } // namespace RandomUtil
 
