@@ -280,3 +280,46 @@ bool Shape::overlapsShape(const Shape& a, const Shape& b) {
   }
   return false;
 }
+
+template <class Touches>
+float Shape::clearanceSearch(const Vector2& direction, Touches touches) const {
+  auto touchesAt = [&](float t) {
+    Shape moved = *this;
+    moved.translate(direction * t);
+    return touches(moved);
+  };
+  if (!touches(*this)) {
+    return 0.f;
+  }
+  float lo = 0.f;
+  float hi = 4.f;
+  for (int doubling = 0; touchesAt(hi); ++doubling) {
+    if (doubling == maxDoublings) {
+      return 0.f;
+    }
+    lo = hi;
+    hi *= 2.f;
+  }
+  for (int step = 0; step < maxBisections && hi - lo > 0.01f; ++step) {
+    const float middle = (lo + hi) * 0.5f;
+    if (middle == lo || middle == hi) {
+      break; // no more precision
+    }
+    if (touchesAt(middle)) {
+      lo = middle;
+    } else {
+      hi = middle;
+    }
+  }
+  return hi;
+}
+
+float Shape::clearanceAlong(const Vector2& direction, const Math::Segment& edge) const {
+  return clearanceSearch(direction, [&](const Shape& s) { return s.touchesSegment(edge); });
+}
+
+float Shape::clearanceAlong(const Vector2& direction, const Math::Circle& wall) const {
+  Shape obstacle;
+  obstacle.circle = wall;
+  return clearanceSearch(direction, [&](const Shape& s) { return overlapsShape(s, obstacle); });
+}
