@@ -40,7 +40,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
   mServices.create<SoundEffectQueue>();
-  WorldRegistry::releaseAll();
+  mServices.create<WorldRegistry>();
   mServices.create<FaceManager>();
   mServices.create<FrontEnd>();
   mServices.create<SystemData>();
@@ -52,6 +52,7 @@ Application::~Application() {
   mServices.destroy<SystemData>();
   mServices.destroy<FrontEnd>();
   mServices.destroy<FaceManager>();
+  mServices.destroy<WorldRegistry>();
   mServices.destroy<SoundEffectQueue>();
   mServices.destroy<BGM>();
   FrameCounter = 0;

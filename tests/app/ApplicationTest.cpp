@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/RootSequence.h"
+#include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
 #include "file/FileCache.h"
@@ -110,6 +111,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   ASSERT_NE(services.find<BGM>(), nullptr);
   EXPECT_EQ(services.require<BGM>().entryCount(), 3); // the sample track table
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
+  EXPECT_NE(services.find<WorldRegistry>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);
   EXPECT_NE(services.find<SystemData>(), nullptr);
@@ -121,6 +123,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_EQ(services.find<SystemData>(), nullptr);
   EXPECT_EQ(services.find<FrontEnd>(), nullptr);
   EXPECT_EQ(services.find<FaceManager>(), nullptr);
+  EXPECT_EQ(services.find<WorldRegistry>(), nullptr);
   EXPECT_EQ(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_EQ(services.find<BGM>(), nullptr);
   EXPECT_EQ(services.find<GameRandom>(), nullptr);
