@@ -27,9 +27,11 @@ protected:
   static void onMap(WorldObject& object, int react = 1, int bound = 0) { object.setStaticMasks(-1, react, bound); }
   // An object-shaped body for the push-out searches, with walls of its own.
   static CollisionBody boxBody(float halfSize) {
+    CollisionShape box;
+    box.setRectangle(Math::Rectangle(-halfSize, -halfSize, halfSize, halfSize));
+    box.top = 10.f;
     CollisionBody body;
-    body.shape.setRectangle(Math::Rectangle(-halfSize, -halfSize, halfSize, halfSize));
-    body.shape.top = 10.f;
+    body.setShape(box);
     return body;
   }
   WallMap map;

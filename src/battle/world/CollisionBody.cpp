@@ -219,7 +219,7 @@ PushDirection PushCone::awayFrom(const Math::Circle& circle, const Vector2& poin
 }
 
 void CollisionBody::reset() {
-  shape.reset();
+  setShape(CollisionShape());
   groupMask = 0;
   priority = 2;
   ownerObject = nullptr;
@@ -230,6 +230,17 @@ void CollisionBody::reset() {
   staticReactMask = 0;
   staticBoundMask = 0;
   clearContacts();
+}
+
+void CollisionBody::setShape(const CollisionShape& frameShape) {
+  mShape = frameShape;
+  if (!mShape.bounds(mBoundsMin, mBoundsMax)) {
+    mBoundsMin = Vector2(0.f, 0.f);
+    mBoundsMax = Vector2(-1.f, -1.f);
+  }
+  Vector2 min;
+  Vector2 max;
+  mAxisAlignedBox = mShape.isAxisAlignedBox(min, max);
 }
 
 void CollisionBody::clearContacts() {
@@ -246,7 +257,7 @@ bool CollisionBody::hasContact(const WorldObject* object) const {
 
 Vector2 CollisionBody::centre() const {
   Vector2 c;
-  shape.centre(c);
+  mShape.centre(c);
   return c;
 }
 
@@ -270,12 +281,12 @@ void CollisionBody::addContacts(WorldObject& other, const EdgeList* edgesOfOther
         walls.addEdge(edge, them.priority);
       }
     }
-    if (them.shape.isCircle()) {
-      walls.addCircle(them.shape.circle, them.priority);
+    if (them.shape().isCircle()) {
+      walls.addCircle(them.shape().circle, them.priority);
     }
   } else if ((them.groupMask & boundMask) != 0) {
     Vector2 c;
-    if (them.shape.centre(c)) {
+    if (them.shape().centre(c)) {
       addRepeller(c);
     }
   }
@@ -317,7 +328,7 @@ Vector2 CollisionBody::softPush() const {
     return p;
   }
   const Vector2 c = centre();
-  const float radius = shape.radius();
+  const float radius = mShape.radius();
   for (int i = 0; i < repellerCount; ++i) {
     const Vector2 d = c - repellers[i];
     const float s = d.squareLength();
@@ -349,25 +360,25 @@ Vector2 CollisionBody::estimatePush() const {
     return Vector2();
   }
   float largest = 0.f;
-  if (shape.isCircle()) {
+  if (mShape.isCircle()) {
     const float length = sum.length();
     for (int i = 0; i < walls.edgeCount; ++i) {
       const WallEdge& wall = walls.edges[i];
-      largest = std::max(largest, circleOffEdge(shape.circle, sum, Math::Segment(wall.a, wall.b)).length() / length);
+      largest = std::max(largest, circleOffEdge(mShape.circle, sum, Math::Segment(wall.a, wall.b)).length() / length);
     }
     for (int i = 0; i < walls.circleCount; ++i) {
       const WallCircle& wall = walls.circles[i];
       const Math::Circle obstacle(wall.centre, wall.radius);
-      largest = std::max(largest, circleOffCircle(shape.circle, sum, obstacle, false).length() / length);
+      largest = std::max(largest, circleOffCircle(mShape.circle, sum, obstacle, false).length() / length);
     }
   } else {
     for (int i = 0; i < walls.edgeCount; ++i) {
       const WallEdge& wall = walls.edges[i];
-      largest = std::max(largest, shape.clearanceAlong(sum, Math::Segment(wall.a, wall.b)));
+      largest = std::max(largest, mShape.clearanceAlong(sum, Math::Segment(wall.a, wall.b)));
     }
     for (int i = 0; i < walls.circleCount; ++i) {
       const WallCircle& wall = walls.circles[i];
-      largest = std::max(largest, shape.clearanceAlong(sum, Math::Circle(wall.centre, wall.radius)));
+      largest = std::max(largest, mShape.clearanceAlong(sum, Math::Circle(wall.centre, wall.radius)));
     }
   }
   return sum * largest;
@@ -408,7 +419,7 @@ Vector2 CollisionBody::hardPush() const {
       break;
     }
 
-    CollisionShape moved = shape;
+    CollisionShape moved = mShape;
     moved.translate(total);
     Vector2 c;
     moved.centre(c);

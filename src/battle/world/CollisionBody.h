@@ -85,13 +85,18 @@ public:
 };
 
 class CollisionBody {
+  // First, with the masks after them: what the grid and the pair search
+  // read of every object.
+  CollisionShape mShape;
+  GameLib::Math::Vector2 mBoundsMin{0.f, 0.f};
+  GameLib::Math::Vector2 mBoundsMax{-1.f, -1.f};
+  bool mAxisAlignedBox = false;
+
 public:
   static constexpr int contactCapacity = 8;
   static constexpr int repellerCapacity = 8;
   static constexpr int mapWallPriority = 10;
 
-  // The shape of this frame in world coordinates.
-  CollisionShape shape;
   int groupMask = 0;
   int priority = 2;
   // The one object this one never pairs with (the object that fired it).
@@ -114,6 +119,14 @@ public:
 
   // Everything back to its creation values.
   void reset();
+  // The shape of this frame in world coordinates, and its bounding box
+  // (min above max while the shape is empty).
+  const CollisionShape& shape() const { return mShape; }
+  const GameLib::Math::Vector2& boundsMin() const { return mBoundsMin; }
+  const GameLib::Math::Vector2& boundsMax() const { return mBoundsMax; }
+  // The shape is a box along the axes (Shape::isAxisAlignedBox).
+  bool isAxisAlignedBox() const { return mAxisAlignedBox; }
+  void setShape(const CollisionShape& frameShape);
   // Empties what a collision pass finds (contacts, map hits, walls,
   // repellers, push).
   void clearContacts();

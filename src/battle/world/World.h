@@ -37,6 +37,7 @@
 #include "GameLib/Math/Vector2.h"
 #include "GameLib/Math/Vector3.h"
 
+#include <cstdint>
 #include <vector>
 
 class Model;
@@ -162,10 +163,27 @@ private:
 
   GridGeometry mGrid;
   std::vector<GridCell> mCells;
+  // One bit per cell (storage order) that received an object in this pass:
+  // only those need emptying, and only those can hold pairs.
+  std::vector<std::uint64_t> mOccupied;
   CellChunkStore mChunks;
   PairSet mPairs{objectCapacity};
   // A cell's objects gathered when they span several chunks.
   WorldObject* mCellObjects[objectCapacity];
+  // What the pair search reads of each inserted object, kept together so
+  // that the search stays in a few cache lines.
+  struct PairInfo {
+    const WorldObject* owner;
+    int groupMask;
+    int collideMask;
+    // The lowest cell the object was inserted in: the first cell in storage
+    // order that two objects share is (the larger cxMin, the larger cyMin).
+    int cxMin;
+    int cyMin;
+    GameLib::Math::Vector2 boundsMin;
+    GameLib::Math::Vector2 boundsMax;
+  };
+  PairInfo mPairInfo[objectCapacity];
 
   int mLow = 0;
   int mHigh = 0;

@@ -8,6 +8,7 @@
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -42,11 +43,11 @@ int World::collide(const MapContactSource* map) {
       WorldObject& object = mObjects[i];
       CollisionBody& body = object.body;
       // A query of mask 0 finds nothing.
-      if (!object.mActive || body.shape.isEmpty() || body.staticCollideMask == 0) {
+      if (!object.mActive || body.shape().isEmpty() || body.staticCollideMask == 0) {
         continue;
       }
       found.clear();
-      map->collide(body.shape, body.staticCollideMask, &found);
+      map->collide(body.shape(), body.staticCollideMask, &found);
       body.addMapContacts(found);
     }
   }
@@ -75,16 +76,14 @@ int World::collide(const MapContactSource* map) {
 void World::buildShape(WorldObject& object) {
   CollisionBody& body = object.body;
   body.clearContacts();
-  body.shape.reset();
-  if (!object.mModel) {
-    return;
+  CollisionShape shape;
+  if (object.mModel) {
+    shape = object.mModel->collisionShape(object.time);
+    if (!shape.isEmpty()) {
+      shape.transform(object.mWorldState.world);
+    }
   }
-  const CollisionShape shape = object.mModel->collisionShape(object.time);
-  if (shape.isEmpty()) {
-    return;
-  }
-  body.shape = shape;
-  body.shape.transform(object.mWorldState.world);
+  body.setShape(shape);
 }
 
 void World::setGrid(float minX, float minY, float maxX, float maxY, float cellWidth, float cellHeight) {
@@ -109,6 +108,7 @@ void World::setGrid(float minX, float minY, float maxX, float maxY, float cellWi
   mGrid.nx = nx;
   mGrid.ny = ny;
   mCells.assign(static_cast<std::size_t>(cells), GridCell());
+  mOccupied.assign((static_cast<std::size_t>(cells) + 63) / 64, 0u);
 }
 
 void World::freeCells() {
@@ -117,6 +117,8 @@ void World::freeCells() {
   }
   mCells.clear();
   mCells.shrink_to_fit();
+  mOccupied.clear();
+  mOccupied.shrink_to_fit();
   mGrid = GridGeometry();
 }
 
@@ -128,8 +130,12 @@ const GridCell* World::cell(int cx, int cy) const {
 }
 
 void World::fillGrid() {
-  for (GridCell& cell : mCells) {
-    mChunks.clear(cell);
+  // Cells that received nothing are empty already, their counters 0.
+  for (std::size_t word = 0; word < mOccupied.size(); ++word) {
+    for (std::uint64_t bits = mOccupied[word]; bits != 0; bits &= bits - 1) {
+      mChunks.clear(mCells[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    }
+    mOccupied[word] = 0;
   }
   for (int i = scanFirst(); i <= scanLast(); ++i) {
     if (mObjects[i].mActive) {
@@ -140,59 +146,88 @@ void World::fillGrid() {
 
 void World::insertObject(WorldObject& object) {
   const CollisionBody& body = object.body;
-  if (body.shape.isEmpty() || (body.groupMask == 0 && body.collideMask == 0)) {
+  if (body.shape().isEmpty() || (body.groupMask == 0 && body.collideMask == 0)) {
     return;
   }
-  const GridCellRange range = mGrid.shapeCells(body.shape);
+  const GridCellRange range = mGrid.cellRangeOf(body.boundsMin(), body.boundsMax());
+  mPairInfo[object.mIndex] = PairInfo{body.ownerObject, body.groupMask,   body.collideMask, range.xMin,
+                                      range.yMin,       body.boundsMin(), body.boundsMax()};
   const int group1 = (body.groupMask & 1) != 0 ? 1 : 0;
   const int group2 = (body.groupMask & 2) != 0 ? 1 : 0;
+  const std::size_t ny = static_cast<std::size_t>(mGrid.ny);
   for (int cx = range.xMin; cx <= range.xMax; ++cx) {
-    GridCell* column = &mCells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(mGrid.ny)];
-    for (int cy = range.yMin; cy <= range.yMax; ++cy) {
-      GridCell& cell = column[cy];
-      mChunks.append(cell, &object);
-      cell.group1Count += group1;
-      cell.group2Count += group2;
+    // The column's cells are consecutive in storage: one run of bits.
+    const std::size_t first = static_cast<std::size_t>(cx) * ny + static_cast<std::size_t>(range.yMin);
+    const std::size_t last = static_cast<std::size_t>(cx) * ny + static_cast<std::size_t>(range.yMax);
+    for (std::size_t word = first / 64; word <= last / 64; ++word) {
+      const std::size_t from = word == first / 64 ? first % 64 : 0;
+      const std::size_t to = word == last / 64 ? last % 64 : 63;
+      mOccupied[word] |= (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
+    }
+    for (GridCell* cell = &mCells[first]; cell <= &mCells[last]; ++cell) {
+      mChunks.append(*cell, &object);
+      cell->group1Count += group1;
+      cell->group2Count += group2;
     }
   }
 }
 
 int World::findPairs() {
   mPairs.clear();
-  for (GridCell& cell : mCells) {
-    if (cell.isEmpty()) {
-      continue;
-    }
-    WorldObject* const* objects = cell.head->objects;
-    int count = cell.head->count;
-    if (cell.head->next && cell.head->next->count > 0) {
-      count = 0;
-      for (const CellChunk* chunk = cell.head; chunk; chunk = chunk->next) {
-        for (int k = 0; k < chunk->count && count < objectCapacity; ++k) {
-          mCellObjects[count++] = chunk->objects[k];
-        }
+  // The occupied cells, in storage order.
+  for (std::size_t word = 0; word < mOccupied.size(); ++word) {
+    for (std::uint64_t bits = mOccupied[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const GridCell& cell = mCells[index];
+      if (cell.count < 2) {
+        continue; // no pair in it
       }
-      objects = mCellObjects;
-    }
-    for (int i = 0; i < count; ++i) {
-      const WorldObject* a = objects[i];
-      const CollisionBody& bodyA = a->body;
-      for (int j = i + 1; j < count; ++j) {
-        const WorldObject* b = objects[j];
-        const CollisionBody& bodyB = b->body;
-        if (bodyB.ownerObject == a || bodyA.ownerObject == b) {
-          continue;
+      const int cellIndex = static_cast<int>(index);
+      WorldObject* const* objects = cell.head->objects;
+      int count = cell.count;
+      if (count > CellChunk::capacity) {
+        count = 0;
+        for (const CellChunk* chunk = cell.head; chunk && count < cell.count; chunk = chunk->next) {
+          for (int k = 0; k < chunk->count && count < objectCapacity; ++k) {
+            mCellObjects[count++] = chunk->objects[k];
+          }
         }
-        if ((bodyB.collideMask & bodyA.groupMask) == 0 && (bodyB.groupMask & bodyA.collideMask) == 0) {
-          continue;
+        objects = mCellObjects;
+      }
+      for (int i = 0; i < count; ++i) {
+        const WorldObject* a = objects[i];
+        const int slotA = static_cast<int>(a - mObjects);
+        const PairInfo& infoA = mPairInfo[slotA];
+        for (int j = i + 1; j < count; ++j) {
+          const WorldObject* b = objects[j];
+          const int slotB = static_cast<int>(b - mObjects);
+          const PairInfo& infoB = mPairInfo[slotB];
+          // Only in the first cell the two share (in storage order) is the
+          // pair new: met in an earlier cell, it is in the set already.
+          if (std::max(infoA.cxMin, infoB.cxMin) * mGrid.ny + std::max(infoA.cyMin, infoB.cyMin) != cellIndex) {
+            continue;
+          }
+          if (infoB.owner == a || infoA.owner == b) {
+            continue;
+          }
+          if ((infoB.collideMask & infoA.groupMask) == 0 && (infoB.groupMask & infoA.collideMask) == 0) {
+            continue;
+          }
+          mPairs.appendNew(std::min(slotA, slotB), std::max(slotA, slotB));
         }
-        mPairs.insert(a->mIndex, b->mIndex);
       }
     }
   }
   const int pairCount = mPairs.count();
   for (int i = 0; i < pairCount; ++i) {
     const PairSet::Pair& pair = mPairs.at(i);
+    const PairInfo& lower = mPairInfo[pair.first];
+    const PairInfo& higher = mPairInfo[pair.second];
+    // Bounding boxes apart: testPair would find nothing.
+    if (lower.boundsMax.x < higher.boundsMin.x || higher.boundsMax.x < lower.boundsMin.x ||
+        lower.boundsMax.y < higher.boundsMin.y || higher.boundsMax.y < lower.boundsMin.y) {
+      continue;
+    }
     testPair(mObjects[pair.second], mObjects[pair.first]);
   }
   return pairCount;
@@ -201,26 +236,52 @@ int World::findPairs() {
 void World::testPair(WorldObject& first, WorldObject& second) {
   CollisionBody& a = first.body;
   CollisionBody& b = second.body;
-  EdgeList edgesOfB;
-  EdgeList edgesOfA;
-  EdgeList* wantB = (b.groupMask & a.reactMask) != 0 ? &edgesOfB : nullptr;
-  EdgeList* wantA = (a.groupMask & b.reactMask) != 0 ? &edgesOfA : nullptr;
-  if (!CollisionShape::overlaps(a.shape, b.shape, wantB, wantA)) {
+  // Bounding boxes apart: the shapes cannot overlap.
+  if (a.boundsMax().x < b.boundsMin().x || b.boundsMax().x < a.boundsMin().x || a.boundsMax().y < b.boundsMin().y ||
+      b.boundsMax().y < a.boundsMin().y) {
     return;
   }
-  b.addContacts(first, wantA);
-  a.addContacts(second, wantB);
+  const bool wantB = (b.groupMask & a.reactMask) != 0;
+  const bool wantA = (a.groupMask & b.reactMask) != 0;
+  if (!wantA && !wantB) {
+    // Two boxes along the axes whose extents meet (tested above) overlap
+    // when their heights do.
+    const bool overlapping = a.isAxisAlignedBox() && b.isAxisAlignedBox()
+                                 ? CollisionShape::heightsOverlap(a.shape(), b.shape())
+                                 : CollisionShape::overlaps(a.shape(), b.shape(), nullptr, nullptr);
+    if (overlapping) {
+      b.addContacts(first, nullptr);
+      a.addContacts(second, nullptr);
+    }
+    return;
+  }
+  EdgeList edgesOfB;
+  EdgeList edgesOfA;
+  if (!CollisionShape::overlaps(a.shape(), b.shape(), wantB ? &edgesOfB : nullptr, wantA ? &edgesOfA : nullptr)) {
+    return;
+  }
+  b.addContacts(first, wantA ? &edgesOfA : nullptr);
+  a.addContacts(second, wantB ? &edgesOfB : nullptr);
 }
 
 bool World::overlapsAny(const CollisionShape& shape, int mask, const WorldObject* exclude) const {
-  const GridCellRange range = mGrid.shapeCells(shape);
+  GameLib::Math::Vector2 low;
+  GameLib::Math::Vector2 high;
+  if (!shape.bounds(low, high)) {
+    return false;
+  }
+  const GridCellRange range = mGrid.cellRangeOf(low, high);
   for (int cx = range.xMin; cx <= range.xMax; ++cx) {
     for (int cy = range.yMin; cy <= range.yMax; ++cy) {
-      for (const CellChunk* chunk = cell(cx, cy)->head; chunk && chunk->count > 0; chunk = chunk->next) {
+      const GridCell* found = cell(cx, cy);
+      int left = found->count;
+      for (const CellChunk* chunk = found->head; left > 0; left -= chunk->count, chunk = chunk->next) {
         for (int k = 0; k < chunk->count; ++k) {
           const WorldObject* object = chunk->objects[k];
-          if (object != exclude && (object->body.groupMask & mask) != 0 &&
-              CollisionShape::overlaps(shape, object->body.shape, nullptr, nullptr)) {
+          const CollisionBody& body = object->body;
+          if (object != exclude && (body.groupMask & mask) != 0 && !(body.boundsMax().x < low.x) &&
+              !(high.x < body.boundsMin().x) && !(body.boundsMax().y < low.y) && !(high.y < body.boundsMin().y) &&
+              CollisionShape::overlaps(shape, body.shape(), nullptr, nullptr)) {
             return true;
           }
         }

@@ -24,47 +24,32 @@ void CellChunkStore::give(CellChunk* chunk) {
   mSpare = chunk;
 }
 
-void CellChunkStore::append(GridCell& cell, WorldObject* object) {
-  CellChunk* chunk = cell.current ? cell.current : cell.head;
-  if (chunk && chunk->count == CellChunk::capacity) {
-    chunk = chunk->next;
-  }
+void CellChunkStore::startChunk(GridCell& cell) {
+  CellChunk* chunk = cell.count == 0 ? cell.head : cell.current->next;
   if (!chunk) {
     chunk = take();
-    chunk->previous = cell.tail;
-    if (cell.tail) {
-      cell.tail->next = chunk;
-    } else {
-      cell.head = chunk;
-    }
-    cell.tail = chunk;
+    // The chunk in use last is the list's end.
+    chunk->previous = cell.count == 0 ? nullptr : cell.current;
+    (cell.count == 0 ? cell.head : cell.current->next) = chunk;
+    cell.chunkCount += 1;
   }
+  chunk->count = 0;
   cell.current = chunk;
-  chunk->objects[chunk->count++] = object;
 }
 
-void CellChunkStore::clear(GridCell& cell) {
-  cell.group1Count = 0;
-  cell.group2Count = 0;
-  if (cell.isEmpty()) {
-    return;
+void CellChunkStore::trim(GridCell& cell) {
+  const int keep = cell.count / CellChunk::capacity + 2;
+  CellChunk* last = cell.head;
+  for (int i = 1; i < keep; ++i) {
+    last = last->next;
   }
-  int partial = 0;
-  for (CellChunk* chunk = cell.head; chunk; chunk = chunk->next) {
-    chunk->keep = chunk->count == CellChunk::capacity || partial++ < 2;
-  }
-  for (CellChunk* chunk = cell.head; chunk;) {
+  for (CellChunk* chunk = last->next; chunk;) {
     CellChunk* next = chunk->next;
-    if (chunk->keep) {
-      chunk->count = 0;
-    } else {
-      (chunk->previous ? chunk->previous->next : cell.head) = chunk->next;
-      (chunk->next ? chunk->next->previous : cell.tail) = chunk->previous;
-      give(chunk);
-    }
+    give(chunk);
     chunk = next;
   }
-  cell.current = cell.head;
+  last->next = nullptr;
+  cell.chunkCount = keep;
 }
 
 void CellChunkStore::release(GridCell& cell) {
@@ -81,31 +66,16 @@ PairSet::PairSet(int slotCount)
     mPresent((static_cast<std::size_t>(slotCount) * static_cast<std::size_t>(slotCount) + 63) / 64, 0ull) {}
 
 void PairSet::clear() {
-  for (int i = 0; i < mCount; ++i) {
-    const Pair& pair = at(i);
-    const std::size_t bit = static_cast<std::size_t>(pair.first) * static_cast<std::size_t>(mSlotCount) +
-                            static_cast<std::size_t>(pair.second);
-    mPresent[bit / 64] &= ~(1ull << (bit % 64));
+  if (mMarked) {
+    for (int i = 0; i < mCount; ++i) {
+      const Pair& pair = at(i);
+      const std::size_t bit = static_cast<std::size_t>(pair.first) * static_cast<std::size_t>(mSlotCount) +
+                              static_cast<std::size_t>(pair.second);
+      mPresent[bit / 64] &= ~(1ull << (bit % 64));
+    }
   }
   mCount = 0;
+  mMarked = false;
 }
 
-bool PairSet::insert(int a, int b) {
-  const int lower = a < b ? a : b;
-  const int higher = a < b ? b : a;
-  const std::size_t bit =
-      static_cast<std::size_t>(lower) * static_cast<std::size_t>(mSlotCount) + static_cast<std::size_t>(higher);
-  unsigned long long& word = mPresent[bit / 64];
-  const unsigned long long mask = 1ull << (bit % 64);
-  if (word & mask) {
-    return false;
-  }
-  word |= mask;
-  const std::size_t block = static_cast<std::size_t>(mCount / blockSize);
-  if (block == mBlocks.size()) {
-    mBlocks.push_back(std::make_unique<Block>());
-  }
-  mBlocks[block]->pairs[mCount % blockSize] = Pair{static_cast<short>(lower), static_cast<short>(higher)};
-  ++mCount;
-  return true;
-}
+void PairSet::addBlock() { mBlocks.push_back(std::make_unique<Block>()); }

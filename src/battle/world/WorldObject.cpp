@@ -138,7 +138,7 @@ void WorldObject::setStaticMasks(int staticCollideMask, int staticReactMask, int
 
 Vector2 WorldObject::centre2D() const {
   Vector2 c;
-  if (body.shape.centre(c)) {
+  if (body.shape().centre(c)) {
     return c;
   }
   return Vector2(mWorldPosition.x, mWorldPosition.y);
@@ -146,7 +146,7 @@ Vector2 WorldObject::centre2D() const {
 
 Vector3 WorldObject::centre3D() const {
   Vector3 c;
-  if (body.shape.centre3D(c)) {
+  if (body.shape().centre3D(c)) {
     return c;
   }
   return mWorldPosition;

@@ -5,6 +5,7 @@
 #include "GameLib/Math/Functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using GameLib::Math::Matrix34;
@@ -263,6 +264,22 @@ bool Shape::overlapsCircle(const Shape& p, EdgeList* edgesOfP, const Math::Circl
     edgesOfP->add(e);
   }
   return result;
+}
+
+bool Shape::isAxisAlignedBox(Vector2& min, Vector2& max) const {
+  if (count != 4) {
+    return false;
+  }
+  const Vector2* v = vertices;
+  const bool rowsFirst = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x;
+  const bool columnsFirst = v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y;
+  if (!rowsFirst && !columnsFirst) {
+    return false;
+  }
+  min = Vector2(std::min(v[0].x, v[2].x), std::min(v[0].y, v[2].y));
+  max = Vector2(std::max(v[0].x, v[2].x), std::max(v[0].y, v[2].y));
+  return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y) &&
+         min.x < max.x && min.y < max.y;
 }
 
 bool Shape::overlapsShape(const Shape& a, const Shape& b) {

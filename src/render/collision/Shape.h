@@ -101,6 +101,11 @@ public:
   static bool overlapsCircle(const Shape& p, EdgeList* edgesOfP, const Math::Circle& circle);
   // Any two shapes, without edge lists; an empty shape overlaps nothing.
   static bool overlapsShape(const Shape& a, const Shape& b);
+  // Whether this is a rectangle with its sides along the axes, finite and
+  // not flat, in either winding; min and max get its corners. Two such
+  // boxes overlap exactly when their extents do: every cross product of
+  // the polygon tests has an exact sign for them.
+  bool isAxisAlignedBox(GameLib::Math::Vector2& min, GameLib::Math::Vector2& max) const;
 
   // The push-out search: the smallest multiplier t (to within 0.01, in units
   // of |direction|) such that this shape moved by t × direction no longer
