@@ -19,10 +19,10 @@ WorldRegistry::WorldRegistry() {
 }
 
 WorldRegistry::~WorldRegistry() {
+  // The hook stays: without a registry running it reaches no World.
   for (int p = mHead; p >= 0; p = mNodes[p].next) {
     mNodes[p].world->detachFromRegistry();
   }
-  Model::setReleaseHook(nullptr);
 }
 
 void WorldRegistry::pushFree(int position) {

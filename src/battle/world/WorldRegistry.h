@@ -17,8 +17,7 @@ public:
 
   // Every node free, the list empty; installs the models' release hook.
   WorldRegistry();
-  // Worlds still listed are let go of (they no longer unregister); the
-  // release hook is removed.
+  // Worlds still listed are let go of (they no longer unregister).
   ~WorldRegistry();
   WorldRegistry(const WorldRegistry&) = delete;
   WorldRegistry& operator=(const WorldRegistry&) = delete;
