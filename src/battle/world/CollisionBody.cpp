@@ -267,12 +267,21 @@ void CollisionBody::addRepeller(const Vector2& point) {
   }
 }
 
+WorldObject* CollisionBody::contact(int i) const {
+  if (i < 0 || i >= contactCount) {
+    return nullptr;
+  }
+  WorldObject* object = contacts[i];
+  return object && object->isActive() && object->serial() == contactSerials[i] ? object : nullptr;
+}
+
 void CollisionBody::addContacts(WorldObject& other, const EdgeList* edgesOfOther) {
   const CollisionBody& them = other.body;
   if ((collideMask & them.groupMask) == 0) {
     return;
   }
   if (contactCount < contactCapacity && !hasContact(&other)) {
+    contactSerials[contactCount] = other.serial();
     contacts[contactCount++] = &other;
   }
   if ((them.groupMask & reactMask) != 0) {

@@ -109,7 +109,10 @@ public:
   int staticBoundMask = 0;
 
   // Found by the last collision pass.
+  // The objects met, with their serials when met: a contact whose object
+  // has been killed (its slot perhaps reused) since is gone (contact()).
   WorldObject* contacts[contactCapacity] = {};
+  int contactSerials[contactCapacity] = {};
   int contactCount = 0;
   int mapHits = 0;
   ContactBlock walls;
@@ -132,6 +135,8 @@ public:
   void clearContacts();
 
   bool hasContact(const WorldObject* object) const;
+  // Contact i while its object is still the one met, else null.
+  WorldObject* contact(int i) const;
   // The shape's centre, or (0, 0) for an empty shape.
   GameLib::Math::Vector2 centre() const;
 
