@@ -56,6 +56,14 @@ public:
   void read(const NmlElement& element);
   // No motion, member or sound and no model switch.
   bool isEmpty() const;
+  // The sounds at a point: nothing 800 units or more from the camera's
+  // target; closer, constVolume sounds and those within 200 units at full
+  // volume, the others at sqrt(200^2 / d^2) of it. A name the sound list
+  // lacks plays nothing (reported once).
+  void playSounds(const GameLib::Math::Vector3& position) const;
+  // The volume factor of a sound at a squared distance from the camera's
+  // target (0: not played).
+  static float distanceFactor(float squareDistance);
 
   std::vector<Motion> motions;
   std::vector<ArtsMember> members;
