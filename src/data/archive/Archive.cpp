@@ -96,10 +96,6 @@ Archive::Archive(const char* fileName) {
       fail("wrong file number");
       return;
     }
-    if (std::uint64_t(e.block) * mBlockSize + e.storedSize > mFileSize) {
-      fail("entry out of range");
-      return;
-    }
     e.name = decodeEntryName(storedName.data(), nameLength);
     mIndex.insert(e.name, static_cast<int>(mEntries.size()));
     mEntries.push_back(std::move(e));
@@ -187,6 +183,9 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
   STRONG_ASSERT(entryIndex >= 0);
   STRONG_ASSERT(entryIndex < entryCount());
   const Entry& e = mEntries[static_cast<std::size_t>(entryIndex)];
+  // The sizes are checked against what the archive holds before anything is
+  // allocated: a forged size field must not make a buffer of gigabytes.
+  checkEntryFits(e);
   // Sizes in 64 bits: fullSize + 1 must not wrap.
   const std::uint64_t size = std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize);
   if (size > fileSizeLimit) {
@@ -194,6 +193,34 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
     HALT(message.c_str());
   }
   return std::vector<unsigned char>(static_cast<std::size_t>(size));
+}
+
+void Archive::checkEntryFits(const Entry& e) const {
+  const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
+  if (start + e.storedSize > mFileSize) {
+    readError(e, "data past the end");
+  }
+  if (e.storedSize == e.fullSize) {
+    return;
+  }
+  // A compressed stream cannot decode to more than its longest match per
+  // two bytes, and its in-place buffer never needs more than the decoded
+  // bytes and the stream side by side.
+  const std::uint64_t largestDecoded = std::uint64_t(e.storedSize) * Compressor::maxExpansion;
+  if (e.fullSize > largestDecoded) {
+    readError(e, "full size larger than the stored bytes can decode to");
+  }
+  if (e.inPlaceSize < e.storedSize) {
+    readError(e, "in-place size below stored size");
+  }
+  if (e.inPlaceSize > std::uint64_t(e.fullSize) + e.storedSize) {
+    readError(e, "in-place size larger than the entry");
+  }
+}
+
+void Archive::readError(const Entry& e, const char* reason) const {
+  const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName + " : " + e.name;
+  HALT(message.c_str());
 }
 
 bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const GameLib::FileIO::SlotFile& file) {
@@ -211,35 +238,26 @@ bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const G
   STRONG_ASSERT(e.storedSize == size);
 
   // A damaged entry is a data error: halt naming the archive and the entry.
-  auto readError = [&](const char* reason) {
-    const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName + " : " + e.name;
-    HALT(message.c_str());
-  };
+  checkEntryFits(e);
   const bool compressed = e.storedSize != e.fullSize;
   // A compressed entry is read to the buffer's tail and decoded to its start.
-  std::size_t offset = 0;
-  if (compressed) {
-    if (e.inPlaceSize < e.storedSize) {
-      readError("in-place size below stored size");
-    }
-    offset = e.inPlaceSize - e.storedSize;
-  }
+  const std::size_t offset = compressed ? e.inPlaceSize - e.storedSize : 0;
   if (buffer.size() < offset + size || (!compressed && buffer.size() < std::size_t(e.fullSize))) {
-    readError("buffer too small");
+    readError(e, "buffer too small");
   }
   const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
-  if (start + size > mFileSize || fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
-    readError("data past the end");
+  if (fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
+    readError(e, "data past the end");
   }
   if (size > 0 && std::fread(buffer.data() + offset, 1, size, mStream) != size) {
-    readError("short read");
+    readError(e, "short read");
   }
   if (compressed) {
     std::size_t decoded = 0;
     const bool ok = Compressor::decompress(buffer.data(), buffer.size(), buffer.data() + offset, size, &decoded);
     if (!ok || decoded != e.fullSize) {
       GameLib::cout << "Decompression Failed!" << GameLib::endl;
-      readError("decompression failed");
+      readError(e, "decompression failed");
     }
   }
   return false;

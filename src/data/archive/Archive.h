@@ -16,9 +16,12 @@
 // data whose storedSize differs from fullSize is compressed and scrambled;
 // otherwise it is the file's plain bytes.
 //
-// A damaged archive (too small, a table or count that does not fit, entries
-// or names out of range) writes one debug line and stays in the list empty,
-// so the game goes on with the other slots.
+// A damaged archive (too small, a table or count that does not fit, a name
+// too long) writes one debug line and stays in the list empty, so the game
+// goes on with the other slots. A damaged entry (data past the end of the
+// file, sizes its stored bytes cannot hold, a short read, a failed
+// decompression) leaves the other entries readable: reading it halts naming
+// the archive and the entry.
 
 #include "GameLib/Base/HashMap.h"
 #include "GameLib/FileIO/Slot.h"
@@ -75,6 +78,10 @@ public:
 
 private:
   void fail(const char* reason);
+  // Halts unless the entry's data lies inside the file and its sizes are
+  // ones its stored bytes can have.
+  void checkEntryFits(const Entry& e) const;
+  [[noreturn]] void readError(const Entry& e, const char* reason) const;
   bool readU32(std::uint32_t* value);
 
   std::FILE* mStream = nullptr;
