@@ -5,8 +5,13 @@
 # savedata/ and snapshot/ of a run never touch build/game. ARGS are given
 # after "--data game --headless"; paths in them are relative to the test's
 # own folder.
+#
+# With STATUS the run's exit status and output are checked as well
+# (runs/expect-run.cmake): STDERR_LINES n, STDERR_MATCH regex,
+# STDERR_NO_MATCH regex, STDOUT_EMPTY.
 function(quillmarsh_game_run)
-  cmake_parse_arguments(R "" "NAME;TIMEOUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(R "STDOUT_EMPTY" "NAME;TIMEOUT;STATUS;STDERR_LINES;STDERR_MATCH;STDERR_NO_MATCH" "ARGS"
+                        ${ARGN})
   if(NOT R_TIMEOUT)
     set(R_TIMEOUT 120)
   endif()
@@ -19,13 +24,44 @@ function(quillmarsh_game_run)
     LABELS wholeprogram)
   add_test(NAME ${R_NAME}_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${home}/game)
   set_tests_properties(${R_NAME}_clean PROPERTIES FIXTURES_SETUP ${R_NAME}_clean LABELS wholeprogram)
-  quillmarsh_add_run_test(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT}
-    COMMAND $<TARGET_FILE:quillmarsh> --data game --headless ${R_ARGS})
+  set(command $<TARGET_FILE:quillmarsh> --data game --headless ${R_ARGS})
+  if(DEFINED R_STATUS)
+    quillmarsh_expect_run(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT} COMMAND ${command} STATUS ${R_STATUS}
+      STDERR_LINES ${R_STDERR_LINES} STDERR_MATCH ${R_STDERR_MATCH} STDERR_NO_MATCH ${R_STDERR_NO_MATCH}
+      STDOUT_EMPTY ${R_STDOUT_EMPTY})
+  else()
+    quillmarsh_add_run_test(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT} COMMAND ${command})
+  endif()
   set_tests_properties(${R_NAME} PROPERTIES FIXTURES_REQUIRED ${R_NAME}_game_folder)
 endfunction()
 
-# The game starts, runs 60 frames and ends cleanly.
-quillmarsh_game_run(NAME quillmarsh_headless_60_frames ARGS --frames 60)
+# quillmarsh_expect_run(NAME name COMMAND ... STATUS n [STDERR_LINES n]
+# [STDERR_MATCH regex] [STDERR_NO_MATCH regex] [STDOUT_EMPTY 1] [TIMEOUT s]):
+# a run of any program in test-home/<name>, its status and output checked.
+function(quillmarsh_expect_run)
+  cmake_parse_arguments(E "" "NAME;TIMEOUT;STATUS;STDERR_LINES;STDERR_MATCH;STDERR_NO_MATCH;STDOUT_EMPTY" "COMMAND"
+                        ${ARGN})
+  if(NOT E_TIMEOUT)
+    set(E_TIMEOUT 120)
+  endif()
+  list(JOIN E_COMMAND "|" joined)
+  set(checks -DSTATUS=${E_STATUS})
+  foreach(key STDERR_LINES STDERR_MATCH STDERR_NO_MATCH STDOUT_EMPTY)
+    if(NOT "${E_${key}}" STREQUAL "")
+      list(APPEND checks "-D${key}=${E_${key}}")
+    endif()
+  endforeach()
+  quillmarsh_add_run_test(NAME ${E_NAME} TIMEOUT ${E_TIMEOUT}
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${joined}" ${checks} -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/expect-run.cmake)
+endfunction()
+
+# The game starts, runs 60 frames and ends cleanly, and says nothing: a
+# normal run shows no debug lines (a missing kpwpatch.dat is no failure).
+quillmarsh_game_run(NAME quillmarsh_headless_60_frames ARGS --frames 60 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
+
+# --verbose shows the debug stream, here the optional archive that is missing.
+quillmarsh_game_run(NAME quillmarsh_verbose_shows_debug_lines ARGS --frames 2 --verbose
+  STATUS 0 STDERR_MATCH "can't open archive: kpwpatch.dat")
 
 # The game starts, runs 120 frames on the sample data and ends cleanly.
 quillmarsh_game_run(NAME quillmarsh_headless_120_frames ARGS --frames 120)

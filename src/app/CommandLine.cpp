@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "GameLib/GameLib.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -91,6 +93,11 @@ const Option options[] = {
          return "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
        }
        r.game.seed = static_cast<std::uint32_t>(n);
+       return {};
+     }},
+    {"--verbose", nullptr, "write the debug stream (files skipped, names not found, ...) to standard error", false,
+     [](ParseResult& r, const std::string&) -> std::string {
+       r.game.verbose = true;
        return {};
      }},
     {"--help", nullptr, "show this help and exit", false,
@@ -196,6 +203,7 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
     break;
   }
   gGameOptions = parsed.game;
+  GameLib::setDebugToStandardError(parsed.game.verbose);
   return GameLib::run(parsed.options);
 }
 

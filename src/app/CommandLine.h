@@ -16,6 +16,7 @@ namespace CommandLine {
 // The options the game itself reads (the kit's are in RunOptions).
 struct GameOptions {
   std::optional<std::uint32_t> seed; // the random generator's seed (none: the clock)
+  bool verbose = false;              // debug lines to standard error
 };
 
 struct ParseResult {

@@ -28,11 +28,12 @@ TEST(CommandLine, NoOptionsRunTheDefaultGameFolderWithLiveDevices) {
   EXPECT_TRUE(r.options.shots.empty());
   EXPECT_EQ(r.options.programName, "quillmarsh");
   EXPECT_FALSE(r.game.seed.has_value()); // the clock seeds the generator
+  EXPECT_FALSE(r.game.verbose);          // debug lines stay off standard error
 }
 
 TEST(CommandLine, EveryOptionFillsItsRunOption) {
   auto r = parseArgs({"--data", "game", "--headless", "--frames", "600", "--input=keys.txt", "--shot", "0:first.bmp",
-                      "--shot=599:shots/last:frame.bmp", "--seed", "4294967295"});
+                      "--shot=599:shots/last:frame.bmp", "--seed", "4294967295", "--verbose"});
   ASSERT_EQ(r.action, CommandLine::ParseResult::run) << r.message;
   EXPECT_EQ(r.options.gameDirectory, "game");
   EXPECT_TRUE(r.options.headless);
@@ -44,6 +45,7 @@ TEST(CommandLine, EveryOptionFillsItsRunOption) {
   EXPECT_EQ(r.options.shots[1].frame, 599);
   EXPECT_EQ(r.options.shots[1].file, "shots/last:frame.bmp"); // only the first colon splits
   EXPECT_EQ(r.game.seed, 4294967295u);
+  EXPECT_TRUE(r.game.verbose);
 }
 
 TEST(CommandLine, ALaterOptionOverridesAnEarlierOne) {
@@ -106,12 +108,12 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
   EXPECT_EQ(r.action, CommandLine::ParseResult::help);
   std::string help = CommandLine::helpText("quillmarsh");
   EXPECT_EQ(help.rfind("usage: quillmarsh [--data DIR] [--headless] [--frames N] [--input FILE] "
-                       "[--shot N:FILE]... [--seed N] [--help]\n",
+                       "[--shot N:FILE]... [--seed N] [--verbose] [--help]\n",
                        0),
             0u)
       << help;
   for (const char* option :
-       {"--data DIR", "--headless", "--frames N", "--input FILE", "--shot N:FILE", "--seed N", "--help"}) {
+       {"--data DIR", "--headless", "--frames N", "--input FILE", "--shot N:FILE", "--seed N", "--verbose", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   const char* argv[] = {"quillmarsh", "--help"};

@@ -169,10 +169,9 @@ int pack(const Arguments& args) {
   return 0;
 }
 
-// A damaged archive writes its own one-line message (the debug stream).
 void requireOpen(const Archive& archive) {
   if (!archive.isOpen()) {
-    throw CommandError{};
+    fail(archive.openError());
   }
 }
 

@@ -45,7 +45,8 @@ Archive::Archive(const char* fileName) {
   mFileName = fileName;
   mStream = std::fopen(fileName, "rb");
   if (!mStream) {
-    GameLib::cout << "can't open archive: " << mFileName << GameLib::endl;
+    mOpenError = "can't open archive: " + mFileName;
+    GameLib::cout << mOpenError << GameLib::endl;
     return;
   }
   if (fseeko(mStream, 0, SEEK_END) != 0) {
@@ -109,7 +110,8 @@ Archive::~Archive() {
 }
 
 void Archive::fail(const char* reason) {
-  GameLib::cout << "archive size is illegal ( " << reason << " ): " << mFileName << GameLib::endl;
+  mOpenError = "archive size is illegal ( " + std::string(reason) + " ): " + mFileName;
+  GameLib::cout << mOpenError << GameLib::endl;
   if (mStream) {
     std::fclose(mStream);
     mStream = nullptr;

@@ -61,6 +61,8 @@ public:
   bool isDirect() const { return mDirect; }
   // False after a failed open: the slot finds nothing.
   bool isOpen() const { return mStream != nullptr; }
+  // Why the open failed (the debug line it wrote); empty when open.
+  const std::string& openError() const { return mOpenError; }
   const std::string& fileName() const { return mFileName; }
   int entryCount() const { return static_cast<int>(mEntries.size()); }
   const Entry& entry(int index) const;
@@ -86,6 +88,7 @@ private:
 
   std::FILE* mStream = nullptr;
   std::string mFileName;
+  std::string mOpenError;
   bool mDirect = false;
   std::unique_ptr<GameLib::FileIO::Slot> mLooseFiles; // the direct slot's reader
   std::uint64_t mFileSize = 0;
