@@ -115,3 +115,32 @@ add_test(NAME quillmarsh_fps_overlay_check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/bmp-cell-check.cmake)
 set_tests_properties(quillmarsh_fps_overlay_check PROPERTIES
   DEPENDS "quillmarsh_fps_overlay_on;quillmarsh_fps_overlay_off" LABELS wholeprogram)
+
+# A folder without the game's data is a start error before any window: one
+# line and exit status 2. A damaged kpw.dat with no loose arc/ is the same.
+set(not_game_home ${PROJECT_BINARY_DIR}/test-home/quillmarsh_not_a_game_folder)
+add_test(NAME quillmarsh_not_a_game_folder_make
+  COMMAND sh -c "rm -rf empty damaged && mkdir -p empty damaged && printf 'seven..' > damaged/kpw.dat"
+  WORKING_DIRECTORY ${not_game_home})
+set_tests_properties(quillmarsh_not_a_game_folder_make PROPERTIES
+  FIXTURES_SETUP quillmarsh_not_a_game_folder LABELS wholeprogram)
+quillmarsh_expect_run(NAME quillmarsh_not_a_game_folder
+  COMMAND $<TARGET_FILE:quillmarsh> --data empty --headless --frames 2
+  STATUS 2 STDERR_LINES 1 STDERR_MATCH "^quillmarsh: empty is not a game folder: it has no arc/ folder")
+quillmarsh_expect_run(NAME quillmarsh_not_a_game_folder_damaged_archive
+  COMMAND $<TARGET_FILE:quillmarsh> --data ${not_game_home}/damaged --headless --frames 2
+  STATUS 2 STDERR_LINES 1 STDERR_MATCH "kpw.dat is damaged \\(archive size is illegal \\( too small \\)")
+set_tests_properties(quillmarsh_not_a_game_folder quillmarsh_not_a_game_folder_damaged_archive PROPERTIES
+  FIXTURES_REQUIRED quillmarsh_not_a_game_folder)
+
+# The archives alone are a game folder: without the loose arc/ and bgm/ the
+# game runs from kpw.dat and kpwbgm.dat, quietly.
+quillmarsh_game_run(NAME quillmarsh_archives_only ARGS --frames 30 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
+add_test(NAME quillmarsh_archives_only_remove_loose
+  COMMAND ${CMAKE_COMMAND} -E rm -rf game/arc game/bgm
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_archives_only)
+set_tests_properties(quillmarsh_archives_only_remove_loose PROPERTIES
+  FIXTURES_SETUP quillmarsh_archives_only_loose_removed
+  FIXTURES_REQUIRED quillmarsh_archives_only_game_folder
+  LABELS wholeprogram)
+set_property(TEST quillmarsh_archives_only APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_archives_only_loose_removed)

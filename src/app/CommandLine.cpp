@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/GameFolder.h"
 
 #include "GameLib/GameLib.h"
 
@@ -204,6 +205,11 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
   }
   gGameOptions = parsed.game;
   GameLib::setDebugToStandardError(parsed.game.verbose);
+  // Before any window opens: a folder without the game's data is a start error.
+  if (const std::string problem = GameFolder::problemWith(parsed.options.gameDirectory); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", parsed.options.programName.c_str(), problem.c_str());
+    return 2;
+  }
   return GameLib::run(parsed.options);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/GameFolder.h"
 #include "data/archive/Archive.h"
 #include "data/config/Config.h"
 #include "input/InputState.h"
@@ -34,10 +35,10 @@ void GameLib::Framework::configure() {
   forbidFullScreen(false);
   // The archive reader must be in place before the kit's loader starts.
   Archive::installFactory();
-  setArchiveNumber(3);
-  setArchiveName(0, "kpwpatch.dat");
-  setArchiveName(1, "kpw.dat");
-  setArchiveName(2, "kpwbgm.dat");
+  setArchiveNumber(GameFolder::archiveCount);
+  for (int i = 0; i < GameFolder::archiveCount; ++i) {
+    setArchiveName(i, GameFolder::archiveNames[i]);
+  }
   setLoadMode(1);
   setExtraThreadNumber(1);
   setFrameRate(60);
