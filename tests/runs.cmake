@@ -68,10 +68,28 @@ quillmarsh_game_run(NAME quillmarsh_headless_120_frames ARGS --frames 120)
 
 # The quit button ends the game after the frame in which it went down: with a
 # frame limit no run reaches in time, only Esc at frame 30 can end it. Frame
-# 30 is still drawn (its screenshot exists), frame 31 never runs.
+# 30 is still drawn (its screenshot exists), frame 31 never runs, and the
+# screenshot asked for it makes the run fail with one line.
 quillmarsh_game_run(NAME quillmarsh_quit_button_ends_the_run TIMEOUT 60
   ARGS --frames 100000000 --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/quit-at-frame-30.txt
-       --shot 30:quit-frame-30.bmp --shot 31:quit-frame-31.bmp)
+       --shot 30:quit-frame-30.bmp --shot 31:quit-frame-31.bmp
+  STATUS 1 STDERR_LINES 1
+  STDERR_MATCH "^quillmarsh: no screenshot of frame 31 \\([^)]*quit-frame-31.bmp\\): the run ended after 31 frames")
+
+# A screenshot that cannot be written (a file stands where its folder
+# should be) fails the run with one line; the others are still written.
+quillmarsh_game_run(NAME quillmarsh_unwritable_shot ARGS --frames 3 --shot 1:blocked/shot.bmp --shot 2:fine.bmp
+  STATUS 1 STDERR_LINES 1
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create its folder\\)")
+add_test(NAME quillmarsh_unwritable_shot_block
+  COMMAND sh -c "rm -rf blocked fine.bmp && echo x > blocked"
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
+set_tests_properties(quillmarsh_unwritable_shot_block PROPERTIES
+  FIXTURES_SETUP quillmarsh_unwritable_shot_block LABELS wholeprogram)
+set_property(TEST quillmarsh_unwritable_shot APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_unwritable_shot_block)
+add_test(NAME quillmarsh_unwritable_shot_check COMMAND test -f fine.bmp
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
+set_tests_properties(quillmarsh_unwritable_shot_check PROPERTIES DEPENDS quillmarsh_unwritable_shot LABELS wholeprogram)
 add_test(NAME quillmarsh_quit_button_ends_the_run_check
   COMMAND sh -c "test -f quit-frame-30.bmp && test ! -e quit-frame-31.bmp"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_quit_button_ends_the_run)
