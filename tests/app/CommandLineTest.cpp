@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,4 +123,31 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(CommandLine::main(2, argv, "."), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), help);
+}
+
+// The controls come from the maps the game starts with, and the README
+// shows the same lines, so a player finds the keys before starting.
+TEST(CommandLine, HelpAndReadmeListTheControlsOfTheGamesMaps) {
+  const std::string controls = CommandLine::controlsText();
+  EXPECT_NE(CommandLine::helpText("quillmarsh").find(controls), std::string::npos);
+  for (const char* line : {
+           "  move                        arrow keys    hat (D-pad) or stick\n",
+           "  decide (menus, talk)        Z             button 1\n",
+           "  fire                        Z             button 3\n",
+           "  special (bomb)              X             button 2\n",
+           "  swap character              C             button 1\n",
+           "  pause                       A             button 0\n",
+           "  screenshot                  Space         -\n",
+           "  back to the title           F9            -\n",
+           "  quit                        Esc           -\n",
+       }) {
+    EXPECT_NE(controls.find(line), std::string::npos) << line << controls;
+  }
+  std::ifstream in(QM_SOURCE_DIR "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  std::istringstream lines(controls);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(readme.find("  " + line + "\n"), std::string::npos) << "README.md lacks the line: " << line;
+  }
 }
