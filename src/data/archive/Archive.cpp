@@ -197,26 +197,36 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
   return std::vector<unsigned char>(static_cast<std::size_t>(size));
 }
 
-void Archive::checkEntryFits(const Entry& e) const {
+const char* Archive::sizeProblem(const Entry& e) const {
   const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
   if (start + e.storedSize > mFileSize) {
-    readError(e, "data past the end");
+    return "data past the end";
   }
   if (e.storedSize == e.fullSize) {
-    return;
+    return nullptr;
   }
   // A compressed stream cannot decode to more than its longest match per
   // two bytes, and its in-place buffer never needs more than the decoded
   // bytes and the stream side by side.
   const std::uint64_t largestDecoded = std::uint64_t(e.storedSize) * Compressor::maxExpansion;
   if (e.fullSize > largestDecoded) {
-    readError(e, "full size larger than the stored bytes can decode to");
+    return "full size larger than the stored bytes can decode to";
   }
   if (e.inPlaceSize < e.storedSize) {
-    readError(e, "in-place size below stored size");
+    return "in-place size below stored size";
   }
   if (e.inPlaceSize > std::uint64_t(e.fullSize) + e.storedSize) {
-    readError(e, "in-place size larger than the entry");
+    return "in-place size larger than the entry";
+  }
+  if (std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize) > fileSizeLimit) {
+    return "file of 2 GiB or more";
+  }
+  return nullptr;
+}
+
+void Archive::checkEntryFits(const Entry& e) const {
+  if (const char* problem = sizeProblem(e)) {
+    readError(e, problem);
   }
 }
 
@@ -240,29 +250,39 @@ bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const G
   STRONG_ASSERT(e.storedSize == size);
 
   // A damaged entry is a data error: halt naming the archive and the entry.
-  checkEntryFits(e);
+  if (const char* problem = readInto(buffer, e)) {
+    readError(e, problem);
+  }
+  return false;
+}
+
+const char* Archive::readInto(std::vector<unsigned char>& buffer, const Entry& e) {
+  if (const char* problem = sizeProblem(e)) {
+    return problem;
+  }
+  const std::size_t size = e.storedSize;
   const bool compressed = e.storedSize != e.fullSize;
   // A compressed entry is read to the buffer's tail and decoded to its start.
   const std::size_t offset = compressed ? e.inPlaceSize - e.storedSize : 0;
   if (buffer.size() < offset + size || (!compressed && buffer.size() < std::size_t(e.fullSize))) {
-    readError(e, "buffer too small");
+    return "buffer too small";
   }
   const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
   if (fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
-    readError(e, "data past the end");
+    return "data past the end";
   }
   if (size > 0 && std::fread(buffer.data() + offset, 1, size, mStream) != size) {
-    readError(e, "short read");
+    return "short read";
   }
   if (compressed) {
     std::size_t decoded = 0;
     const bool ok = Compressor::decompress(buffer.data(), buffer.size(), buffer.data() + offset, size, &decoded);
     if (!ok || decoded != e.fullSize) {
       GameLib::cout << "Decompression Failed!" << GameLib::endl;
-      readError(e, "decompression failed");
+      return "decompression failed";
     }
   }
-  return false;
+  return nullptr;
 }
 
 void Archive::close(const GameLib::FileIO::SlotFile& file) {
@@ -270,6 +290,24 @@ void Archive::close(const GameLib::FileIO::SlotFile& file) {
     mLooseFiles->close(file);
   }
   // An archive keeps its one stream open for the next request.
+}
+
+bool Archive::readEntry(int index, std::vector<unsigned char>& content, std::string* problem) {
+  const Entry& e = entry(index);
+  const char* found = sizeProblem(e);
+  if (!found) {
+    content.assign(static_cast<std::size_t>(std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize)), 0);
+    found = readInto(content, e);
+  }
+  if (found) {
+    content.clear();
+    if (problem) {
+      *problem = found;
+    }
+    return false;
+  }
+  content.resize(e.fullSize);
+  return true;
 }
 
 std::vector<unsigned char> Archive::readEntry(int index) {

@@ -71,6 +71,9 @@ public:
 
   // Reads a whole entry (tools and tests); halts on a read error like the loader.
   std::vector<unsigned char> readEntry(int index);
+  // Reads a whole entry without halting (tools): false, with what is wrong
+  // with it in problem, for a damaged entry.
+  bool readEntry(int index, std::vector<unsigned char>& content, std::string* problem);
 
   // The slot factory the kit's file manager calls for each configured
   // archive (and with null for the loose-file slot). Call before the loader
@@ -80,9 +83,14 @@ public:
 
 private:
   void fail(const char* reason);
-  // Halts unless the entry's data lies inside the file and its sizes are
-  // ones its stored bytes can have.
+  // Null when the entry's data lies inside the file and its sizes are ones
+  // its stored bytes can have; else what is wrong.
+  const char* sizeProblem(const Entry& e) const;
+  // Halts on a sizeProblem.
   void checkEntryFits(const Entry& e) const;
+  // Reads and decodes the entry into buffer; null on success, else what is
+  // wrong.
+  const char* readInto(std::vector<unsigned char>& buffer, const Entry& e);
   [[noreturn]] void readError(const Entry& e, const char* reason) const;
   bool readU32(std::uint32_t* value);
 

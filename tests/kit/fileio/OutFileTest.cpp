@@ -1,5 +1,6 @@
 #include "FileIOTestSupport.h"
 
+#include "GameLib/FileIO/SafeWrite.h"
 #include "GameLib/GameLib.h"
 
 #include <set>
@@ -78,6 +79,25 @@ TEST_F(OutFileTest, FailedWriteReportsAndKeepsTheOldFile) {
   GameLib::setDebugSink(previous);
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("FileIO : can't write file! ( savedata/0.sav )"), std::string::npos) << lines[0];
+}
+
+// The same writer for tools, on any path: it takes absolute paths, makes the
+// folders, and keeps the old file when it fails.
+TEST_F(OutFileTest, ToolsWriteAnyPathTheSameSafeWay) {
+  const std::filesystem::path target = std::filesystem::absolute("tool/out/file.bin");
+  ASSERT_TRUE(GameLib::FileIO::writeFileAtomically(target.string(), "abc", 3));
+  EXPECT_EQ(readDiskFile(target), "abc");
+  ASSERT_TRUE(GameLib::FileIO::writeFileAtomically(target.string(), "defg", 4));
+  EXPECT_EQ(readDiskFile(target), "defg");
+  EXPECT_EQ(entriesOf(target.parent_path()), std::set<std::string>{"file.bin"});
+
+  writeDiskFile("blocker", "old bytes");
+  std::string what;
+  int error = 0;
+  EXPECT_FALSE(GameLib::FileIO::writeFileAtomically("blocker/file.bin", "x", 1, &what, &error));
+  EXPECT_EQ(what, "can't create folder");
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(readDiskFile("blocker"), "old bytes");
 }
 
 TEST_F(OutFileTest, QueuedWritesFinishWhenTheManagerStops) {
