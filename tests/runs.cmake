@@ -162,3 +162,18 @@ set_tests_properties(quillmarsh_archives_only_remove_loose PROPERTIES
   FIXTURES_REQUIRED quillmarsh_archives_only_game_folder
   LABELS wholeprogram)
 set_property(TEST quillmarsh_archives_only APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_archives_only_loose_removed)
+
+# The installed game: cmake --install into a prefix of its own, then the
+# program runs headless without --data from another folder. Its screenshot
+# lands in the installed data folder when that can be written, else in
+# $XDG_DATA_HOME/quillmarsh.
+foreach(mode writable read-only)
+  set(name quillmarsh_installed_game_${mode})
+  set(home ${PROJECT_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  add_test(NAME ${name}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/installed-game.sh ${PROJECT_BINARY_DIR} ${home}
+            ${CMAKE_CURRENT_SOURCE_DIR}/runs/snapshot-at-frame-5.txt ${mode})
+  set_tests_properties(${name} PROPERTIES LABELS wholeprogram TIMEOUT 120 SKIP_RETURN_CODE 77
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+endforeach()

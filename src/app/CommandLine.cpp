@@ -51,7 +51,10 @@ struct Option {
 };
 
 const Option options[] = {
-    {"--data", "DIR", "the game folder (default: the bundled sample game)", false,
+    {"--data", "DIR",
+     "the game folder (default: the installed game, ../share/quillmarsh beside the program, or the build's sample "
+     "game)",
+     false,
      [](ParseResult& r, const std::string& v) -> std::string {
        if (v.empty())
          return "--data needs a folder";

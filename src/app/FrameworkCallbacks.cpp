@@ -7,6 +7,7 @@
 #include "app/GameFolder.h"
 #include "data/archive/Archive.h"
 #include "data/config/Config.h"
+#include "file/PlayerFiles.h"
 #include "input/InputState.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
@@ -24,6 +25,8 @@ void GameLib::Framework::configure() {
   gServices = new ServiceRegistry();
   ServiceRegistry::install(gServices);
   gServices->create<InputState>();
+  // Settings, saves and screenshots: the game folder, or the player's own.
+  PlayerFiles::choose();
   Config& config = gServices->create<Config>();
   config.load();
   enableAntiAlias(config.value(Config::Antialias) != 0);

@@ -71,14 +71,17 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 bool writeFileSafely(const std::string& name, const char* data, std::size_t size) {
-  if (name.empty() || leavesGameFolder(name.c_str())) {
+  const std::size_t prefix = playerFolderPrefix(name.c_str());
+  const std::string rest = name.substr(prefix);
+  if (rest.empty() || leavesGameFolder(rest.c_str())) {
     reportFailure(name, "refused name", 0);
     return false;
   }
   std::string path;
-  if (!convertCp932ToUtf8(name.c_str(), &path)) {
-    path = name;
+  if (!convertCp932ToUtf8(rest.c_str(), &path)) {
+    path = rest;
   }
+  path = name.substr(0, prefix) + path;
   std::string what;
   int error = 0;
   if (!writeFileAtomically(path, data, size, &what, &error)) {

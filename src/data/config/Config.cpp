@@ -2,6 +2,7 @@
 
 #include "data/SystemData.h"
 #include "file/File.h"
+#include "file/PlayerFiles.h"
 #include "file/nml/NmlElement.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
@@ -30,7 +31,8 @@ constexpr SettingDefault settingDefaults[Config::SettingCount] = {
     {"FPS", 0, 2},           {"pixelShader", 1, 2},   {"omit", 0, 2},
 };
 
-constexpr const char* fileName = "config.ini";
+// config.ini in the game folder, or in the player's data folder.
+std::string configFile() { return PlayerFiles::path("config.ini"); }
 
 } // namespace
 
@@ -71,8 +73,9 @@ void Config::setDefaults() {
 
 void Config::load() {
   setDefaults();
+  const std::string fileName = configFile();
   std::string text;
-  if (!readConfigIni(text)) {
+  if (!readConfigIni(fileName, text)) {
     return;
   }
   // What the parse will not see, said once each: the player edited the file.
@@ -98,6 +101,7 @@ void Config::load() {
 }
 
 void Config::read(const NmlElement& root) {
+  const std::string fileName = configFile();
   for (ConfigEntry& entry : mEntries) {
     if (root.attributeCount(entry.name()) == 0) {
       continue;
@@ -136,7 +140,8 @@ std::string Config::text() const {
 }
 
 bool Config::save() const {
-  if (!writeFile(false, text(), fileName)) {
+  const std::string fileName = configFile();
+  if (!writeFile(false, text(), fileName.c_str())) {
     GameLib::cout << fileName << ": the settings could not be written; the old file is kept" << GameLib::endl;
     SystemResources::playCursorCancel();
     return false;

@@ -1,6 +1,7 @@
 #include "data/config/KeyConfig.h"
 #include "util/service/Services.h"
 
+#include "file/PlayerFiles.h"
 #include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
@@ -30,8 +31,9 @@ void KeyConfig::read(const NmlElement& element) {
       pair.padButton = attribute->getInt(0);
       // Kept as written, but said: the pad never reports such a button.
       if (pair.padButton < 0 || pair.padButton > lastPadCode) {
-        GameLib::cout << "config.ini: " << element.name() << " " << name << " " << pair.padButton
-                      << " is no pad button (0 to " << lastPadCode << "); it never goes down" << GameLib::endl;
+        GameLib::cout << PlayerFiles::path("config.ini") << ": " << element.name() << " " << name << " "
+                      << pair.padButton << " is no pad button (0 to " << lastPadCode << "); it never goes down"
+                      << GameLib::endl;
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "file/File.h"
+#include "file/PlayerFiles.h"
 #include "util/text/StringUtil.h"
 #include "util/time/PlayTime.h"
 #include "util/time/TimeText.h"
@@ -68,7 +69,7 @@ bool SaveFile::isLoadableText(const char* text, std::size_t length, std::string*
   return true;
 }
 
-MyString SaveFile::path(int slot) { return "savedata/" + StringUtil::fromInt(slot) + ".sav"; }
+MyString SaveFile::path(int slot) { return PlayerFiles::path("savedata/" + StringUtil::fromInt(slot) + ".sav"); }
 
 bool SaveFile::exists(int slot) { return validSlot(slot) && fileExists(path(slot).c_str()); }
 

@@ -1,5 +1,6 @@
 #include "FileIOTestSupport.h"
 
+#include "GameLib/FileIO/Manager.h"
 #include "GameLib/FileIO/SafeWrite.h"
 #include "GameLib/GameLib.h"
 
@@ -125,6 +126,34 @@ TEST_F(OutFileTest, ReadAfterWriteSeesTheNewBytes) {
   waitFor(read);
   EXPECT_TRUE(written.isFinished());
   EXPECT_EQ(contentsOf(read), "after");
+}
+
+// The player folder takes the files a game folder that cannot be written
+// would have held: names in it are written and read like names in the game
+// folder, and no other absolute name is.
+TEST_F(OutFileTest, NamesInThePlayerFolderAreWrittenAndRead) {
+  const std::string player = std::filesystem::absolute("home/.local/share/quillmarsh").string();
+  GameLib::FileIO::setPlayerFolder(player + "/");
+  const std::string slot = player + "/savedata/3.sav";
+  EXPECT_FALSE(write(slot.c_str(), "slot three").isError());
+  EXPECT_EQ(readDiskFile(slot), "slot three");
+  InFile read = InFile::createOptional(slot.c_str());
+  waitFor(read);
+  EXPECT_FALSE(read.isError());
+  EXPECT_EQ(contentsOf(read), "slot three");
+
+  for (const std::string& refused :
+       {player + "/../escaped.txt", player + "-other/x.txt", std::filesystem::absolute("elsewhere.txt").string()}) {
+    EXPECT_TRUE(write(refused.c_str(), "x").isError()) << refused;
+    InFile missing = InFile::createOptional(refused.c_str());
+    waitFor(missing);
+    EXPECT_TRUE(missing.isError()) << refused;
+  }
+  EXPECT_FALSE(std::filesystem::exists("home/.local/share/escaped.txt"));
+
+  GameLib::FileIO::setPlayerFolder("");
+  EXPECT_TRUE(write(slot.c_str(), "again").isError());
+  EXPECT_EQ(readDiskFile(slot), "slot three");
 }
 
 } // namespace
