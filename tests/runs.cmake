@@ -177,3 +177,14 @@ foreach(mode writable read-only)
   set_tests_properties(${name} PROPERTIES LABELS wholeprogram TIMEOUT 120 SKIP_RETURN_CODE 77
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
 endforeach()
+
+# The README's two commands on a machine without make: build.sh installs it
+# through apt-get (as root or through sudo), then runs the make target; CI
+# runs the README's test command exactly.
+add_test(NAME setup_script_installs_make_then_runs_the_target
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/setup-script-test.sh ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/test-home/setup_script)
+add_test(NAME ci_runs_the_readme_test_command
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/ci-runs-readme-command.cmake)
+set_tests_properties(setup_script_installs_make_then_runs_the_target ci_runs_the_readme_test_command PROPERTIES
+  LABELS unit)
