@@ -251,8 +251,10 @@ TEST_F(FlowTest, AChosenSlotThatNoLongerLoadsKeepsTheTitle) {
       {"slot damaged", [] { QmTest::writeText("savedata/3.sav", "head{year 2024;"); }, false},
       {"slot deleted", [] { std::remove("savedata/3.sav"); }, false},
   };
+  SaveFile slot;
+  slot.build(saved);
   for (const Case& c : cases) {
-    ASSERT_TRUE(SaveMenu::saveSelected(3, saved));
+    ASSERT_TRUE(slot.write(3));
     factory.script.titleFinishAt = 1;
     factory.script.titleLoadSlot = 3;
     factory.script.onTitleChoice = c.between;
