@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -229,6 +232,52 @@ TEST_F(FlowTest, LoadedGameWithThePrologueDoneGoesToTheIntermission) {
   factory.log.take();
   pass();
   EXPECT_EQ(factory.log.take(), (Lines{"intermission+"}));
+}
+
+// A slot the slot window found valid can still fail to load, when its file
+// changes in between: that campaign is deleted and the title stays.
+TEST_F(FlowTest, AChosenSlotThatNoLongerLoadsKeepsTheTitle) {
+  Campaign saved;
+  saved.reset();
+  saved.flags().loadDeclarations();
+  saved.flags().findInteger("donePrologue") = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"slot unchanged", [] {}, true},
+      {"slot damaged", [] { QmTest::writeText("savedata/3.sav", "head{year 2024;"); }, false},
+      {"slot deleted", [] { std::remove("savedata/3.sav"); }, false},
+  };
+  SaveFile slot;
+  slot.build(saved);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(slot.write(3));
+    factory.script.titleFinishAt = 1;
+    factory.script.titleLoadSlot = 3;
+    factory.script.onTitleChoice = c.between;
+    services.create<RootSequence>();
+    factory.log.take();
+    EXPECT_EQ(pass(), 0) << c.what;
+    RootSequence& root = *services.find<RootSequence>();
+    if (c.loads) {
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.startGame", "title-"})) << c.what;
+      ASSERT_NE(root.campaign(), nullptr) << c.what;
+      EXPECT_EQ(root.campaign()->flags().findInteger("donePrologue"), 1) << c.what;
+    } else {
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.startGame"})) << c.what;
+      EXPECT_EQ(root.campaign(), nullptr) << c.what;
+      ASSERT_NE(root.title(), nullptr) << c.what;
+      EXPECT_EQ(root.title()->choice(), Title::Undecided) << c.what;
+      // The title goes on as before.
+      EXPECT_EQ(pass(), 0) << c.what;
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update"})) << c.what;
+    }
+    services.destroy<RootSequence>();
+    factory.log.take();
+  }
 }
 
 TEST_F(FlowTest, PlayTimeCountsEveryPassAndWrapsItsLowWord) {
