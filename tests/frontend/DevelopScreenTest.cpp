@@ -2,6 +2,7 @@
 #include "util/text/Cp932.h"
 
 #include "frontend/DevelopScreen.h"
+#include "frontend/IntermissionStuff.h"
 #include "support/HaltCatcher.h"
 
 #include <algorithm>
@@ -15,11 +16,16 @@ protected:
   std::unique_ptr<DevelopScreen> open() {
     return std::make_unique<DevelopScreen>(campaign(), std::make_unique<RecordingGuide>(played, &guideIdle));
   }
-  int frame(DevelopScreen& screen) { return screen.update(campaign()); }
-  int tapOn(DevelopScreen& screen, int key) {
+  template <class Screen>
+  int frame(Screen& screen) {
+    return screen.update(campaign());
+  }
+  template <class Screen>
+  int tapOn(Screen& screen, int key) {
     return tap(key, [&] { return frame(screen); });
   }
-  void openWindow(DevelopScreen& screen) {
+  template <class Screen>
+  void openWindow(Screen& screen) {
     opening([&] { frame(screen); });
   }
   // The texts the materials panel of a recipe draws.
@@ -91,6 +97,25 @@ TEST_F(DevelopScreenTest, DevelopingAWeaponConsumesTheMaterialsOnceAndAddsIt) {
   EXPECT_EQ(played.back(), "alreadyMade");
   EXPECT_EQ(campaign().bag().count(shell()), 3);
   EXPECT_EQ(tapOn(*screen, keyCancel), 1);
+}
+
+TEST_F(DevelopScreenTest, TheDevelopedWeaponCanBeEquipped) {
+  campaign().bag().add(2, shell());
+  campaign().bag().add(1, fibre());
+  campaign().bag().add(1, tools());
+  {
+    std::unique_ptr<DevelopScreen> screen = open();
+    openWindow(*screen);
+    tapOn(*screen, keyDecide);
+  }
+  ASSERT_EQ(campaign().bag().count(strongNeedle()), 1);
+  IntermissionStuff::ArticleListWindow list(1, -1, campaign());
+  openWindow(list);
+  tapOn(list, keyDecide);
+  EXPECT_EQ(campaign().slots().findByKind(1)->weapon, &strongNeedle());
+  EXPECT_EQ(campaign().bag().count(strongNeedle()), 0);
+  EXPECT_EQ(campaign().bag().count(article("ニードルガン"_sj)), 1);
+  EXPECT_EQ(campaign().getStatusSummary().weapon[1], &strongNeedle());
 }
 
 TEST_F(DevelopScreenTest, AnEquippedToolCountsButAnEquippedMaterialDoesNot) {

@@ -2,6 +2,7 @@
 #include "util/text/Cp932.h"
 
 #include "file/nml/NmlElement.h"
+#include "frontend/IntermissionStuff.h"
 #include "frontend/ShopScreen.h"
 #include "support/HaltCatcher.h"
 
@@ -113,6 +114,34 @@ TEST_F(ShopScreenTest, BuyingTakesThePriceOnceAndPutsOneArticleInTheBag) {
 
   EXPECT_EQ(tap(keyCancel, [&] { return frame(*shop); }), 1);
   EXPECT_EQ(shop->list(), nullptr);
+}
+
+TEST_F(ShopScreenTest, AHiredCreatureJoinsTheParty) {
+  const Article& wall = article("鉄壁モルタL1"_sj);
+  campaign().party().remove(2);
+  campaign().bag().remove(wall);
+  campaign().moneyRef() = 200;
+  const ShopList list = shopOf(std::string("article{name ") + "鉄壁モルタL1"_sj + ";}");
+  {
+    std::unique_ptr<ShopScreen> shop = open(list);
+    openList(*shop);
+    buy(*shop, 0);
+  }
+  EXPECT_EQ(campaign().money(), 0);
+  EXPECT_EQ(campaign().bag().count(wall), 1);
+
+  IntermissionStuff::PartyOrganize party(campaign());
+  const auto frame = [&] { return party.update(campaign()); };
+  opening(frame);
+  tap(keyUp, frame); // "追加"
+  tap(keyDecide, frame);
+  ASSERT_NE(party.candidates(), nullptr);
+  EXPECT_EQ(itemTexts(*party.candidates()),
+            (std::vector<std::string>{IntermissionStuff::PartyOrganize::statLine(wall)}));
+  opening(frame);
+  tap(keyDecide, frame);
+  ASSERT_EQ(campaign().party().count(), 3);
+  EXPECT_EQ(&campaign().party().at(2), &wall);
 }
 
 TEST_F(ShopScreenTest, AUniqueArticleOwnedInTheBagOrEquippedIsNotSoldTwice) {
