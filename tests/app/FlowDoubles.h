@@ -189,7 +189,8 @@ private:
 class FakeIntermission : public Intermission {
 public:
   FakeIntermission(FlowLog& log, const FlowScript& script, Campaign& campaign)
-    : Intermission(campaign), mLog(log), mScript(script), mSelect(script.chosenStage, script.chosenDifficulty) {
+    : Intermission(campaign, StandIn{}), mLog(log), mScript(script),
+      mSelect(script.chosenStage, script.chosenDifficulty) {
     mLog.add("intermission+");
   }
   ~FakeIntermission() override { mLog.add("intermission-"); }
