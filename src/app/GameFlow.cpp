@@ -2,7 +2,7 @@
 
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"

@@ -8,7 +8,7 @@
 
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
 #include "frontend/Intermission.h"
