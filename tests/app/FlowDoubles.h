@@ -47,6 +47,8 @@ struct FlowScript {
   int battleTime = 3000;
   int battleBombs = 0;
   int battleMoney = 0;
+  // Fills the spoils of the next battle (after battleMoney).
+  std::function<void(BattleSpoils&)> fillSpoils;
   // Result window and intermission: done on this update.
   int resultFinishAt = 1;
   int intermissionFinishAt = 1;
@@ -113,6 +115,9 @@ public:
     : Battle(stage, difficulty), mLog(log), mScript(script) {
     mLog.add("battle+ " + stage.name() + " " + std::to_string(*difficulty));
     mSpoils.money = script.battleMoney;
+    if (script.fillSpoils) {
+      script.fillSpoils(mSpoils);
+    }
   }
   ~FakeBattle() override { mLog.add("battle-"); }
   void start(Campaign& campaign) override {
