@@ -8,7 +8,7 @@
 
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
 #include "data/save/SaveFile.h"
@@ -52,6 +52,8 @@ struct FlowScript {
   int battleTime = 3000;
   int battleBombs = 0;
   int battleMoney = 0;
+  // Fills the spoils of the next battle (after battleMoney).
+  std::function<void(BattleSpoils&)> fillSpoils;
   // Result window and intermission: done on this update.
   int resultFinishAt = 1;
   int intermissionFinishAt = 1;
@@ -128,6 +130,9 @@ public:
     : Battle(stage, difficulty), mLog(log), mScript(script) {
     mLog.add("battle+ " + stage.name() + " " + std::to_string(*difficulty));
     mSpoils.money = script.battleMoney;
+    if (script.fillSpoils) {
+      script.fillSpoils(mSpoils);
+    }
   }
   ~FakeBattle() override { mLog.add("battle-"); }
   void start(Campaign& campaign) override {

@@ -10,6 +10,7 @@
 #include "support/HaltCatcher.h"
 #include "support/SampleData.h"
 #include "util/service/Services.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/Input/Testing.h"
@@ -175,6 +176,45 @@ TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) 
   pass(); // stage chosen
   EXPECT_EQ(factory.log.take(), (Lines{"intermission.update", "battle+ 1-2 2", "battle.start", "intermission-"}));
   EXPECT_EQ(campaign.difficulty(), 2);
+}
+
+// The window reads the library and the levels before the campaign adds the
+// spoils, which happens once, in the pass the battle is won.
+TEST_F(FlowTest, TheResultWindowShowsTheSpoilsTheCampaignAddsOnce) {
+  Campaign& campaign = startNewGame();
+  const Article& shell = *services.require<SystemData>().article.get("沼の甲羅"_sj);
+  factory.script.battleMoney = 300;
+  factory.script.fillSpoils = [&](BattleSpoils& spoils) {
+    spoils.addArticle(shell);
+    spoils.addArticle(shell);
+    spoils.levelPoints[0] = 1;
+    spoils.levelPoints[1] = 2;
+  };
+  pass();
+  pass(); // runner over
+  pass(); // battle won
+  ASSERT_NE(campaign.result(), nullptr);
+  std::vector<std::string> texts;
+  for (int i = 0; i < campaign.result()->itemCount(); ++i) {
+    texts.push_back(dynamic_cast<const Widget::Text&>(*campaign.result()->item(i).widget).text());
+  }
+  // ネロ gains 5 HP a level, マベ 6.
+  const std::vector<std::string> tail = {"150 → 155"_sj, "マベ　"_sj, "150 → 162"_sj,
+                                         "戦利品"_sj,    "new!!",     "沼の甲羅"_sj};
+  ASSERT_GE(texts.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 6, texts.end()), tail);
+
+  const auto expectAddedOnce = [&] {
+    EXPECT_EQ(campaign.bag().count(shell), 2);
+    EXPECT_TRUE(campaign.bag().isCollected(shell));
+    EXPECT_EQ(campaign.slots().findByKind(0)->level, 1);
+    EXPECT_EQ(campaign.slots().findByKind(1)->level, 2);
+    EXPECT_EQ(campaign.money(), 300);
+  };
+  expectAddedOnce();
+  pass(); // result closed
+  EXPECT_EQ(campaign.result(), nullptr);
+  expectAddedOnce();
 }
 
 TEST_F(FlowTest, ClearTimeEqualToTheBestIsNoNewRecord) {
