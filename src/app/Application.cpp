@@ -6,6 +6,7 @@
 #include "data/config/Config.h"
 #include "file/File.h"
 #include "file/FileCache.h"
+#include "file/PlayerFiles.h"
 #include "frontend/widget/FrontEnd.h"
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
@@ -24,8 +25,9 @@
 #include <cstdio>
 
 Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServices(registry) {
+  mSnapshotPrefix = PlayerFiles::path("snapshot/ss");
   mSnapshotNumber = 0;
-  snapshot(mSnapshotPrefix, false);
+  snapshot(mSnapshotPrefix.c_str(), false);
   mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
@@ -88,7 +90,7 @@ bool Application::update() {
     }
     if (input->player(-1).isTriggered(InputButton::snapshot)) {
       SystemResources::playSaved();
-      snapshot(mSnapshotPrefix, true);
+      snapshot(mSnapshotPrefix.c_str(), true);
     }
     FrameCounter += 1;
     mPassCount += 1;

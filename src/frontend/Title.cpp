@@ -3,6 +3,7 @@
 
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
+#include "data/save/SaveFile.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 
@@ -47,11 +48,17 @@ int Title::update() {
   return 0;
 }
 
-bool Title::startGame(Campaign& campaign) {
-  // Without a save-slot window every start is a new game.
-  campaign.setNewGameDefaults();
+Title::Start Title::startGame(Campaign& campaign) {
+  if (mLoadSlot >= 0) {
+    if (!SaveMenu::loadSelected(mLoadSlot, campaign)) {
+      mChoice = Undecided;
+      return Start::loadFailed;
+    }
+  } else {
+    campaign.setNewGameDefaults();
+  }
   campaign.setPlayerNumber(playerCount());
-  return true;
+  return Start::ready;
 }
 
 int Title::playerCount() const {

@@ -24,12 +24,20 @@ public:
   Title(const Title&) = delete;
   Title& operator=(const Title&) = delete;
 
+  // What startGame made of the campaign.
+  enum class Start {
+    ready,      // a new game or a loaded slot: the campaign can run
+    loadFailed, // the chosen slot no longer loads: the title goes on
+  };
+
   // 1 when the title is finished (its choice is final), else 0.
   virtual int update();
   int choice() const { return mChoice; }
-  // Sets up the campaign for play: a loaded slot or the new-game defaults,
-  // and the player number. Returns whether it is a new game.
-  virtual bool startGame(Campaign& campaign);
+  // Sets up the campaign for play: the chosen save slot loaded into it, or
+  // the new-game defaults, and the player number. A slot that no longer
+  // loads (changed on disk since the slot window checked it) leaves the
+  // title undecided again.
+  virtual Start startGame(Campaign& campaign);
   // 1 or 2 players.
   virtual int playerCount() const;
 
@@ -37,7 +45,8 @@ public:
 
 protected:
   int mChoice = Undecided;
-  int mCursor = 0; // 0 start, 1 quit
+  int mCursor = 0;    // 0 start, 1 quit
+  int mLoadSlot = -1; // the save slot chosen to continue; -1 a new game
 };
 
 #endif
