@@ -127,7 +127,7 @@ private:
 class FakeBattle : public Battle {
 public:
   FakeBattle(FlowLog& log, const FlowScript& script, const Stage& stage, int* difficulty)
-    : Battle(stage, difficulty), mLog(log), mScript(script) {
+    : Battle(stage, difficulty, Unloaded()), mLog(log), mScript(script) {
     mLog.add("battle+ " + stage.name() + " " + std::to_string(*difficulty));
     mSpoils.money = script.battleMoney;
     if (script.fillSpoils) {

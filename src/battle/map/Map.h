@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+class Battle;
 class Battlefield;
 class MapObjectForm;
 class Model;
@@ -78,6 +79,10 @@ public:
   void build(const MapCells& cells);
   // Empties everything but the chip database (and the name).
   void reset();
+  // The placements' units, in their stored order: each form's Shell at its
+  // cell's centre (side 1, the form's angle), registered under the Shell's
+  // name.
+  void createObjects(Battle& battle) const;
 
   int width() const { return mWidth; }
   int height() const { return mHeight; }
