@@ -114,7 +114,6 @@ public:
   static constexpr int delayedSpawnCapacity = 128;
   static constexpr float fadeFrames = 32.f;
   static constexpr const char* flagDeclarationsPath = "arc/data/battleFlag.txt";
-  static constexpr const char* stageFolder = "arc/data/stage/";
 
   // Builds every member, resets and reads the stage file (the map is loaded
   // on this first read).

@@ -48,7 +48,7 @@ const MyString& firstText(const NmlAttribute& attribute) {
 
 void Battle::loadStage() {
   reset();
-  const std::string path = stageFolder + mStage->file() + ".txt";
+  const std::string& path = mStage->file();
   NmlElement root;
   root.load(path.c_str());
   SystemData& systemData = Services::require<SystemData>();

@@ -23,7 +23,7 @@ using GameLib::Math::Vector3;
 namespace {
 
 // The numbered map points are asked for by the stage's file.
-std::string pointRequester(const Stage& stage) { return Battle::stageFolder + stage.file() + ".txt"; }
+const std::string& pointRequester(const Stage& stage) { return stage.file(); }
 
 } // namespace
 
