@@ -1,6 +1,7 @@
 #include "app/ScriptRegistration.h"
 
 #include "app/RootSequence.h"
+#include "frontend/ScriptScreens.h"
 #include "script/BattleFunctions.h"
 #include "script/ScriptCommands.h"
 #include "util/service/Services.h"
@@ -25,5 +26,6 @@ void registerScriptExtensions() {
       "reset", [](const NmlElement& element, const ScriptStuff::BuildContext& context) -> ScriptStuff::Command* {
         return new ScriptStuff::Reset(element, context);
       });
+  registerFrontEndScriptCommands();
   ExpressionStuff::registerBattleFunctions();
 }
