@@ -190,9 +190,9 @@ set_tests_properties(setup_script_installs_make_then_runs_the_target ci_runs_the
   LABELS unit)
 
 # What is not built yet stops the program as the README says: choosing
-# "start" (Z at frame 5) reaches the prologue script, which halts with
-# "Critical Error!", its message and exit status 3.
+# "start" (Z at frame 5) makes the first battle with the prologue script,
+# and the battle halts with "Critical Error!", its message and exit status 3.
 quillmarsh_game_run(NAME quillmarsh_start_stops_at_the_prologue ARGS --frames 60
   --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/start-at-frame-5.txt
   STATUS 3 STDERR_LINES 1
-  STDERR_MATCH "^Critical Error! src/script/ScriptRunner.cpp:[0-9]+ : arc/data/script/prologue.txt: scripts cannot be run by this build yet")
+  STDERR_MATCH "^Critical Error! src/battle/Battle.cpp:[0-9]+ : stage \"1-1-4\": stage play is not part of this build yet")

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/RootSequence.h"
+#include "app/ScriptRegistration.h"
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
@@ -31,6 +32,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
+  registerScriptExtensions();
 
   InputState& input = mServices.require<InputState>();
   input.assignPads();

@@ -1,10 +1,25 @@
 #include "frontend/ScreenGuide.h"
 
-#include "util/container/MyString.h"
+#include "script/talk/TalkGuide.h"
 
-#include "GameLib/GameLib.h"
+#include <string_view>
 
-std::unique_ptr<ScreenGuide> ScreenGuide::load(const char* path) {
-  const MyString message = MyString(path) + ": talk guides cannot be played by this build yet";
-  HALT(message.c_str());
-}
+namespace {
+
+// A screen's guide played by the talk scenes' own guide.
+class TalkScreenGuide final : public ScreenGuide {
+public:
+  explicit TalkScreenGuide(const char* path) { mGuide.load(path); }
+  void playBlock(const char* name) override { mGuide.playBlock(std::string_view(name)); }
+  bool step() override {
+    mGuide.scene().draw();
+    return mGuide.scene().update() != 0;
+  }
+
+private:
+  TalkGuide mGuide;
+};
+
+} // namespace
+
+std::unique_ptr<ScreenGuide> ScreenGuide::load(const char* path) { return std::make_unique<TalkScreenGuide>(path); }
