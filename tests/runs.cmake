@@ -189,10 +189,29 @@ add_test(NAME ci_runs_the_readme_test_command
 set_tests_properties(setup_script_installs_make_then_runs_the_target ci_runs_the_readme_test_command PROPERTIES
   LABELS unit)
 
-# What is not built yet stops the program as the README says: choosing
-# "start" (Z at frame 5) makes the first battle with the prologue script,
-# and the battle halts with "Critical Error!", its message and exit status 3.
-quillmarsh_game_run(NAME quillmarsh_start_stops_at_the_prologue ARGS --frames 60
-  --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/start-at-frame-5.txt
-  STATUS 3 STDERR_LINES 1
-  STDERR_MATCH "^Critical Error! src/battle/Battle.cpp:[0-9]+ : stage \"1-1-4\": stage play is not part of this build yet")
+# A battle is deterministic: two runs of the first battle with the same seed
+# and scripted input (start on the title, the prologue's balloons passed with
+# Z, then fire held) give the same frame 600; and frame 600 is in the battle:
+# the white box of the player's hit points (top edge at pixel row 492),
+# which the title lacks, is drawn.
+foreach(run a b)
+  set(name quillmarsh_first_battle_seed_${run})
+  quillmarsh_game_run(NAME ${name} TIMEOUT 180
+    ARGS --frames 601 --seed 7 --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/first-battle.txt
+         --shot 4:title.bmp --shot 600:battle.bmp
+    STATUS 0 STDERR_LINES 0)
+  add_test(NAME ${name}_old_shots COMMAND ${CMAKE_COMMAND} -E rm -f title.bmp battle.bmp
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/${name})
+  set_tests_properties(${name}_old_shots PROPERTIES FIXTURES_SETUP ${name}_old_shots LABELS wholeprogram)
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED ${name}_old_shots)
+endforeach()
+set(first_battle_a ${PROJECT_BINARY_DIR}/test-home/quillmarsh_first_battle_seed_a)
+set(first_battle_b ${PROJECT_BINARY_DIR}/test-home/quillmarsh_first_battle_seed_b)
+add_test(NAME quillmarsh_first_battle_repeats_with_its_seed
+  COMMAND ${CMAKE_COMMAND} -E compare_files ${first_battle_a}/battle.bmp ${first_battle_b}/battle.bmp)
+add_test(NAME quillmarsh_first_battle_is_reached
+  COMMAND ${CMAKE_COMMAND} -DON_FILE=${first_battle_a}/battle.bmp -DOFF_FILE=${first_battle_a}/title.bmp
+          -DX=30 -DY=492 -DWIDTH=60 -DHEIGHT=3 -DMIN_PIXELS=120
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/bmp-cell-check.cmake)
+set_tests_properties(quillmarsh_first_battle_repeats_with_its_seed quillmarsh_first_battle_is_reached PROPERTIES
+  DEPENDS "quillmarsh_first_battle_seed_a;quillmarsh_first_battle_seed_b" LABELS wholeprogram)

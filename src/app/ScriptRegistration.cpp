@@ -1,6 +1,7 @@
 #include "app/ScriptRegistration.h"
 
 #include "app/RootSequence.h"
+#include "battle/Battle.h"
 #include "frontend/ScriptScreens.h"
 #include "script/BattleFunctions.h"
 #include "script/ScriptCommands.h"
@@ -28,4 +29,5 @@ void registerScriptExtensions() {
       });
   registerFrontEndScriptCommands();
   ExpressionStuff::registerBattleFunctions();
+  Battle::installScriptFinder();
 }

@@ -101,7 +101,14 @@ void Battle::reset() {
   mWorld->clear();
   mUnits.clear();
   mNamedUnits.clear();
-  mScripts.clear();
+  for (ScriptRunner* runner : {&mPrologueRunner, &mEpilogueRunner}) {
+    runner->script().clear();
+    runner->talk().clear();
+  }
+  for (Script* script : {&mMainScript, &mStartScript, &mEndScript, &mFailScript}) {
+    script->clear();
+  }
+  mTalkScene.clear();
   mPhases.clear();
   mOverlays.clear();
   mPhaseEnded = false;
@@ -175,14 +182,14 @@ int Battle::update(Campaign& campaign) {
     mWorld->preUpdate();
     draw();
     mWorld->update(mMap.get());
-    const int r = mScripts.updateRunner(StageScripts::Prologue, campaign, mFlags);
+    const int r = mPrologueRunner.script().update(&campaign, &mFlags, &mPrologueRunner.talk());
     if (r == 0 && !merged.isDown(InputButton::messageSkip)) {
       return 0;
     }
     mPrologueDone = true;
     populate();
-    mScripts.clearTalk();
-    mScripts.runToEnd(StageScripts::Start, &campaign, mFlags);
+    mTalkScene.clear();
+    mStartScript.runToEnd(&campaign, &mFlags, &mTalkScene);
     return 0;
   }
   if (mEnding) {
@@ -192,7 +199,7 @@ int Battle::update(Campaign& campaign) {
     mWorld->preUpdate();
     draw();
     mWorld->update(mMap.get());
-    const int r = mScripts.updateRunner(StageScripts::Epilogue, campaign, mFlags);
+    const int r = mEpilogueRunner.script().update(&campaign, &mFlags, &mEpilogueRunner.talk());
     const bool skippable = mSkipEpilogue || campaign.stageRecords().contains(*mStage);
     if (r != 0 || (merged.isDown(InputButton::messageSkip) && skippable)) {
       mFinished = true;
@@ -204,8 +211,8 @@ int Battle::update(Campaign& campaign) {
     loadStage();
     start(campaign);
     mPrologueDone = true;
-    mScripts.clearTalk();
-    mScripts.runToEnd(StageScripts::Start, &campaign, mFlags);
+    mTalkScene.clear();
+    mStartScript.runToEnd(&campaign, &mFlags, &mTalkScene);
     return 0;
   }
   if (mPhaseEnded) {
@@ -224,18 +231,18 @@ int Battle::update(Campaign& campaign) {
   drawHud();
   bool frozen = false;
   if (!mOverlays.empty()) {
-    mScripts.drawMain();
+    mMainScript.draw();
     updateOverlays();
     frozen = true;
   } else if (!mPhases.isEmpty()) {
     List<BattleStuff::Phase>::Node* node = mPhases.first();
     BattleStuff::Phase& phase = *node->value;
     frozen = phase.freezesWorld();
-    mScripts.drawMain();
+    mMainScript.draw();
     if (frozen) {
-      mScripts.drawTalk();
+      mTalkScene.draw();
     } else {
-      mScripts.drawAndUpdateTalk();
+      mTalkScene.drawAndUpdate();
     }
     if (phase.update(*this) == 1) {
       mPhases.erase(node);
@@ -246,10 +253,10 @@ int Battle::update(Campaign& campaign) {
     }
     if (mUnits.counter(UnitContainer::Players) == 0) {
       missionFailed(campaign);
-      mScripts.drawMain();
-      mScripts.drawAndUpdateTalk();
+      mMainScript.draw();
+      mTalkScene.drawAndUpdate();
     } else {
-      mScripts.updateMain(campaign, mFlags);
+      mMainScript.update(&campaign, &mFlags, &mTalkScene);
     }
   }
   if (!frozen) {
@@ -451,7 +458,7 @@ void Battle::missionComplete(Campaign& campaign) {
     return;
   }
   mRunningEndScript = true;
-  mScripts.runToEnd(StageScripts::End, &campaign, mFlags);
+  mEndScript.runToEnd(&campaign, &mFlags, &mTalkScene);
   mRunningEndScript = false;
   mFlags.findInteger("winCount") += 1;
   pushPhase(std::make_unique<BattleStuff::Complete>());
@@ -461,9 +468,9 @@ void Battle::missionFailed(Campaign& campaign) {
   if (mRunningEndScript) {
     return;
   }
-  mScripts.clearTalk();
+  mTalkScene.clear();
   mRunningEndScript = true;
-  mScripts.runToEnd(StageScripts::Fail, &campaign, mFlags);
+  mFailScript.runToEnd(&campaign, &mFlags, &mTalkScene);
   mRunningEndScript = false;
   mFlags.findInteger("loseCount") += 1;
   pushPhase(std::make_unique<BattleStuff::Failed>());

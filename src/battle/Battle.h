@@ -32,7 +32,6 @@
 #include "battle/BattleCamera.h"
 #include "battle/BattlePhase.h"
 #include "battle/Formation.h"
-#include "battle/StageScripts.h"
 #include "battle/UnitContainer.h"
 #include "battle/map/Map.h"
 #include "battle/unit/Unit.h"
@@ -42,6 +41,10 @@
 #include "data/variable/FlagTable.h"
 #include "render/DrawState.h"
 #include "render/time/Tween.h"
+#include "script/Script.h"
+#include "script/ScriptBattle.h"
+#include "script/ScriptRunner.h"
+#include "script/talk/TalkScene.h"
 #include "util/container/List.h"
 #include "util/container/MyString.h"
 #include "util/math/WeightTable.h"
@@ -104,7 +107,7 @@ struct BattleFlags {
   int* destroyEnemyCount = nullptr; // "destroyEnemyCount"
 };
 
-class Battle {
+class Battle : public ScriptBattle {
 public:
   enum Result : int {
     Complete = 0,
@@ -118,7 +121,7 @@ public:
   // Builds every member, resets and reads the stage file (the map is loaded
   // on this first read).
   Battle(const Stage& stage, int* difficulty);
-  virtual ~Battle();
+  ~Battle() override;
   Battle(const Battle&) = delete;
   Battle& operator=(const Battle&) = delete;
 
@@ -144,10 +147,10 @@ public:
 
   // --- Phases ---
   // The end script runs to its end, "winCount" + 1, the complete phase.
-  void missionComplete(Campaign& campaign);
+  void missionComplete(Campaign& campaign) override;
   // The talk scene cleared, the fail script to its end, "loseCount" + 1,
   // the failed phase.
-  void missionFailed(Campaign& campaign);
+  void missionFailed(Campaign& campaign) override;
   // The pause phase, unless a phase runs.
   void openPause();
   // "escapeCount" + 1, the give-up phase.
@@ -173,28 +176,34 @@ public:
                    const GameLib::Math::Vector3& position, float angle, float scale);
   Unit* createUnitAt(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus, float angle);
   Unit* createUnitFacingCentre(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus);
-  Unit* createUnitAtPoint(const Shell* shell, int side, int hpBonus, int point, float angle);
-  Unit* createUnitAtPointFacingCentre(const Shell* shell, int side, int hpBonus, int point);
+  Unit* createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle) override;
+  Unit* createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) override;
   UnitStuff::Generator* createGenerator(int side, const GameLib::Math::Vector2& position);
   // A side-1 generator at the centre of a map point.
-  UnitStuff::Generator* createGeneratorAtPoint(int point);
+  Unit* createGeneratorAtPoint(int point) override;
   // The campaign's players at a map point, facing the map's centre.
-  void createPlayers(Campaign& campaign, int point);
-  void createEggUnit(const Shell* shell, int point, int count, float direction);
-  void createEggUnitFacingCentre(const Shell* shell, int point, int count);
+  void createPlayers(Campaign& campaign, int point) override;
+  void createEggUnit(const Shell& shell, int point, int count, float direction) override;
+  void createEggUnitFacingCentre(const Shell& shell, int point, int count) override;
   // Queues a spawn for delay frames; dropped when the pool is full.
   void addDelayedSpawn(int delay, const SpawnRequest& request);
   // Nothing when the request's parent is gone; else createUnit.
   Unit* spawnDelayed(const SpawnRequest& request);
   // The table's rolls of one death as treasures near the position.
   void rollDrop(const DropTable& table, const GameLib::Math::Vector3& position);
-  void addBoss(Unit& unit);
   void registerName(const MyString& name, WorldObject* object);
-  int namedUnitHpPercent(std::string_view name) const;
-  int namedUnitCount(std::string_view name) const;
-  bool namedUnitExists(std::string_view name) const;
+  int namedUnitHpPercent(const MyString& name) const override;
+  int namedUnitCount(const MyString& name) const override;
+  bool namedUnitExists(const MyString& name) const override;
   // Live enemy-side characters plus live enemy-side generators.
-  int enemyUnitNumber() const;
+  int enemyUnitNumber() const override;
+  // The rest of what scripts ask of the battle.
+  void registerUnitName(Unit& unit, const MyString& name) override;
+  void addBoss(Unit& unit) override;
+  void setCharaBehaviour(Unit& unit, int nonActiveLimit, bool alarmAbility) override;
+  void addGeneratorParameters(Unit& generator, const std::vector<GeneratorParameter>& parameters) override;
+  // Makes the script layer find the campaign's current battle (at start-up).
+  static void installScriptFinder();
   // The unit of an object, or null (no object, a remnant, an effect).
   static Unit* unitOf(const WorldObject* object);
 
@@ -214,7 +223,7 @@ public:
   // The battle's variables; their parent scope is the campaign's.
   FlagTable& flags() { return mFlags; }
   const BattleFlags& boundFlags() const { return mBoundFlags; }
-  BattleSpoils& spoils() { return mSpoils; }
+  BattleSpoils& spoils() override { return mSpoils; }
   const BattleSpoils& spoils() const { return mSpoils; }
   World& world() { return *mWorld; }
   Map2D::Map& map() { return *mMap; }
@@ -225,7 +234,7 @@ public:
   Formation& formation() { return mFormation; }
   const SceneUnitTable& sceneUnits() const { return mSceneUnits; }
   const DropTable* dropTable() const { return mDropTable; }
-  bool isUpgradeMode() const { return mUpgradeMode; }
+  bool isUpgradeMode() const override { return mUpgradeMode; }
   bool skipEpilogue() const { return mSkipEpilogue; }
   bool clearedBefore() const { return mClearedBefore; }
   bool isPrologueDone() const { return mPrologueDone; }
@@ -238,7 +247,13 @@ public:
   const std::vector<BattleStuff::EggUnit>& eggs() const { return mEggs; }
   const std::vector<WorldObjectHandle>& bosses() const { return mBosses; }
   const Model* shadowModel() const { return mShadowModel; }
-  StageScripts& scripts() { return mScripts; }
+  ScriptRunner& prologueRunner() { return mPrologueRunner; }
+  ScriptRunner& epilogueRunner() { return mEpilogueRunner; }
+  Script& mainScript() { return mMainScript; }
+  Script& startScript() { return mStartScript; }
+  Script& endScript() { return mEndScript; }
+  Script& failScript() { return mFailScript; }
+  TalkScene& talkScene() { return mTalkScene; }
   // The campaign of the pass running now (null outside start and update).
   Campaign* campaign() const { return mCampaign; }
 
@@ -285,7 +300,13 @@ private:
   // Several units may share a name; a name's entries keep their order.
   std::multimap<MyString, WorldObjectHandle, std::less<>> mNamedUnits;
   std::unique_ptr<Map2D::Map> mMap;
-  StageScripts mScripts;
+  ScriptRunner mPrologueRunner;
+  ScriptRunner mEpilogueRunner;
+  Script mMainScript;
+  Script mStartScript;
+  Script mEndScript;
+  Script mFailScript;
+  TalkScene mTalkScene;
   List<BattleStuff::Phase> mPhases;
   std::vector<BattleStuff::Overlay> mOverlays;
   bool mPhaseEnded = false;

@@ -73,20 +73,22 @@ void Battle::loadStage() {
   }
   mDropTable = systemData.drop.get(firstText(*root.attribute("drop")).c_str());
   mFlags.redeclare(*root.child("define"));
-  mScripts.clearBlock(StageScripts::Prologue);
-  mScripts.build(StageScripts::Prologue, *root.child("prologue"));
-  mScripts.build(StageScripts::Start, *root.child("start"));
+  mPrologueRunner.script().clear();
+  mPrologueRunner.talk().clear();
+  mPrologueRunner.script().build(*root.child("prologue"));
+  mStartScript.build(*root.child("start"));
   if (root.childCount("end") > 0) {
-    mScripts.build(StageScripts::End, *root.child("end"));
+    mEndScript.build(*root.child("end"));
   }
-  mScripts.build(StageScripts::Main, *root.child("script"));
-  mScripts.clearBlock(StageScripts::Epilogue);
-  mScripts.build(StageScripts::Epilogue, *root.child("epilogue"));
+  mMainScript.build(*root.child("script"));
+  mEpilogueRunner.script().clear();
+  mEpilogueRunner.talk().clear();
+  mEpilogueRunner.script().build(*root.child("epilogue"));
   if (root.childCount("sceneUnit") > 0) {
     readSceneUnits(*root.child("sceneUnit"));
   }
   if (root.childCount("fail") > 0) {
-    mScripts.build(StageScripts::Fail, *root.child("fail"));
+    mFailScript.build(*root.child("fail"));
   }
   if (root.attributeCount("skipEpilogue") > 0) {
     mSkipEpilogue = root.attribute("skipEpilogue")->getBool(0);

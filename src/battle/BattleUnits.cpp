@@ -10,6 +10,7 @@
 #include "battle/unit/Shot.h"
 #include "battle/unit/Treasure.h"
 #include "data/campaign/Campaign.h"
+#include "data/definition/Article.h"
 #include "data/definition/DropTable.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
@@ -90,12 +91,12 @@ Unit* Battle::createUnitFacingCentre(const Vector2& position, const Shell* shell
   return createUnitAt(position, shell, side, hpBonus, angle);
 }
 
-Unit* Battle::createUnitAtPoint(const Shell* shell, int side, int hpBonus, int point, float angle) {
-  return createUnitAt(mMap->pointPosition(point, pointRequester(*mStage)), shell, side, hpBonus, angle);
+Unit* Battle::createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle) {
+  return createUnitAt(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus, angle);
 }
 
-Unit* Battle::createUnitAtPointFacingCentre(const Shell* shell, int side, int hpBonus, int point) {
-  return createUnitFacingCentre(mMap->pointPosition(point, pointRequester(*mStage)), shell, side, hpBonus);
+Unit* Battle::createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) {
+  return createUnitFacingCentre(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus);
 }
 
 UnitStuff::Generator* Battle::createGenerator(int side, const Vector2& position) {
@@ -105,7 +106,7 @@ UnitStuff::Generator* Battle::createGenerator(int side, const Vector2& position)
   return generator;
 }
 
-UnitStuff::Generator* Battle::createGeneratorAtPoint(int point) {
+Unit* Battle::createGeneratorAtPoint(int point) {
   return createGenerator(1, mMap->pointPosition(point, pointRequester(*mStage)));
 }
 
@@ -135,20 +136,20 @@ void Battle::createPlayers(Campaign& campaign, int point) {
   }
 }
 
-void Battle::createEggUnit(const Shell* shell, int point, int count, float direction) {
+void Battle::createEggUnit(const Shell& shell, int point, int count, float direction) {
   BattleStuff::EggUnit egg;
   egg.position = mMap->pointPosition(point, pointRequester(*mStage));
-  egg.shell = shell;
+  egg.shell = &shell;
   egg.count = count;
   egg.hasDirection = true;
   egg.direction = direction;
   mEggs.push_back(egg);
 }
 
-void Battle::createEggUnitFacingCentre(const Shell* shell, int point, int count) {
+void Battle::createEggUnitFacingCentre(const Shell& shell, int point, int count) {
   BattleStuff::EggUnit egg;
   egg.position = mMap->pointPosition(point, pointRequester(*mStage));
-  egg.shell = shell;
+  egg.shell = &shell;
   egg.count = count;
   mEggs.push_back(egg);
 }
@@ -220,7 +221,7 @@ void Battle::registerName(const MyString& name, WorldObject* object) {
 
 Unit* Battle::unitOf(const WorldObject* object) { return object ? object->unit : nullptr; }
 
-int Battle::namedUnitHpPercent(std::string_view name) const {
+int Battle::namedUnitHpPercent(const MyString& name) const {
   const auto it = mNamedUnits.find(name);
   if (it == mNamedUnits.end()) {
     return 0;
@@ -232,13 +233,37 @@ int Battle::namedUnitHpPercent(std::string_view name) const {
   return static_cast<int>(static_cast<long long>(unit->hp()) * 100 / unit->maxHp());
 }
 
-int Battle::namedUnitCount(std::string_view name) const {
+int Battle::namedUnitCount(const MyString& name) const {
   const auto range = mNamedUnits.equal_range(name);
   return static_cast<int>(std::distance(range.first, range.second));
 }
 
-bool Battle::namedUnitExists(std::string_view name) const { return mNamedUnits.find(name) != mNamedUnits.end(); }
+bool Battle::namedUnitExists(const MyString& name) const { return mNamedUnits.find(name) != mNamedUnits.end(); }
 
 int Battle::enemyUnitNumber() const {
   return mUnits.counter(UnitContainer::EnemyCharas) + mUnits.counter(UnitContainer::EnemyGenerators);
+}
+
+void Battle::registerUnitName(Unit& unit, const MyString& name) { unit.registerName(*this, name); }
+
+void Battle::setCharaBehaviour(Unit& unit, int nonActiveLimit, bool alarmAbility) {
+  if (unit.kind() == Unit::CharaKind) {
+    auto& chara = static_cast<UnitStuff::Chara&>(unit);
+    chara.setNonActiveLimit(nonActiveLimit);
+    chara.setAlarmAbility(alarmAbility);
+  }
+}
+
+void Battle::addGeneratorParameters(Unit& generator, const std::vector<GeneratorParameter>& parameters) {
+  if (generator.kind() != Unit::GeneratorKind) {
+    return;
+  }
+  auto& made = static_cast<UnitStuff::Generator&>(generator);
+  for (const GeneratorParameter& parameter : parameters) {
+    made.addMember(parameter);
+  }
+}
+
+void Battle::installScriptFinder() {
+  ScriptBattle::setFinder([](Campaign& campaign) -> ScriptBattle* { return campaign.battle(); });
 }
