@@ -22,6 +22,7 @@
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
+#include "render/container/Model.h"
 #include "render/resource/ResourceManager.h"
 #include "script/BattleFunctions.h"
 #include "script/ScriptBattle.h"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -92,6 +94,8 @@ inline const char* testModelsText() {
 //   testBounce   a reflecting shot of 10 units a frame that dies at its
 //                third wall
 //   testLaser    a beam of 300 units stopped by enemies and walls
+//   testGhost    a character standing still that fires testFxDamage for
+//                10 frames, then testFxHit for 20, while it has a target
 inline const char* testShellsText() {
   return "member{name testTarget;model testModels,disc12;collideTarget{enemyShot;}flag{partyUnit;}"
          "drop{healProbability constant;}callSceneUnit true;destroyedEffect{member{shell testFxDestroyed;}}"
@@ -107,6 +111,9 @@ inline const char* testShellsText() {
          "member{name testFalling;model testModels,disc8;gravity true;constAngle 90;passiveObject{}}\n"
          "member{name testBounce;model testModels,disc8;staticCollideType reactableShot;"
          "arts{reflect{position{{value 0;delay 100;}{value 1000;}}number 2;}}}\n"
+         "member{name testGhost;model testModels,disc12;flag{partyUnit;}ghost{speed 0;action{thread{range 0,100000;"
+         "command{time 10;arts{member{shell testFxDamage;}}}command{time 20;arts{member{shell testFxHit;}}}}}}"
+         "weak{enemyShot;}HP 10;}\n"
          "member{name testLaser;model testModels,beam;collideTarget{enemyUnit;}flag{partyShot;}"
          "arts{laser{collide{enemyUnit;wall;}length{value 300;}}}attack normal;}\n";
 }
@@ -227,6 +234,27 @@ protected:
       }
     }
     return nullptr;
+  }
+  // The live objects showing the model of that name whose serial is above
+  // the given one (the objects made since).
+  int objectsSince(const char* modelName, int serial) {
+    int n = 0;
+    World& world = ownBattle->world();
+    for (int i = 0; i < World::objectCapacity; ++i) {
+      const WorldObject& object = world.object(i);
+      n += object.isActive() && object.serial() > serial && object.model() && object.model()->name() == modelName;
+    }
+    return n;
+  }
+  int newestSerial() {
+    int serial = -1;
+    World& world = ownBattle->world();
+    for (int i = 0; i < World::objectCapacity; ++i) {
+      if (world.object(i).isActive()) {
+        serial = std::max(serial, world.object(i).serial());
+      }
+    }
+    return serial;
   }
   int unitCount(int kind, int side = -1) {
     int n = 0;
