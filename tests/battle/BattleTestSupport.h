@@ -219,7 +219,7 @@ protected:
     for (int i = 0; i < n; ++i) {
       renderer.beginFrame();
       input.update();
-      ownBattle->update(*campaign);
+      lastResult = ownBattle->update(*campaign);
       renderer.flushQueues();
       ++FrameCounter;
     }
@@ -270,6 +270,8 @@ protected:
   BattleOnlyFlow* flow = nullptr;
   std::unique_ptr<Battle> ownBattle;
   ScriptBattle::Finder previousFinder = nullptr;
+  // What the battle's last pass returned.
+  int lastResult = 0;
 };
 
 } // namespace BattleTest
