@@ -1,5 +1,6 @@
 #include "file/nml/NmlArena.h"
 
+#include <cstring>
 #include <new>
 
 NmlArena::~NmlArena() {
@@ -27,4 +28,17 @@ void NmlArena::grow(std::size_t atLeast) {
   mChunks = chunk;
   mCursor = memory + header;
   mEnd = memory + bytes;
+}
+
+char* NmlArena::keep(const char* bytes, std::size_t size, std::size_t padding) {
+  // A chunk of its own, freed with the others; the current chunk goes on.
+  const std::size_t header = roundUp(sizeof(Chunk));
+  char* memory = static_cast<char*>(::operator new(header + size + 1 + padding));
+  Chunk* chunk = reinterpret_cast<Chunk*>(memory);
+  chunk->next = mChunks;
+  mChunks = chunk;
+  char* copy = memory + header;
+  std::memcpy(copy, bytes, size);
+  std::memset(copy + size, 0, 1 + padding);
+  return copy;
 }

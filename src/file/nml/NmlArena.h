@@ -67,6 +67,11 @@ public:
     }
   }
 
+  // A copy of size bytes, then a NUL and padding zero bytes, that lives as
+  // long as the arena: the source text of a parse, which the attributes'
+  // value texts then point into instead of holding copies of their own.
+  char* keep(const char* bytes, std::size_t size, std::size_t padding);
+
   // Set by the owner before it destroys the nodes for good.
   void beginDismantling() { mDismantling = true; }
   bool isDismantling() const { return mDismantling; }

@@ -276,10 +276,7 @@ NmlElement* NmlElement::newChild(std::string_view name) {
   return child;
 }
 
-NmlAttribute* NmlElement::newAttribute(std::string_view name) {
-  NmlArena& storage = arena();
-  return mAttributes.allocate(storage, this, &storage, name);
-}
+NmlAttribute* NmlElement::newAttribute(std::string_view name) { return mAttributes.allocate(arena(), this, name); }
 
 void NmlElement::indexAttribute(NmlAttribute* attribute) {
   if (!mAttributeIndex) {

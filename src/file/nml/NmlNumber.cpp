@@ -146,6 +146,10 @@ Accumulator calculate(std::string_view text, Apply apply) {
 } // namespace
 
 void toNumber(std::string_view text, int* intOut, float* floatOut) {
+  const char* end = text.data() + text.size();
+  if (readPlainDecimal(text.data(), end, intOut, floatOut) == end) {
+    return;
+  }
   if (intOut) {
     *intOut = calculate<std::int32_t>(text, applyInt);
   } else if (floatOut) {
