@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -309,20 +310,21 @@ void pugixmlParse(benchmark::State& state) {
 }
 BENCHMARK(pugixmlParse)->Name("pugixml_parse")->Unit(benchmark::kMillisecond);
 
-// Prints as usual, remembers each benchmark's rate and ends with the ratios
-// of ours to pugixml's.
+// Prints as usual, remembers each benchmark's rate (the median of its runs)
+// and ends with the ratios of ours to pugixml's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) {
         continue;
       }
       for (const char* counter : {"records_per_second", "bytes_per_second"}) {
         auto it = run.counters.find(counter);
-        if (it != run.counters.end()) {
-          mRates[run.benchmark_name()] = it->second.value;
+        if (it != run.counters.end() && (median || mRates.count(run.run_name.function_name) == 0)) {
+          mRates[run.run_name.function_name] = it->second.value;
         }
       }
     }
@@ -358,6 +360,16 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+  // Five runs of each benchmark, reported by their median, in a random
+  // order, so that a change in the machine's load falls on ours and the
+  // anchor alike (later arguments override these).
+  std::vector<char*> arguments(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly, interleave});
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;

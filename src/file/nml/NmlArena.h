@@ -72,6 +72,12 @@ public:
   // value texts then point into instead of holding copies of their own.
   char* keep(const char* bytes, std::size_t size, std::size_t padding);
 
+  // Told when a node takes memory outside the arena (a long name, an index,
+  // value nodes, a long text); until then the document goes whole with
+  // its arena, without a walk over its nodes.
+  void noteNodeHoldsHeap() { mNodesHoldHeap = true; }
+  bool nodesHoldHeap() const { return mNodesHoldHeap; }
+
   // Set by the owner before it destroys the nodes for good.
   void beginDismantling() { mDismantling = true; }
   bool isDismantling() const { return mDismantling; }
@@ -99,6 +105,7 @@ private:
   std::size_t mNextChunkBytes = firstChunkBytes;
   FreeNode* mFree[maxRecycled / alignment + 1] = {};
   bool mDismantling = false;
+  bool mNodesHoldHeap = false;
 };
 
 #endif

@@ -62,6 +62,7 @@ const std::size_t inlineCapacity = MyString().capacity();
 void NmlAttribute::markHoldsHeap() const {
   if (mOwner) {
     mOwner->mAttributesHoldHeap = true;
+    mOwner->noteHeap();
   }
 }
 

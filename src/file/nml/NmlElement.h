@@ -334,6 +334,10 @@ private:
   const NmlAttribute* firstAttributeNamed(std::string_view name) const;
   const NmlElement* documentRoot() const;
   [[noreturn]] void haltAbsent(const char* what, std::string_view name) const;
+  // Tells the arena that this node holds memory outside it (see
+  // NmlArena::noteNodeHoldsHeap); noteName does when the name does.
+  void noteHeap() const;
+  void noteName() const;
 
   MyString mName;
   NmlElement* mParent = nullptr;

@@ -136,7 +136,8 @@ inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, con
   }
 }
 
-inline const unsigned char* NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
+[[gnu::always_inline]] inline const unsigned char* NmlParser::scanStatement(const unsigned char* q,
+                                                                            const unsigned char*& blank) {
 #if defined(__SSE2__)
   if (mCopied) {
     // Sixteen bytes at a time while they are one-byte characters (the
@@ -196,7 +197,7 @@ inline const unsigned char* NmlParser::scanStatement(const unsigned char* q, con
   }
 }
 
-inline int NmlParser::skipBlanks(int p) const {
+[[gnu::always_inline]] inline int NmlParser::skipBlanks(int p) const {
 #if defined(__SSE2__)
   if (mCopied) {
     for (;;) {
