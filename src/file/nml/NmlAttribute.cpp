@@ -54,22 +54,12 @@ void forEachPiece(std::string_view text, F&& f) {
   }
 }
 
-// What a string holds without memory of its own.
-const std::size_t inlineCapacity = MyString().capacity();
-
 } // namespace
 
 void NmlAttribute::markHoldsHeap() const {
   if (mOwner) {
     mOwner->mAttributesHoldHeap = true;
     mOwner->noteHeap();
-  }
-}
-
-void NmlAttribute::noteName() const {
-  // A name longer than the string's own buffer is on the heap.
-  if (mName.capacity() > inlineCapacity) {
-    markHoldsHeap();
   }
 }
 

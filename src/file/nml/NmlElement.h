@@ -204,7 +204,12 @@ private:
   // Tells the owner that this attribute may hold memory outside the arena
   // (a long name or text, value nodes whose texts anyone may lengthen).
   void markHoldsHeap() const;
-  void noteName() const;
+  // markHoldsHeap when the name is longer than the string's own buffer.
+  void noteName() const {
+    if (mName.capacity() > MyString().capacity()) {
+      markHoldsHeap();
+    }
+  }
 
   // A document holds hundreds of thousands of attributes: the members are
   // packed (80 bytes).

@@ -111,7 +111,11 @@ Accumulator calculate(std::string_view text, Apply apply) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      ++i; // a two-byte character is skipped whole
+      // Two-byte characters are skipped whole (a run of them at once).
+      ++i;
+      while (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+        i += 2;
+      }
       continue;
     }
     if (isOperator(c)) {
