@@ -7,6 +7,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 ARGS       ?=
 
 .PHONY: all deps build run test test-main test-asan test-fuzz bench clean
@@ -36,13 +37,18 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE wholeprogram
 
-# Short, bounded fuzzing runs of the readers of outside bytes (clang, libFuzzer).
+# Short, bounded fuzzing runs of the readers of outside bytes: the game's
+# libraries built by clang for libFuzzer (QM_BUILD_FUZZ), every target at
+# once for FUZZ_SECONDS. A fuzz folder configured from another source folder
+# (an older layout) is made anew.
 test-fuzz:
-	@if [ -f tools/fuzz/CMakeLists.txt ]; then \
-	  CC=clang CXX=clang++ cmake -S tools/fuzz -B $(FUZZ_BUILD) -G Ninja && \
-	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
-	  bash tools/fuzz/run-all.sh $(FUZZ_BUILD); \
+	@if [ -f $(FUZZ_BUILD)/CMakeCache.txt ] && \
+	    ! grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(FUZZ_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(FUZZ_BUILD); \
 	fi
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON -DQM_BUILD_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash tools/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -18,6 +18,7 @@
 #include "file/nml/NmlElement.h"
 #include "util/container/MyString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
   bool write(int slot) const;
   // Reads a slot file; true when it is a valid save.
   bool read(int slot);
+  // The same for the bytes of a slot file (encoded or plain text), followed
+  // by a NUL that size does not count (as the kit's file reads give them).
+  bool readBytes(const char* bytes, std::size_t size);
 
   bool isInvalid() const { return mInvalid; }
   const NmlElement& document() const { return mDocument; }
