@@ -31,11 +31,12 @@ test-main:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test once more, the whole-program runs too, under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_WERROR=ON -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE wholeprogram
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Short, bounded fuzzing runs of the readers of outside bytes: the game's
 # libraries built by clang for libFuzzer (QM_BUILD_FUZZ), every target at
