@@ -17,8 +17,9 @@
 // the first query that needs them; an element of a few nodes is searched in
 // document order instead. The index keeps each node under the name it had
 // when it was added (renaming a held node builds its holder's index first).
-// A query may so build an index, and reading value nodes makes them (see
-// NmlAttribute): a tree is read by one thread at a time.
+// A query may so build an index, reading value nodes makes them, and the
+// number readers note where the value they read ends (see NmlAttribute): a
+// tree is read by one thread at a time.
 // The document root is an element named "root" without a parent.
 //
 // Required and optional lookups are different calls: child and attribute
@@ -79,6 +80,10 @@ private:
 // A parsed attribute keeps the text of its values as one piece until the
 // value nodes are asked for (value, values, addValue); the readers (getInt,
 // getFloat, getBool, the vectors, valueCount, write) read that text directly.
+// For a whole document that text lies in the document's own copy of the
+// source. getInt and getFloat read a plain decimal in place and go on from
+// where the last value read ended, so reading the values in order cuts the
+// text once.
 class NmlAttribute {
 public:
   explicit NmlAttribute(NodePoolTag) {}
