@@ -1,5 +1,14 @@
 # Whole-program runs of the game, headless.
-#
+
+# They run in the sanitizer build too. There the program keeps Mesa's
+# software driver loaded and leaves the driver's own leaks to its authors,
+# as the test programs do (tests/support/SoftwareGLDriver.cpp): unloaded at
+# the end of a run, the driver's blocks would be reported without a name.
+if(QM_SANITIZE)
+  target_sources(quillmarsh PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp)
+  target_link_libraries(quillmarsh PRIVATE ${CMAKE_DL_LIBS})
+endif()
+
 # quillmarsh_game_run(NAME name ARGS ...): runs quillmarsh on a fresh copy of
 # the assembled game folder (test-home/<name>/game), so that config.ini,
 # savedata/ and snapshot/ of a run never touch build/game. ARGS are given
