@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libstb-dev libogg-dev libvorbis-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   libpugixml-dev zlib1g-dev liblz4-dev
 )
 missing=()

@@ -41,7 +41,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
   mServices.create<SoundEffectQueue>();
-  WorldRegistry::releaseAll();
+  mServices.create<WorldRegistry>();
   mServices.create<FaceManager>();
   mServices.create<FrontEnd>();
   mServices.create<SystemPictures>();
@@ -55,6 +55,7 @@ Application::~Application() {
   mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();
   mServices.destroy<FaceManager>();
+  mServices.destroy<WorldRegistry>();
   mServices.destroy<SoundEffectQueue>();
   mServices.destroy<BGM>();
   FrameCounter = 0;

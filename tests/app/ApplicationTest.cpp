@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/RootSequence.h"
+#include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
 #include "file/FileCache.h"
@@ -118,6 +119,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   ASSERT_NE(services.find<BGM>(), nullptr);
   EXPECT_EQ(services.require<BGM>().entryCount(), 4); // the sample track table
   EXPECT_NE(services.find<SoundEffectQueue>(), nullptr);
+  EXPECT_NE(services.find<WorldRegistry>(), nullptr);
   EXPECT_NE(services.find<FaceManager>(), nullptr);
   EXPECT_NE(services.find<FrontEnd>(), nullptr);
   EXPECT_NE(services.find<SystemPictures>(), nullptr);
@@ -131,6 +133,7 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_EQ(services.find<SystemPictures>(), nullptr);
   EXPECT_EQ(services.find<FrontEnd>(), nullptr);
   EXPECT_EQ(services.find<FaceManager>(), nullptr);
+  EXPECT_EQ(services.find<WorldRegistry>(), nullptr);
   EXPECT_EQ(services.find<SoundEffectQueue>(), nullptr);
   EXPECT_EQ(services.find<BGM>(), nullptr);
   EXPECT_EQ(services.find<GameRandom>(), nullptr);

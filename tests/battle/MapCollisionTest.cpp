@@ -12,7 +12,6 @@ namespace {
 
 using GameLib::Math::Vector2;
 using Map2D::MapCollision;
-using Map2D::MapContacts;
 
 // A clockwise full square in half cells, as a solid collision chip gives it.
 const GridSegment squareEdges[4] = {GridSegment(0, 0, 0, 2), GridSegment(0, 2, 2, 2), GridSegment(2, 2, 2, 0),
@@ -195,9 +194,9 @@ TEST_F(SolidBlock, CollideTestsMasksAndHeightsAndReportsEachHitOnceUpToSix) {
   ASSERT_EQ(contacts.segmentCount, MapContacts::capacity);
   std::set<std::tuple<float, float, float, float>> distinct;
   for (int i = 0; i < contacts.segmentCount; ++i) {
-    const Math::Segment& s = contacts.segments[i];
+    const Math::Segment& s = contacts.segments[i].segment;
     distinct.insert({s.a.x, s.a.y, s.b.x, s.b.y});
-    EXPECT_EQ(contacts.segmentMasks[i], 1);
+    EXPECT_EQ(contacts.segments[i].mask, 1);
   }
   EXPECT_EQ(distinct.size(), 6u);
   EXPECT_EQ(contacts.circleCount, 0);

@@ -95,21 +95,21 @@ protected:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("map screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
+    mWindow = SDL_CreateWindow("map screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+    mContext = SDL_GL_CreateContext(mWindow);
+    ASSERT_NE(mContext, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
     GameLib::Internal::GraphicsStartup startup;
-    startup.window = window_;
+    startup.window = mWindow;
     startup.width = width;
     startup.height = height;
     GameLib::Internal::graphicsStartup(startup);
-    started_ = true;
+    mStarted = true;
 
     const char* home = std::getenv("QM_TEST_HOME");
-    shots_ = std::filesystem::path(home ? home : ".") / "map-shots";
-    std::filesystem::create_directories(shots_);
-    previous_ = std::filesystem::current_path();
+    mShots = std::filesystem::path(home ? home : ".") / "map-shots";
+    std::filesystem::create_directories(mShots);
+    mPrevious = std::filesystem::current_path();
     std::filesystem::current_path(QM_GAME_DIR);
     services.create<ResourceManager>();
     services.create<SceneRenderer>(width, height);
@@ -118,19 +118,19 @@ protected:
   }
 
   void TearDown() override {
-    map_.reset();
+    mMap.reset();
     services.destroyAll();
-    if (!previous_.empty()) {
-      std::filesystem::current_path(previous_);
+    if (!mPrevious.empty()) {
+      std::filesystem::current_path(mPrevious);
     }
-    if (started_) {
+    if (mStarted) {
       GameLib::Internal::graphicsShutdown();
     }
-    if (context_) {
-      SDL_GL_DeleteContext(context_);
+    if (mContext) {
+      SDL_GL_DeleteContext(mContext);
     }
-    if (window_) {
-      SDL_DestroyWindow(window_);
+    if (mWindow) {
+      SDL_DestroyWindow(mWindow);
     }
     SDL_Quit();
   }
@@ -145,7 +145,7 @@ protected:
     camera.pitch.jumpTo(90.f);
     camera.yaw.jumpTo(-90.f);
     camera.lookAt.jumpTo(lookAt);
-    const std::string file = (shots_ / (name + ".bmp")).string();
+    const std::string file = (mShots / (name + ".bmp")).string();
     std::filesystem::remove(file);
     GameLib::Internal::graphicsBeginFrame();
     renderer.beginFrame();
@@ -154,7 +154,7 @@ protected:
     renderer.endFrame();
     GameLib::Graphics::Manager::captureScreen(file.c_str());
     GameLib::Internal::graphicsEndFrame();
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(mWindow);
     return readPicture(file);
   }
 
@@ -172,32 +172,32 @@ protected:
     }
     const Picture expected = readPicture(reference.string());
     ASSERT_FALSE(expected.rgb.empty()) << "no reference " << reference << " (QM_UPDATE_REFERENCES=1 makes it)";
-    EXPECT_TRUE(looksLike(shot, expected)) << name << " against " << reference << "; the shot is in " << shots_;
+    EXPECT_TRUE(looksLike(shot, expected)) << name << " against " << reference << "; the shot is in " << mShots;
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  bool started_ = false;
-  std::filesystem::path shots_;
-  std::filesystem::path previous_;
+  SDL_Window* mWindow = nullptr;
+  SDL_GLContext mContext = nullptr;
+  bool mStarted = false;
+  std::filesystem::path mShots;
+  std::filesystem::path mPrevious;
   ServiceRegistry services;
   Services::Scope servicesInUse{services};
-  std::unique_ptr<Map2D::Map> map_;
+  std::unique_ptr<Map2D::Map> mMap;
 };
 
 TEST_F(MapScreenshot, TheCrossingMatchesItsReferencePicture) {
-  map_ = std::make_unique<Map2D::Map>();
-  map_->load(*services.require<SystemData>().battlefield.get("葦の渡し"_sj));
+  mMap = std::make_unique<Map2D::Map>();
+  mMap->load(*services.require<SystemData>().battlefield.get("葦の渡し"_sj));
   // The pictures declare no size, so the meshes waited for them; the rocks'
   // white texture may still be loading.
-  ASSERT_TRUE(map_->chips().skinPicture().isReady());
-  ASSERT_TRUE(map_->chips().shadowPicture().isReady());
-  for (const Map2D::StaticMapObject& rock : map_->staticObjects()) {
+  ASSERT_TRUE(mMap->chips().skinPicture().isReady());
+  ASSERT_TRUE(mMap->chips().shadowPicture().isReady());
+  for (const Map2D::StaticMapObject& rock : mMap->staticObjects()) {
     ASSERT_NE(rock.model, nullptr);
   }
   // The bridge, the stream and the stone wall with its gaps, near the north
   // border with its shadow.
-  const Picture shot = shoot(*map_, GameLib::Math::Vector3(800.f, 660.f, 0.f), "crossing");
+  const Picture shot = shoot(*mMap, GameLib::Math::Vector3(800.f, 660.f, 0.f), "crossing");
   compare(shot, "crossing");
 }
 

@@ -73,15 +73,15 @@ inline std::string loadThroughKit(const char* name) {
 class DebugLines {
 public:
   DebugLines() {
-    previous_ = GameLib::setDebugSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      lines_.push_back(line);
+    mPrevious = GameLib::setDebugSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mLines.push_back(line);
     });
   }
-  ~DebugLines() { GameLib::setDebugSink(previous_); }
+  ~DebugLines() { GameLib::setDebugSink(mPrevious); }
   std::vector<std::string> lines() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLines;
   }
   bool contains(const std::string& text) {
     for (const std::string& l : lines()) {
@@ -93,9 +93,9 @@ public:
   }
 
 private:
-  GameLib::DebugSink previous_;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  GameLib::DebugSink mPrevious;
+  std::mutex mMutex;
+  std::vector<std::string> mLines;
 };
 
 // One archive entry as the builder writes it; the fields may be set to

@@ -61,7 +61,7 @@ protected:
     return tags;
   }
 
-  QmTest::FreshFolder folder_;
+  QmTest::FreshFolder mFolder;
   ServiceRegistry services;
   Services::Scope servicesInUse{services};
 };

@@ -23,11 +23,11 @@ protected:
   // Loads a container of the clock parts plus text; models draw their
   // local time as their translation x.
   SharedPtr<ContainerImpl> load(const std::string& text) {
-    const std::string name = "model" + std::to_string(counter_++) + ".txt";
+    const std::string name = "model" + std::to_string(mCounter++) + ".txt";
     write(name, std::string(ContainerTest::clockParts()) + text);
     return Container::create(name.c_str());
   }
-  int counter_ = 0;
+  int mCounter = 0;
 };
 
 TEST_F(ModelFixture, RepeatsDrawShiftedCopiesThatHaveStarted) {
@@ -200,7 +200,7 @@ TEST_F(ModelFixture, TheSampleContainerHasAModelOfEveryKind) {
   c->model("all")->draw(DrawState(), 0.f);
   services.find<SceneRenderer>()->flushQueues();
   EXPECT_EQ(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED).size(), 24u);
-  std::filesystem::current_path(folder_.path());
+  std::filesystem::current_path(mFolder.path());
 }
 
 } // namespace

@@ -95,21 +95,21 @@ protected:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("scene screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
+    mWindow = SDL_CreateWindow("scene screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+    mContext = SDL_GL_CreateContext(mWindow);
+    ASSERT_NE(mContext, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
     GameLib::Internal::GraphicsStartup startup;
-    startup.window = window_;
+    startup.window = mWindow;
     startup.width = width;
     startup.height = height;
     GameLib::Internal::graphicsStartup(startup);
-    started_ = true;
+    mStarted = true;
 
     const char* home = std::getenv("QM_TEST_HOME");
-    shots_ = std::filesystem::path(home ? home : ".") / "scene-shots";
-    std::filesystem::create_directories(shots_);
-    previous_ = std::filesystem::current_path();
+    mShots = std::filesystem::path(home ? home : ".") / "scene-shots";
+    std::filesystem::create_directories(mShots);
+    mPrevious = std::filesystem::current_path();
     // The game reads its data relative to its folder.
     std::filesystem::current_path(QM_GAME_DIR);
     services.create<ResourceManager>();
@@ -122,17 +122,17 @@ protected:
   void TearDown() override {
     services.destroy<SceneRenderer>();
     services.destroy<ResourceManager>();
-    if (!previous_.empty()) {
-      std::filesystem::current_path(previous_);
+    if (!mPrevious.empty()) {
+      std::filesystem::current_path(mPrevious);
     }
-    if (started_) {
+    if (mStarted) {
       GameLib::Internal::graphicsShutdown();
     }
-    if (context_) {
-      SDL_GL_DeleteContext(context_);
+    if (mContext) {
+      SDL_GL_DeleteContext(mContext);
     }
-    if (window_) {
-      SDL_DestroyWindow(window_);
+    if (mWindow) {
+      SDL_DestroyWindow(mWindow);
     }
     SDL_Quit();
   }
@@ -140,7 +140,7 @@ protected:
   // One displayed frame of the set, captured to the test's folder.
   Picture shoot(const SceneSet& set, const std::string& name) {
     SceneRenderer& renderer = services.require<SceneRenderer>();
-    const std::string file = (shots_ / (name + ".bmp")).string();
+    const std::string file = (mShots / (name + ".bmp")).string();
     std::filesystem::remove(file);
     GameLib::Internal::graphicsBeginFrame();
     renderer.beginFrame();
@@ -149,7 +149,7 @@ protected:
     renderer.endFrame();
     GameLib::Graphics::Manager::captureScreen(file.c_str());
     GameLib::Internal::graphicsEndFrame();
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(mWindow);
     return readPicture(file);
   }
 
@@ -167,14 +167,14 @@ protected:
     }
     const Picture expected = readPicture(reference.string());
     ASSERT_FALSE(expected.rgb.empty()) << "no reference " << reference << " (QM_UPDATE_REFERENCES=1 makes it)";
-    EXPECT_TRUE(looksLike(shot, expected)) << name << " against " << reference << "; the shot is in " << shots_;
+    EXPECT_TRUE(looksLike(shot, expected)) << name << " against " << reference << "; the shot is in " << mShots;
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  bool started_ = false;
-  std::filesystem::path shots_;
-  std::filesystem::path previous_;
+  SDL_Window* mWindow = nullptr;
+  SDL_GLContext mContext = nullptr;
+  bool mStarted = false;
+  std::filesystem::path mShots;
+  std::filesystem::path mPrevious;
   ServiceRegistry services;
   Services::Scope servicesInUse{services};
 };

@@ -18,14 +18,14 @@ struct HaltError : std::runtime_error {
 class HaltCatcher {
 public:
   HaltCatcher() {
-    previous_ = GameLib::setHaltHook([](const std::string& message) { throw HaltError(message); });
+    mPrevious = GameLib::setHaltHook([](const std::string& message) { throw HaltError(message); });
   }
-  ~HaltCatcher() { GameLib::setHaltHook(previous_); }
+  ~HaltCatcher() { GameLib::setHaltHook(mPrevious); }
   HaltCatcher(const HaltCatcher&) = delete;
   HaltCatcher& operator=(const HaltCatcher&) = delete;
 
 private:
-  GameLib::HaltHook previous_;
+  GameLib::HaltHook mPrevious;
 };
 
 // Runs f and returns the halt message it raised ("" when it did not halt).

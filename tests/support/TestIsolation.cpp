@@ -28,9 +28,9 @@ class PerTestFolder : public ::testing::EmptyTestEventListener {
 public:
   void OnTestStart(const ::testing::TestInfo& info) override {
     namespace fs = std::filesystem;
-    if (base_.empty()) {
+    if (mBase.empty()) {
       const char* home = std::getenv("QM_TEST_HOME");
-      base_ = home ? home : QM_TEST_PROGRAM_HOME;
+      mBase = home ? home : QM_TEST_PROGRAM_HOME;
     }
     std::string name = std::string(info.test_suite_name()) + "." + info.name();
     for (char& c : name) {
@@ -38,7 +38,7 @@ public:
         c = '_';
       }
     }
-    const fs::path folder = fs::path(base_) / "cases" / name;
+    const fs::path folder = fs::path(mBase) / "cases" / name;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);
@@ -48,12 +48,12 @@ public:
 
   void OnTestEnd(const ::testing::TestInfo&) override {
     std::error_code ignored;
-    std::filesystem::current_path(base_, ignored);
-    setenv("QM_TEST_HOME", base_.c_str(), 1);
+    std::filesystem::current_path(mBase, ignored);
+    setenv("QM_TEST_HOME", mBase.c_str(), 1);
   }
 
 private:
-  std::string base_;
+  std::string mBase;
 };
 
 [[gnu::constructor]] void installPerTestFolder() {

@@ -32,17 +32,17 @@ Colour mix(const Colour& a, const Colour& b, float t) {
 }
 
 Image::Image(int width, int height, Colour fill)
-  : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
+  : mWidth(width), mHeight(height), mPixels(static_cast<std::size_t>(width) * height, fill) {}
 
 void Image::blend(int x, int y, const Colour& c, float coverage) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) {
     return;
   }
   const float alpha = clamp01(c.a * coverage);
   if (alpha <= 0) {
     return;
   }
-  Colour& d = pixels_[static_cast<std::size_t>(y) * width_ + x];
+  Colour& d = mPixels[static_cast<std::size_t>(y) * mWidth + x];
   // "Over" with straight alpha.
   const float outAlpha = alpha + d.a * (1 - alpha);
   if (outAlpha <= 0) {
@@ -59,8 +59,8 @@ void Image::paint(float x0, float y0, float x1, float y1, const Colour& colour,
                   const std::function<bool(float, float)>& inside) {
   const int left = std::max(0, static_cast<int>(std::floor(x0)));
   const int top = std::max(0, static_cast<int>(std::floor(y0)));
-  const int right = std::min(width_, static_cast<int>(std::ceil(x1)));
-  const int bottom = std::min(height_, static_cast<int>(std::ceil(y1)));
+  const int right = std::min(mWidth, static_cast<int>(std::ceil(x1)));
+  const int bottom = std::min(mHeight, static_cast<int>(std::ceil(y1)));
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x) {
       int hits = 0;
@@ -79,8 +79,8 @@ void Image::paint(float x0, float y0, float x1, float y1, const Colour& colour,
 }
 
 void Image::shade(int x0, int y0, int x1, int y1, const std::function<Colour(int, int)>& colourAt) {
-  for (int y = std::max(0, y0); y < std::min(height_, y1); ++y) {
-    for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) {
+  for (int y = std::max(0, y0); y < std::min(mHeight, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(mWidth, x1); ++x) {
       blend(x, y, colourAt(x, y), 1.0f);
     }
   }
@@ -172,10 +172,10 @@ Bytes encodeTga(const Image& image) {
 }
 
 std::uint32_t Noise::next() {
-  state_ ^= state_ << 13;
-  state_ ^= state_ >> 17;
-  state_ ^= state_ << 5;
-  return state_;
+  mState ^= mState << 13;
+  mState ^= mState >> 17;
+  mState ^= mState << 5;
+  return mState;
 }
 
 float Noise::unit() { return static_cast<float>(next() >> 8) / static_cast<float>(1u << 24); }

@@ -23,10 +23,10 @@ class Image {
 public:
   Image(int width, int height, Colour fill = {0, 0, 0, 0});
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Colour at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-  void set(int x, int y, const Colour& c) { pixels_[static_cast<std::size_t>(y) * width_ + x] = c; }
+  int width() const { return mWidth; }
+  int height() const { return mHeight; }
+  Colour at(int x, int y) const { return mPixels[static_cast<std::size_t>(y) * mWidth + x]; }
+  void set(int x, int y, const Colour& c) { mPixels[static_cast<std::size_t>(y) * mWidth + x] = c; }
   void blend(int x, int y, const Colour& c, float coverage);
 
   // Paints colour where inside(x, y) holds, in picture coordinates (pixel
@@ -46,8 +46,8 @@ public:
   void strokeArc(float cx, float cy, float radius, float fromDegrees, float toDegrees, float width, const Colour& c);
 
 private:
-  int width_, height_;
-  std::vector<Colour> pixels_;
+  int mWidth, mHeight;
+  std::vector<Colour> mPixels;
 };
 
 // An uncompressed 32-bit true-colour TGA (type 2, 8 alpha bits, top row first).
@@ -57,12 +57,12 @@ Bytes encodeTga(const Image& image);
 // writes the same bytes.
 class Noise {
 public:
-  explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1) {}
+  explicit Noise(std::uint32_t seed) : mState(seed ? seed : 1) {}
   std::uint32_t next();
   float unit();       // 0..1
   float signedUnit(); // -1..1
 private:
-  std::uint32_t state_;
+  std::uint32_t mState;
 };
 
 } // namespace QmAssets

@@ -8,17 +8,17 @@ namespace {
 
 class MapTextReader {
 public:
-  MapTextReader(const std::string& text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  MapTextReader(const std::string& text, const std::string& fileName) : mText(text), mFileName(fileName) {}
 
   MapDocument read() {
-    std::istringstream lines(text_);
+    std::istringstream lines(mText);
     std::string line;
     while (std::getline(lines, line)) {
-      ++lineNumber_;
+      ++mLineNumber;
       if (!line.empty() && line.back() == '\r') {
         line.pop_back();
       }
-      if (readingRows_) {
+      if (mReadingRows) {
         readRowOrEnd(line);
         continue;
       }
@@ -29,18 +29,18 @@ public:
         continue;
       }
       const bool header = keyword == "size" || keyword == "chipSize" || keyword == "bits";
-      if (header && layer_ >= 0) {
+      if (header && mLayer >= 0) {
         fail(keyword + " must come before the first layer");
       }
       if (keyword == "size") {
-        map_.width = number(words, "size", 1, 4096);
-        map_.height = number(words, "size", 1, 4096);
+        mMap.width = number(words, "size", 1, 4096);
+        mMap.height = number(words, "size", 1, 4096);
       } else if (keyword == "chipSize") {
-        map_.chipWidth = number(words, "chipSize", 1, 255);
-        map_.chipHeight = number(words, "chipSize", 1, 255);
+        mMap.chipWidth = number(words, "chipSize", 1, 255);
+        mMap.chipHeight = number(words, "chipSize", 1, 255);
       } else if (keyword == "bits") {
-        map_.bitsPerCell = number(words, "bits", 8, 16);
-        if (map_.bitsPerCell != 8 && map_.bitsPerCell != 16) {
+        mMap.bitsPerCell = number(words, "bits", 8, 16);
+        if (mMap.bitsPerCell != 8 && mMap.bitsPerCell != 16) {
           fail("bits must be 8 or 16");
         }
       } else if (keyword == "layer") {
@@ -48,41 +48,41 @@ public:
       } else if (keyword == "key") {
         readKey(words);
       } else if (keyword == "rows") {
-        if (layer_ < 0) {
+        if (mLayer < 0) {
           fail("rows before any layer");
         }
-        if (map_.width == 0) {
+        if (mMap.width == 0) {
           fail("rows before size");
         }
-        if (rowsSeen_[layer_]) {
-          fail("layer " + std::to_string(layer_) + " has its rows already");
+        if (mRowsSeen[mLayer]) {
+          fail("layer " + std::to_string(mLayer) + " has its rows already");
         }
-        rowsSeen_[layer_] = true;
-        readingRows_ = true;
-        row_ = 0;
+        mRowsSeen[mLayer] = true;
+        mReadingRows = true;
+        mRow = 0;
       } else {
         fail("unknown keyword \"" + keyword + "\"");
       }
       expectEnd(words, keyword);
     }
-    if (readingRows_) {
-      fail("the rows of layer " + std::to_string(layer_) + " have no \"end\"");
+    if (mReadingRows) {
+      fail("the rows of layer " + std::to_string(mLayer) + " have no \"end\"");
     }
-    if (map_.width == 0) {
+    if (mMap.width == 0) {
       fail("no size");
     }
-    map_.layers.resize(MAP_LAYERS);
-    for (auto& cells : map_.layers) {
+    mMap.layers.resize(MAP_LAYERS);
+    for (auto& cells : mMap.layers) {
       if (cells.empty()) {
-        cells.assign(static_cast<std::size_t>(map_.width) * map_.height, EMPTY_CELL);
+        cells.assign(static_cast<std::size_t>(mMap.width) * mMap.height, EMPTY_CELL);
       }
     }
-    return map_;
+    return mMap;
   }
 
 private:
   [[noreturn]] void fail(const std::string& reason) const {
-    throw AssetError(fileName_ + ":" + std::to_string(lineNumber_) + ": " + reason);
+    throw AssetError(mFileName + ":" + std::to_string(mLineNumber) + ": " + reason);
   }
 
   static std::string withoutComment(const std::string& line) {
@@ -119,16 +119,16 @@ private:
   }
 
   void startLayer(unsigned layer) {
-    if (map_.width == 0) {
+    if (mMap.width == 0) {
       fail("layer before size");
     }
-    map_.layers.resize(MAP_LAYERS);
-    layer_ = static_cast<int>(layer);
+    mMap.layers.resize(MAP_LAYERS);
+    mLayer = static_cast<int>(layer);
   }
 
   // key CHAR COLUMN ROW: the character stands for that palette cell in the current layer.
   void readKey(std::istringstream& words) {
-    if (layer_ < 0) {
+    if (mLayer < 0) {
       fail("key before any layer");
     }
     std::string character;
@@ -139,61 +139,61 @@ private:
     if (c == '.') {
       fail("key: '.' always means an empty cell");
     }
-    const unsigned limit = map_.bitsPerCell == 8 ? 15 : 255;
+    const unsigned limit = mMap.bitsPerCell == 8 ? 15 : 255;
     const unsigned column = number(words, "key column", 0, limit);
     const unsigned row = number(words, "key row", 0, limit);
-    const unsigned value = map_.bitsPerCell == 8 ? (row << 4 | column) : (row << 8 | column);
+    const unsigned value = mMap.bitsPerCell == 8 ? (row << 4 | column) : (row << 8 | column);
     if (value == EMPTY_CELL) {
       fail("key: this column and row give 255, the empty value");
     }
-    if (!keys_[layer_].emplace(c, value).second) {
-      fail(std::string("key: '") + c + "' is defined twice in layer " + std::to_string(layer_));
+    if (!mKeys[mLayer].emplace(c, value).second) {
+      fail(std::string("key: '") + c + "' is defined twice in layer " + std::to_string(mLayer));
     }
   }
 
   void readRowOrEnd(const std::string& line) {
     if (line == "end") {
-      if (row_ != map_.height) {
-        fail("layer " + std::to_string(layer_) + " has " + std::to_string(row_) + " rows, " +
-             std::to_string(map_.height) + " expected");
+      if (mRow != mMap.height) {
+        fail("layer " + std::to_string(mLayer) + " has " + std::to_string(mRow) + " rows, " +
+             std::to_string(mMap.height) + " expected");
       }
-      readingRows_ = false;
+      mReadingRows = false;
       return;
     }
-    if (row_ >= map_.height) {
-      fail("layer " + std::to_string(layer_) + " has more than " + std::to_string(map_.height) + " rows");
+    if (mRow >= mMap.height) {
+      fail("layer " + std::to_string(mLayer) + " has more than " + std::to_string(mMap.height) + " rows");
     }
-    if (line.size() != map_.width) {
-      fail("row of " + std::to_string(line.size()) + " cells, " + std::to_string(map_.width) + " expected");
+    if (line.size() != mMap.width) {
+      fail("row of " + std::to_string(line.size()) + " cells, " + std::to_string(mMap.width) + " expected");
     }
-    auto& cells = map_.layers[layer_];
+    auto& cells = mMap.layers[mLayer];
     if (cells.empty()) {
-      cells.assign(static_cast<std::size_t>(map_.width) * map_.height, EMPTY_CELL);
+      cells.assign(static_cast<std::size_t>(mMap.width) * mMap.height, EMPTY_CELL);
     }
-    for (unsigned x = 0; x < map_.width; ++x) {
+    for (unsigned x = 0; x < mMap.width; ++x) {
       const char c = line[x];
       if (c == '.') {
         continue;
       }
-      const auto found = keys_[layer_].find(c);
-      if (found == keys_[layer_].end()) {
+      const auto found = mKeys[mLayer].find(c);
+      if (found == mKeys[mLayer].end()) {
         fail(std::string("'") + c + "' (column " + std::to_string(x + 1) + ") has no key in layer " +
-             std::to_string(layer_));
+             std::to_string(mLayer));
       }
-      cells[static_cast<std::size_t>(row_) * map_.width + x] = found->second;
+      cells[static_cast<std::size_t>(mRow) * mMap.width + x] = found->second;
     }
-    ++row_;
+    ++mRow;
   }
 
-  const std::string& text_;
-  const std::string& fileName_;
-  MapDocument map_;
-  std::map<char, unsigned> keys_[MAP_LAYERS];
-  bool rowsSeen_[MAP_LAYERS] = {};
-  int lineNumber_ = 0;
-  int layer_ = -1;
-  bool readingRows_ = false;
-  unsigned row_ = 0;
+  const std::string& mText;
+  const std::string& mFileName;
+  MapDocument mMap;
+  std::map<char, unsigned> mKeys[MAP_LAYERS];
+  bool mRowsSeen[MAP_LAYERS] = {};
+  int mLineNumber = 0;
+  int mLayer = -1;
+  bool mReadingRows = false;
+  unsigned mRow = 0;
 };
 
 } // namespace

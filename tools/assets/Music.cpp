@@ -31,13 +31,13 @@ bool isDrum(Instrument i) { return i == Instrument::Kick || i == Instrument::Sna
 
 class ScoreReader {
 public:
-  ScoreReader(const std::string& text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  ScoreReader(const std::string& text, const std::string& fileName) : mText(text), mFileName(fileName) {}
 
   Score read() {
-    std::istringstream lines(text_);
+    std::istringstream lines(mText);
     std::string line;
     while (std::getline(lines, line)) {
-      ++lineNumber_;
+      ++mLineNumber;
       const std::size_t comment = line.find("//");
       std::istringstream words(comment == std::string::npos ? line : line.substr(0, comment));
       std::string keyword;
@@ -45,14 +45,14 @@ public:
         continue;
       }
       if (keyword == "tempo") {
-        score_.tempo = number(words, "tempo", 20, 400);
+        mScore.tempo = number(words, "tempo", 20, 400);
       } else if (keyword == "beatsPerBar") {
-        score_.beatsPerBar = static_cast<int>(whole(words, "beatsPerBar", 1, 16));
+        mScore.beatsPerBar = static_cast<int>(whole(words, "beatsPerBar", 1, 16));
       } else if (keyword == "bars") {
-        score_.bars = static_cast<int>(whole(words, "bars", 1, 1000));
+        mScore.bars = static_cast<int>(whole(words, "bars", 1, 1000));
       } else if (keyword == "loopBar") {
-        score_.loopBar = static_cast<int>(whole(words, "loopBar", 0, 999));
-        loopBarLine_ = lineNumber_;
+        mScore.loopBar = static_cast<int>(whole(words, "loopBar", 0, 999));
+        mLoopBarLine = mLineNumber;
       } else if (keyword == "voice") {
         readVoice(words);
       } else if (keyword == "notes") {
@@ -61,30 +61,30 @@ public:
         fail("unknown keyword \"" + keyword + "\"");
       }
     }
-    if (score_.bars == 0) {
+    if (mScore.bars == 0) {
       fail("no bars");
     }
-    if (score_.loopBar >= score_.bars) {
-      lineNumber_ = loopBarLine_;
-      fail("loopBar " + std::to_string(score_.loopBar) + " is not inside the " + std::to_string(score_.bars) + " bars");
+    if (mScore.loopBar >= mScore.bars) {
+      mLineNumber = mLoopBarLine;
+      fail("loopBar " + std::to_string(mScore.loopBar) + " is not inside the " + std::to_string(mScore.bars) + " bars");
     }
-    if (score_.voices.empty()) {
+    if (mScore.voices.empty()) {
       fail("no voice");
     }
-    const double length = static_cast<double>(score_.bars) * score_.beatsPerBar;
-    for (std::size_t v = 0; v < score_.voices.size(); ++v) {
-      if (voiceEnds_[v] > length + 1e-9) {
-        lineNumber_ = voiceLines_[v];
-        fail("this voice lasts " + format(voiceEnds_[v]) + " beats, longer than the " + format(length) +
+    const double length = static_cast<double>(mScore.bars) * mScore.beatsPerBar;
+    for (std::size_t v = 0; v < mScore.voices.size(); ++v) {
+      if (mVoiceEnds[v] > length + 1e-9) {
+        mLineNumber = mVoiceLines[v];
+        fail("this voice lasts " + format(mVoiceEnds[v]) + " beats, longer than the " + format(length) +
              " beats of the piece");
       }
     }
-    return score_;
+    return mScore;
   }
 
 private:
   [[noreturn]] void fail(const std::string& reason) const {
-    throw AssetError(fileName_ + ":" + std::to_string(lineNumber_) + ": " + reason);
+    throw AssetError(mFileName + ":" + std::to_string(mLineNumber) + ": " + reason);
   }
 
   static std::string format(double v) {
@@ -144,9 +144,9 @@ private:
     ScoreVoice voice;
     voice.instrument = found->second;
     voice.volume = number(words, "voice volume", 0, 1);
-    score_.voices.push_back(voice);
-    voiceEnds_.push_back(0);
-    voiceLines_.push_back(lineNumber_);
+    mScore.voices.push_back(voice);
+    mVoiceEnds.push_back(0);
+    mVoiceLines.push_back(mLineNumber);
   }
 
   // A pitch: a letter A-G, an optional '#' or 'b', an octave 0-8 (A4 = 440 Hz).
@@ -170,10 +170,10 @@ private:
 
   // notes TOKEN... [*N]: each token is PITCH[+PITCH...]:BEATS, r:BEATS (rest) or x:BEATS (a drum hit).
   void readNotes(std::istringstream& words) {
-    if (score_.voices.empty()) {
+    if (mScore.voices.empty()) {
       fail("notes before any voice");
     }
-    ScoreVoice& voice = score_.voices.back();
+    ScoreVoice& voice = mScore.voices.back();
     std::vector<ScoreNote> line;
     double beats = 0;
     int repeat = 1;
@@ -224,20 +224,20 @@ private:
     }
     for (int r = 0; r < repeat; ++r) {
       for (ScoreNote note : line) {
-        note.startBeat += voiceEnds_.back();
+        note.startBeat += mVoiceEnds.back();
         voice.notes.push_back(note);
       }
-      voiceEnds_.back() += beats;
+      mVoiceEnds.back() += beats;
     }
   }
 
-  const std::string& text_;
-  const std::string& fileName_;
-  Score score_;
-  std::vector<double> voiceEnds_;
-  std::vector<int> voiceLines_;
-  int lineNumber_ = 0;
-  int loopBarLine_ = 0;
+  const std::string& mText;
+  const std::string& mFileName;
+  Score mScore;
+  std::vector<double> mVoiceEnds;
+  std::vector<int> mVoiceLines;
+  int mLineNumber = 0;
+  int mLoopBarLine = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -31,10 +31,10 @@ public:
   static void setFrameRate(int framesPerSecond);
 
   // While running.
-  static int frameRate();        // frames displayed during the last second (60 until measured)
-  static void requestEnd();      // the kit ends after the current frame
-  static bool isEndRequested();  // requested by the game or by the window
-  static int width();            // back-buffer size
+  static int frameRate();       // frames displayed during the last second (60 until measured)
+  static void requestEnd();     // the kit ends after the current frame
+  static bool isEndRequested(); // requested by the game or by the window
+  static int width();           // back-buffer size
   static int height();
   static unsigned frameNumber(); // displayed frames since start (0 during the first update)
   static bool isHeadless();
@@ -43,17 +43,17 @@ public:
 // How the program was started; filled by the game's command-line table.
 struct RunOptions {
   // Paths are relative to the folder the program was started in.
-  std::string gameDirectory;         // the game folder; the process works inside it
-  bool headless = false;             // offscreen video, dummy audio, no pacing
-  int frameLimit = -1;               // end after this many frames (-1: no limit)
-  std::string inputScript;           // scripted input file (empty: live devices)
+  std::string gameDirectory; // the game folder; the process works inside it
+  bool headless = false;     // offscreen video, dummy audio, no pacing
+  int frameLimit = -1;       // end after this many frames (-1: no limit)
+  std::string inputScript;   // scripted input file (empty: live devices)
   struct Shot {
-    int frame;                       // frame number, 0 = the first frame
+    int frame; // frame number, 0 = the first frame
     std::string file;
   };
-  std::vector<Shot> shots;           // screenshots at given frames
-  std::string audioDriver;           // SDL audio driver to force (empty: default)
-  std::string programName;           // prefix of error lines (empty: "GameLib")
+  std::vector<Shot> shots; // screenshots at given frames
+  std::string audioDriver; // SDL audio driver to force (empty: default)
+  std::string programName; // prefix of error lines (empty: "GameLib")
 };
 
 // Runs the program: enters the game folder, calls configure, opens the

@@ -61,8 +61,7 @@ DebugSink setDebugSink(DebugSink sink);
 
 // A failed check halts with the check's own text as the message.
 #define HALT(message) ::GameLib::halt(__FILE__, __LINE__, message)
-#define STRONG_ASSERT(expression) \
-  ((expression) ? (void)0 : ::GameLib::halt(__FILE__, __LINE__, #expression))
+#define STRONG_ASSERT(expression) ((expression) ? (void)0 : ::GameLib::halt(__FILE__, __LINE__, #expression))
 #define ASSERT(expression) STRONG_ASSERT(expression)
 
 #endif

@@ -52,9 +52,7 @@ DebugStream& DebugStream::operator<<(double value) {
   pendingLine += buffer;
   return *this;
 }
-DebugStream& DebugStream::operator<<(DebugStream& (*manipulator)(DebugStream&)) {
-  return manipulator(*this);
-}
+DebugStream& DebugStream::operator<<(DebugStream& (*manipulator)(DebugStream&)) { return manipulator(*this); }
 
 void DebugStream::endLine() {
   std::string line;

@@ -58,8 +58,8 @@ Internal::HaltMessageBox Internal::setHaltMessageBox(HaltMessageBox show) {
 // The display test is here, beside the one routine that must answer it
 // from any thread before anything has started; the framework asks it too.
 bool Internal::isWindowlessVideoDriver(const char* name) {
-  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
-                  std::strcmp(name, "evdev") == 0);
+  return name &&
+         (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
 }
 
 namespace {

@@ -35,26 +35,22 @@ const InFile::State& loadedState(const std::shared_ptr<InFile::State>& state, co
 
 } // namespace
 
-InFile InFile::create(const char* name) {
-  return createRead(name, true, nullptr);
-}
+InFile InFile::create(const char* name) { return createRead(name, true, nullptr); }
 
-InFile InFile::createOptional(const char* name) {
-  return createRead(name, false, nullptr);
-}
+InFile InFile::createOptional(const char* name) { return createRead(name, false, nullptr); }
 
 bool InFile::isFinished() const {
-  STRONG_ASSERT(state_ && "FileIO : empty InFile");
-  return state_->status.load(std::memory_order_acquire) != requestPending;
+  STRONG_ASSERT(mState && "FileIO : empty InFile");
+  return mState->status.load(std::memory_order_acquire) != requestPending;
 }
 
 bool InFile::isError() const {
-  STRONG_ASSERT(state_ && "FileIO : empty InFile");
-  return state_->status.load(std::memory_order_acquire) == requestFailed;
+  STRONG_ASSERT(mState && "FileIO : empty InFile");
+  return mState->status.load(std::memory_order_acquire) == requestFailed;
 }
 
 const char* InFile::data() const {
-  const State& state = loadedState(state_, "data");
+  const State& state = loadedState(mState, "data");
   if (state.status.load(std::memory_order_relaxed) == requestFailed) {
     return "";
   }
@@ -62,16 +58,14 @@ const char* InFile::data() const {
 }
 
 int InFile::size() const {
-  const State& state = loadedState(state_, "size");
+  const State& state = loadedState(mState, "size");
   if (state.status.load(std::memory_order_relaxed) == requestFailed) {
     return 0;
   }
   return static_cast<int>(state.size);
 }
 
-void InFile::release() {
-  state_.reset();
-}
+void InFile::release() { mState.reset(); }
 
 OutFile OutFile::create(const char* name, const char* data, std::size_t size) {
   STRONG_ASSERT(name != nullptr);
@@ -84,18 +78,16 @@ OutFile OutFile::create(const char* name, const char* data, std::size_t size) {
 }
 
 bool OutFile::isFinished() const {
-  STRONG_ASSERT(state_ && "FileIO : empty OutFile");
-  return state_->status.load(std::memory_order_acquire) != requestPending;
+  STRONG_ASSERT(mState && "FileIO : empty OutFile");
+  return mState->status.load(std::memory_order_acquire) != requestPending;
 }
 
 bool OutFile::isError() const {
-  STRONG_ASSERT(state_ && "FileIO : empty OutFile");
-  return state_->status.load(std::memory_order_acquire) == requestFailed;
+  STRONG_ASSERT(mState && "FileIO : empty OutFile");
+  return mState->status.load(std::memory_order_acquire) == requestFailed;
 }
 
-void OutFile::release() {
-  state_.reset();
-}
+void OutFile::release() { mState.reset(); }
 
 } // namespace GameLib::FileIO
 

@@ -4,9 +4,9 @@
 // What the file loader's sources share: the request records behind the InFile
 // and OutFile handles, the queue they go to, and the path rules.
 
+#include "internal/FileIOManager.h"
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/FileIO/OutFile.h"
-#include "internal/FileIOManager.h"
 
 #include <atomic>
 #include <cstddef>

@@ -14,27 +14,27 @@ namespace {
 // One conversion descriptor per thread: iconv state is not shareable.
 class Cp932Converter {
 public:
-  Cp932Converter() : descriptor_(iconv_open("UTF-8", "CP932")) {}
+  Cp932Converter() : mDescriptor(iconv_open("UTF-8", "CP932")) {}
   ~Cp932Converter() {
-    if (descriptor_ != invalidDescriptor()) {
-      iconv_close(descriptor_);
+    if (mDescriptor != invalidDescriptor()) {
+      iconv_close(mDescriptor);
     }
   }
   Cp932Converter(const Cp932Converter&) = delete;
   Cp932Converter& operator=(const Cp932Converter&) = delete;
 
   bool convert(const char* text, std::size_t length, std::string* out) {
-    if (descriptor_ == invalidDescriptor()) {
+    if (mDescriptor == invalidDescriptor()) {
       return false;
     }
-    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); // reset the shift state
+    iconv(mDescriptor, nullptr, nullptr, nullptr, nullptr); // reset the shift state
     // A cp932 character (one or two bytes) becomes at most three UTF-8 bytes.
     std::string result(length * 3 + 4, '\0');
     char* in = const_cast<char*>(text);
     std::size_t inLeft = length;
     char* outPointer = result.data();
     std::size_t outLeft = result.size();
-    if (iconv(descriptor_, &in, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
+    if (iconv(mDescriptor, &in, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
       return false;
     }
     result.resize(result.size() - outLeft);
@@ -44,12 +44,10 @@ public:
 
 private:
   static iconv_t invalidDescriptor() { return reinterpret_cast<iconv_t>(-1); }
-  iconv_t descriptor_;
+  iconv_t mDescriptor;
 };
 
-bool isDotDot(const char* begin, const char* end) {
-  return end - begin == 2 && begin[0] == '.' && begin[1] == '.';
-}
+bool isDotDot(const char* begin, const char* end) { return end - begin == 2 && begin[0] == '.' && begin[1] == '.'; }
 
 // Opens a regular file; a folder or anything else counts as missing.
 std::FILE* openRegularFile(const char* path) {
@@ -165,8 +163,6 @@ std::FILE* openLooseFile(const char* name) {
   return openRegularFile(name);
 }
 
-std::unique_ptr<Slot> createLooseFileSlot() {
-  return std::make_unique<LooseFileSlot>();
-}
+std::unique_ptr<Slot> createLooseFileSlot() { return std::make_unique<LooseFileSlot>(); }
 
 } // namespace GameLib::FileIO

@@ -56,14 +56,14 @@ std::unique_ptr<Slot> makeArchiveSlot(const std::string& name) {
 // Closes a slot's stream however the read ends (a halt hook may throw).
 class SlotFileCloser {
 public:
-  SlotFileCloser(Slot& slot, const SlotFile& file) : slot_(slot), file_(file) {}
-  ~SlotFileCloser() { slot_.close(file_); }
+  SlotFileCloser(Slot& slot, const SlotFile& file) : mSlot(slot), mFile(file) {}
+  ~SlotFileCloser() { mSlot.close(mFile); }
   SlotFileCloser(const SlotFileCloser&) = delete;
   SlotFileCloser& operator=(const SlotFileCloser&) = delete;
 
 private:
-  Slot& slot_;
-  SlotFile file_;
+  Slot& mSlot;
+  SlotFile mFile;
 };
 
 // A read that cannot be served: halts naming the file, or, for an optional
@@ -85,9 +85,7 @@ void failRead(InFile::State& request, const char* what, const std::string& archi
 
 } // namespace
 
-void setArchiveFactory(SlotFactory factory) {
-  archiveFactory.store(factory);
-}
+void setArchiveFactory(SlotFactory factory) { archiveFactory.store(factory); }
 
 struct Request {
   std::shared_ptr<InFile::State> read;
@@ -105,7 +103,9 @@ struct ManagerImpl::Loader {
     wake.notify_one();
   }
 
-  void start() { thread = std::thread([this] { run(); }); }
+  void start() {
+    thread = std::thread([this] { run(); });
+  }
 
   void stop() {
     {
@@ -161,13 +161,14 @@ struct ManagerImpl::Loader {
         SlotFileCloser closer(slot, found.file);
         slot.getFileSize(found.file, &storedSize, &fullSize);
         if (fullSize >= fileSizeLimit || storedSize >= fileSizeLimit) {
-          failRead(request, "file is 2 GiB or more!", manager.slotNames_[static_cast<std::size_t>(found.slotIndex)], true);
+          failRead(request, "file is 2 GiB or more!", manager.mSlotNames[static_cast<std::size_t>(found.slotIndex)],
+                   true);
           return;
         }
         request.buffer = slot.allocate(fullSize, found.file.entryIndex);
         if (request.buffer.size() <= fullSize || slot.read(request.buffer, storedSize, found.file)) {
           request.buffer.clear();
-          failRead(request, "can't read file!", manager.slotNames_[static_cast<std::size_t>(found.slotIndex)], true);
+          failRead(request, "can't read file!", manager.mSlotNames[static_cast<std::size_t>(found.slotIndex)], true);
           return;
         }
       }
@@ -206,29 +207,27 @@ struct ManagerImpl::Loader {
 
 ManagerImpl::ManagerImpl(const std::vector<std::string>& archiveNames, int loadMode) {
   if (loadMode == 1) {
-    slots_.push_back(makeDirectSlot());
-    slotNames_.emplace_back();
+    mSlots.push_back(makeDirectSlot());
+    mSlotNames.emplace_back();
   }
   for (const std::string& name : archiveNames) {
-    slots_.push_back(makeArchiveSlot(name));
-    slotNames_.push_back(name);
+    mSlots.push_back(makeArchiveSlot(name));
+    mSlotNames.push_back(name);
   }
   if (loadMode == 0) {
-    slots_.push_back(makeDirectSlot());
-    slotNames_.emplace_back();
+    mSlots.push_back(makeDirectSlot());
+    mSlotNames.emplace_back();
   }
-  loader_ = std::make_unique<Loader>(*this);
-  loader_->start();
+  mLoader = std::make_unique<Loader>(*this);
+  mLoader->start();
 }
 
-ManagerImpl::~ManagerImpl() {
-  loader_->stop();
-}
+ManagerImpl::~ManagerImpl() { mLoader->stop(); }
 
 FoundFile ManagerImpl::findFile(const char* name) {
   FoundFile found;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const SlotFile file = slots_[i]->open(name);
+  for (std::size_t i = 0; i < mSlots.size(); ++i) {
+    const SlotFile file = mSlots[i]->open(name);
     if (file.stream) {
       found.slotIndex = static_cast<int>(i);
       found.file = file;
@@ -238,17 +237,15 @@ FoundFile ManagerImpl::findFile(const char* name) {
   return found;
 }
 
-int ManagerImpl::slotCount() const {
-  return static_cast<int>(slots_.size());
-}
+int ManagerImpl::slotCount() const { return static_cast<int>(mSlots.size()); }
 
 Slot& ManagerImpl::slot(int index) {
-  STRONG_ASSERT(index >= 0 && index < static_cast<int>(slots_.size()));
-  return *slots_[static_cast<std::size_t>(index)];
+  STRONG_ASSERT(index >= 0 && index < static_cast<int>(mSlots.size()));
+  return *mSlots[static_cast<std::size_t>(index)];
 }
 
 struct ManagerAccess {
-  static void submit(ManagerImpl& manager, Request request) { manager.loader_->submit(std::move(request)); }
+  static void submit(ManagerImpl& manager, Request request) { manager.mLoader->submit(std::move(request)); }
 };
 
 namespace {
@@ -306,8 +303,6 @@ void startFileIO(const std::vector<std::string>& archiveNames, int loadMode) {
   FileIO::restartManager(archiveNames, loadMode);
 }
 
-void stopFileIO() {
-  FileIO::replaceManager(nullptr, 0);
-}
+void stopFileIO() { FileIO::replaceManager(nullptr, 0); }
 
 } // namespace GameLib::Internal

@@ -5,31 +5,31 @@
 namespace GameLib::Internal {
 
 FrameClock::FrameClock(int framesPerSecond, bool paced, Clock clock, Sleep sleep)
-    : interval_(1000 / static_cast<std::uint64_t>(framesPerSecond)), paced_(paced), clock_(clock ? std::move(clock) : Clock([] { return SDL_GetTicks64(); })),
-      sleep_(sleep ? std::move(sleep) : Sleep([](std::uint32_t ms) { SDL_Delay(ms); })),
-      rate_(framesPerSecond) {}
+  : mInterval(1000 / static_cast<std::uint64_t>(framesPerSecond)), mPaced(paced),
+    mClock(clock ? std::move(clock) : Clock([] { return SDL_GetTicks64(); })),
+    mSleep(sleep ? std::move(sleep) : Sleep([](std::uint32_t ms) { SDL_Delay(ms); })), mRate(framesPerSecond) {}
 
 void FrameClock::startFrame() {
-  if (!paced_) {
+  if (!mPaced) {
     return;
   }
-  std::uint64_t now = clock_();
-  if (started_) {
-    while (now - lastStart_ < interval_) {
-      sleep_(static_cast<std::uint32_t>(interval_ - (now - lastStart_)));
-      now = clock_();
+  std::uint64_t now = mClock();
+  if (mStarted) {
+    while (now - mLastStart < mInterval) {
+      mSleep(static_cast<std::uint32_t>(mInterval - (now - mLastStart)));
+      now = mClock();
     }
   } else {
-    started_ = true;
-    firstStart_ = now;
+    mStarted = true;
+    mFirstStart = now;
   }
-  lastStart_ = now;
-  recentStarts_.push_back(now);
-  while (now - recentStarts_.front() >= 1000) {
-    recentStarts_.pop_front();
+  mLastStart = now;
+  mRecentStarts.push_back(now);
+  while (now - mRecentStarts.front() >= 1000) {
+    mRecentStarts.pop_front();
   }
-  if (now - firstStart_ >= 1000) {
-    rate_ = static_cast<int>(recentStarts_.size());
+  if (now - mFirstStart >= 1000) {
+    mRate = static_cast<int>(mRecentStarts.size());
   }
 }
 

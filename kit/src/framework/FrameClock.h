@@ -11,7 +11,7 @@ namespace GameLib::Internal {
 
 class FrameClock {
 public:
-  using Clock = std::function<std::uint64_t()>;   // milliseconds, monotonic
+  using Clock = std::function<std::uint64_t()>;     // milliseconds, monotonic
   using Sleep = std::function<void(std::uint32_t)>; // milliseconds
 
   // paced: frames start at least 1000 / framesPerSecond whole milliseconds
@@ -23,18 +23,18 @@ public:
   void startFrame();
   // Frames started during the last second; the nominal rate until a whole
   // second has been measured.
-  int frameRate() const { return rate_; }
+  int frameRate() const { return mRate; }
 
 private:
-  std::uint64_t interval_;
-  bool paced_;
-  Clock clock_;
-  Sleep sleep_;
-  bool started_ = false;
-  std::uint64_t firstStart_ = 0;
-  std::uint64_t lastStart_ = 0;
-  std::deque<std::uint64_t> recentStarts_;
-  int rate_;
+  std::uint64_t mInterval;
+  bool mPaced;
+  Clock mClock;
+  Sleep mSleep;
+  bool mStarted = false;
+  std::uint64_t mFirstStart = 0;
+  std::uint64_t mLastStart = 0;
+  std::deque<std::uint64_t> mRecentStarts;
+  int mRate;
 };
 
 } // namespace GameLib::Internal

@@ -2,8 +2,8 @@
 
 #include "GameLib/Framework.h"
 
-#include "GameLib/GameLib.h"
 #include "framework/FrameworkState.h"
+#include "GameLib/GameLib.h"
 
 #include <string>
 
@@ -32,75 +32,85 @@ Internal::FrameworkSettings* configurable() {
 } // namespace
 
 void Framework::enableAntiAlias(bool on) {
-  if (auto* s = configurable()) s->antiAlias = on;
+  if (auto* s = configurable())
+    s->antiAlias = on;
 }
 
 void Framework::enableVSync(bool on) {
-  if (auto* s = configurable()) s->vSync = on;
+  if (auto* s = configurable())
+    s->vSync = on;
 }
 
 void Framework::setWidth(int width) {
   if (width <= 0) {
     HALT(("Framework::setWidth : width must be positive, got " + std::to_string(width)).c_str());
   }
-  if (auto* s = configurable()) s->width = width;
+  if (auto* s = configurable())
+    s->width = width;
 }
 
 void Framework::setHeight(int height) {
   if (height <= 0) {
     HALT(("Framework::setHeight : height must be positive, got " + std::to_string(height)).c_str());
   }
-  if (auto* s = configurable()) s->height = height;
+  if (auto* s = configurable())
+    s->height = height;
 }
 
 void Framework::setTitle(const char* title) {
-  if (auto* s = configurable()) s->title = title ? title : "";
+  if (auto* s = configurable())
+    s->title = title ? title : "";
 }
 
 void Framework::enableFullScreen(bool on) {
-  if (auto* s = configurable()) s->fullScreen = on;
+  if (auto* s = configurable())
+    s->fullScreen = on;
 }
 
 void Framework::forbidFullScreen(bool forbid) {
-  if (auto* s = configurable()) s->fullScreenForbidden = forbid;
+  if (auto* s = configurable())
+    s->fullScreenForbidden = forbid;
 }
 
 void Framework::setArchiveNumber(int count) {
   if (count < 0) {
     HALT(("Framework::setArchiveNumber : negative count " + std::to_string(count)).c_str());
   }
-  if (auto* s = configurable()) s->archiveNames.assign(count, std::string());
+  if (auto* s = configurable())
+    s->archiveNames.assign(count, std::string());
 }
 
 void Framework::setArchiveName(int index, const char* name) {
   auto* s = configurable();
-  if (!s) return;
+  if (!s)
+    return;
   if (index < 0 || index >= static_cast<int>(s->archiveNames.size())) {
-    HALT(("Framework::setArchiveName : index " + std::to_string(index) +
-          " is outside the archive number " + std::to_string(s->archiveNames.size()))
+    HALT(("Framework::setArchiveName : index " + std::to_string(index) + " is outside the archive number " +
+          std::to_string(s->archiveNames.size()))
              .c_str());
   }
   s->archiveNames[index] = name ? name : "";
 }
 
 void Framework::setLoadMode(int mode) {
-  if (auto* s = configurable()) s->loadMode = mode;
+  if (auto* s = configurable())
+    s->loadMode = mode;
 }
 
 void Framework::setExtraThreadNumber(int count) {
   if (count < 0) {
     HALT(("Framework::setExtraThreadNumber : negative count " + std::to_string(count)).c_str());
   }
-  if (auto* s = configurable()) s->extraThreadNumber = count;
+  if (auto* s = configurable())
+    s->extraThreadNumber = count;
 }
 
 void Framework::setFrameRate(int framesPerSecond) {
   if (framesPerSecond <= 0 || framesPerSecond > 1000) {
-    HALT(("Framework::setFrameRate : frame rate must be 1 to 1000, got " +
-          std::to_string(framesPerSecond))
-             .c_str());
+    HALT(("Framework::setFrameRate : frame rate must be 1 to 1000, got " + std::to_string(framesPerSecond)).c_str());
   }
-  if (auto* s = configurable()) s->frameRate = framesPerSecond;
+  if (auto* s = configurable())
+    s->frameRate = framesPerSecond;
 }
 
 int Framework::frameRate() { return frameworkState().measuredFrameRate; }

@@ -1,7 +1,7 @@
 #include "framework/GameWindow.h"
 
-#include "GameLib/GameLib.h"
 #include "framework/FrameworkState.h"
+#include "GameLib/GameLib.h"
 
 #include <SDL.h>
 #include <cerrno>
@@ -67,16 +67,16 @@ bool GameWindow::open(const FrameworkSettings& settings, bool headless, std::str
   // Multisampling is not offered everywhere: without it the game still runs.
   for (bool multisample : {settings.antiAlias, false}) {
     requestContext(multisample);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.width, settings.height, flags);
-    if (window_) {
-      context_ = SDL_GL_CreateContext(window_);
-      if (context_) {
-        antiAliased_ = multisample;
+    mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, flags);
+    if (mWindow) {
+      mContext = SDL_GL_CreateContext(mWindow);
+      if (mContext) {
+        mAntiAliased = multisample;
         break;
       }
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
+      SDL_DestroyWindow(mWindow);
+      mWindow = nullptr;
     }
     if (!multisample) {
       *error = std::string("can't open a window with an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -92,30 +92,30 @@ bool GameWindow::open(const FrameworkSettings& settings, bool headless, std::str
 }
 
 void GameWindow::close() {
-  if (context_) {
-    SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
+  if (mContext) {
+    SDL_GL_DeleteContext(mContext);
+    mContext = nullptr;
   }
-  if (window_) {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+  if (mWindow) {
+    SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
   }
-  antiAliased_ = false;
+  mAntiAliased = false;
 }
 
 void GameWindow::toggleFullScreen() {
-  if (!window_) {
+  if (!mWindow) {
     return;
   }
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(mWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     cout << "Framework : can't switch full screen (" << SDL_GetError() << ")" << endl;
   }
 }
 
 void GameWindow::swap() {
-  if (window_) {
-    SDL_GL_SwapWindow(window_);
+  if (mWindow) {
+    SDL_GL_SwapWindow(mWindow);
   }
 }
 

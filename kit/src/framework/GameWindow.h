@@ -27,14 +27,14 @@ public:
   void toggleFullScreen();
   void swap();
 
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const { return mWindow; }
   // Whether the context really got multisampling.
-  bool antiAliased() const { return antiAliased_; }
+  bool antiAliased() const { return mAntiAliased; }
 
 private:
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
-  bool antiAliased_ = false;
+  SDL_Window* mWindow = nullptr;
+  void* mContext = nullptr;
+  bool mAntiAliased = false;
 };
 
 // The window title in UTF-8 from the game's cp932 bytes (bytes that do not

@@ -3,7 +3,6 @@
 
 #include "GameLib/Framework.h"
 
-#include "GameLib/GameLib.h"
 #include "framework/FrameClock.h"
 #include "framework/FrameworkState.h"
 #include "framework/GameWindow.h"
@@ -13,6 +12,7 @@
 #include "internal/Display.h"
 #include "internal/FileIOManager.h"
 #include "internal/ThreadPool.h"
+#include "GameLib/GameLib.h"
 
 #include <SDL.h>
 
@@ -69,14 +69,14 @@ bool readScript(const std::string& path, Internal::InputScript* script, std::str
 // that a caller (a test) that runs several times stays where it was.
 class WorkingFolder {
 public:
-  explicit WorkingFolder(fs::path original) : original_(std::move(original)) {}
+  explicit WorkingFolder(fs::path original) : mOriginal(std::move(original)) {}
   ~WorkingFolder() {
     std::error_code ec;
-    fs::current_path(original_, ec);
+    fs::current_path(mOriginal, ec);
   }
 
 private:
-  fs::path original_;
+  fs::path mOriginal;
 };
 
 // A headless run never shows the halt's message box (from its start: the
@@ -84,15 +84,15 @@ private:
 // caller's again when run returns.
 class HaltBoxForRun {
 public:
-  explicit HaltBoxForRun(bool headless) : previous_(setHaltShowsMessageBox(false)) {
-    setHaltShowsMessageBox(previous_ && !headless);
+  explicit HaltBoxForRun(bool headless) : mPrevious(setHaltShowsMessageBox(false)) {
+    setHaltShowsMessageBox(mPrevious && !headless);
   }
-  ~HaltBoxForRun() { setHaltShowsMessageBox(previous_); }
+  ~HaltBoxForRun() { setHaltShowsMessageBox(mPrevious); }
   HaltBoxForRun(const HaltBoxForRun&) = delete;
   HaltBoxForRun& operator=(const HaltBoxForRun&) = delete;
 
 private:
-  bool previous_;
+  bool mPrevious;
 };
 
 void pollEvents(Internal::GameWindow& window) {
@@ -121,8 +121,7 @@ void pollEvents(Internal::GameWindow& window) {
   }
 }
 
-void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
-               Internal::GameWindow& window) {
+void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots, Internal::GameWindow& window) {
   auto& state = frameworkState();
   Internal::FrameClock clock(state.settings.frameRate, !state.headless);
   while (true) {
@@ -151,8 +150,8 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
   }
   for (const RunOptions::Shot& shot : shots) {
     if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= state.frameNumber) {
-      cout << "Framework : no screenshot of frame " << shot.frame << " (" << shot.file
-           << "): the run ended after " << state.frameNumber << " frames" << endl;
+      cout << "Framework : no screenshot of frame " << shot.frame << " (" << shot.file << "): the run ended after "
+           << state.frameNumber << " frames" << endl;
     }
   }
 }
@@ -204,20 +203,18 @@ int run(const RunOptions& options) {
     // and a window drawn nowhere never gets it.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   }
-  const Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK |
-                            SDL_INIT_GAMECONTROLLER;
+  const Uint32 subsystems =
+      SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
   if (SDL_Init(subsystems) != 0) {
-    printError(options, options.headless
-                            ? std::string("can't start SDL's offscreen video: ") + SDL_GetError()
-                            : std::string("no display (") + SDL_GetError() +
-                                  "); run with --headless to play without one");
+    printError(options, options.headless ? std::string("can't start SDL's offscreen video: ") + SDL_GetError()
+                                         : std::string("no display (") + SDL_GetError() +
+                                               "); run with --headless to play without one");
     return STATUS_BAD_START;
   }
   // SDL falls back to a driver that draws nowhere when it finds no display;
   // a player would only see nothing happen.
   if (!options.headless && Internal::isWindowlessVideoDriver(SDL_GetCurrentVideoDriver())) {
-    printError(options, std::string("no display (SDL found only the ") +
-                            SDL_GetCurrentVideoDriver() +
+    printError(options, std::string("no display (SDL found only the ") + SDL_GetCurrentVideoDriver() +
                             " video driver); run with --headless to play without one");
     SDL_Quit();
     return STATUS_BAD_START;
@@ -247,8 +244,8 @@ int run(const RunOptions& options) {
   graphics.finishEachFrame = options.headless;
   Internal::graphicsStartup(graphics);
   const std::string audioDriver = !options.audioDriver.empty() ? options.audioDriver
-                                  : options.headless          ? std::string("dummy")
-                                                              : std::string();
+                                  : options.headless           ? std::string("dummy")
+                                                               : std::string();
   Internal::soundStartup(audioDriver.empty() ? nullptr : audioDriver.c_str());
   Internal::inputStartup(scripted ? &script : nullptr);
 

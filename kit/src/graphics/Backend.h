@@ -28,14 +28,14 @@ struct DrawBinding {
 
 // One thing a scene helper draws, as the helper's caller gave it.
 struct HelperItem {
-  Call kind = Call::STRING;  // STRING or RECTANGLE
-  std::string_view text;     // STRING: cp932 bytes, valid during the call
-  float x = 0.f, y = 0.f;    // STRING: pixel position; RECTANGLE: first corner
-  float x1 = 0.f, y1 = 0.f;  // RECTANGLE: second corner
-  unsigned topColor = 0;     // STRING: gradient colours; RECTANGLE: its colour in both
+  Call kind = Call::STRING; // STRING or RECTANGLE
+  std::string_view text;    // STRING: cp932 bytes, valid during the call
+  float x = 0.f, y = 0.f;   // STRING: pixel position; RECTANGLE: first corner
+  float x1 = 0.f, y1 = 0.f; // RECTANGLE: second corner
+  unsigned topColor = 0;    // STRING: gradient colours; RECTANGLE: its colour in both
   unsigned bottomColor = 0;
   float depth = 0.f;
-  int blendMode = 0;         // RECTANGLE: the primitive renderer's settings
+  int blendMode = 0; // RECTANGLE: the primitive renderer's settings
   bool depthTest = false;
   bool depthWrite = false;
 };
@@ -61,8 +61,7 @@ public:
   // lightIndex the light's slot for the light calls (-1 for the others).
   virtual void stateChanged(Call call, const DeviceState& state, const void* field, std::size_t size,
                             int lightIndex) = 0;
-  virtual void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex,
-                           int triangleCount) = 0;
+  virtual void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex, int triangleCount) = 0;
 
   // Frames and screenshots (written from the back buffer at the frame end).
   virtual void beginFrame(const DeviceState& state) = 0;

@@ -1,8 +1,8 @@
 // Vertex and index buffers: a copy in memory (what lock hands out) and the
 // device object made from it on the main thread.
+#include "graphics/Device.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/VertexBuffer.h"
-#include "graphics/Device.h"
 
 #include <algorithm>
 
@@ -34,30 +34,30 @@ unsigned VertexBuffer::Impl::deviceHandle() {
 VertexBuffer VertexBuffer::create(int vertexCount) {
   STRONG_ASSERT(vertexCount >= 1 && vertexCount <= MAX_VERTICES);
   VertexBuffer buffer;
-  buffer.impl_ = Device::makeImpl<Impl>();
-  buffer.impl_->serial = Device::nextSerial();
-  buffer.impl_->vertices.resize(static_cast<std::size_t>(vertexCount));
+  buffer.mImpl = Device::makeImpl<Impl>();
+  buffer.mImpl->serial = Device::nextSerial();
+  buffer.mImpl->vertices.resize(static_cast<std::size_t>(vertexCount));
   return buffer;
 }
 
 Vertex* VertexBuffer::lock() {
-  STRONG_ASSERT(impl_ && !impl_->locked);
-  impl_->locked = true;
-  return impl_->vertices.data();
+  STRONG_ASSERT(mImpl && !mImpl->locked);
+  mImpl->locked = true;
+  return mImpl->vertices.data();
 }
 
 void VertexBuffer::unlock() {
-  STRONG_ASSERT(impl_ && impl_->locked);
-  impl_->locked = false;
-  impl_->dirty = true;
+  STRONG_ASSERT(mImpl && mImpl->locked);
+  mImpl->locked = false;
+  mImpl->dirty = true;
   if (Device::backend()) {
-    impl_->deviceHandle();
+    mImpl->deviceHandle();
   }
 }
 
-int VertexBuffer::vertexCount() const { return impl_ ? static_cast<int>(impl_->vertices.size()) : 0; }
-unsigned VertexBuffer::serial() const { return impl_ ? impl_->serial : 0; }
-void VertexBuffer::release() { impl_.reset(); }
+int VertexBuffer::vertexCount() const { return mImpl ? static_cast<int>(mImpl->vertices.size()) : 0; }
+unsigned VertexBuffer::serial() const { return mImpl ? mImpl->serial : 0; }
+void VertexBuffer::release() { mImpl.reset(); }
 
 IndexBuffer::Impl::~Impl() {
   if (handle != 0 && generation == Device::generation() && Device::backend()) {
@@ -81,30 +81,30 @@ unsigned IndexBuffer::Impl::deviceHandle() {
 IndexBuffer IndexBuffer::create(int indexCount) {
   STRONG_ASSERT(indexCount >= 1 && indexCount <= MAX_INDICES);
   IndexBuffer buffer;
-  buffer.impl_ = Device::makeImpl<Impl>();
-  buffer.impl_->serial = Device::nextSerial();
-  buffer.impl_->indices.resize(static_cast<std::size_t>(indexCount));
+  buffer.mImpl = Device::makeImpl<Impl>();
+  buffer.mImpl->serial = Device::nextSerial();
+  buffer.mImpl->indices.resize(static_cast<std::size_t>(indexCount));
   return buffer;
 }
 
 std::uint16_t* IndexBuffer::lock() {
-  STRONG_ASSERT(impl_ && !impl_->locked);
-  impl_->locked = true;
-  return impl_->indices.data();
+  STRONG_ASSERT(mImpl && !mImpl->locked);
+  mImpl->locked = true;
+  return mImpl->indices.data();
 }
 
 void IndexBuffer::unlock() {
-  STRONG_ASSERT(impl_ && impl_->locked);
-  impl_->locked = false;
-  impl_->dirty = true;
-  impl_->largestIndex = *std::max_element(impl_->indices.begin(), impl_->indices.end());
+  STRONG_ASSERT(mImpl && mImpl->locked);
+  mImpl->locked = false;
+  mImpl->dirty = true;
+  mImpl->largestIndex = *std::max_element(mImpl->indices.begin(), mImpl->indices.end());
   if (Device::backend()) {
-    impl_->deviceHandle();
+    mImpl->deviceHandle();
   }
 }
 
-int IndexBuffer::indexCount() const { return impl_ ? static_cast<int>(impl_->indices.size()) : 0; }
-unsigned IndexBuffer::serial() const { return impl_ ? impl_->serial : 0; }
-void IndexBuffer::release() { impl_.reset(); }
+int IndexBuffer::indexCount() const { return mImpl ? static_cast<int>(mImpl->indices.size()) : 0; }
+unsigned IndexBuffer::serial() const { return mImpl ? mImpl->serial : 0; }
+void IndexBuffer::release() { mImpl.reset(); }
 
 } // namespace GameLib::Graphics

@@ -397,37 +397,37 @@ void restoreValues(Front& f, const DeviceState& saved) {
 
 namespace Device {
 
-HelperDraw::HelperDraw(const char* helper) : backend_(requireBackend()) {
+HelperDraw::HelperDraw(const char* helper) : mBackend(requireBackend()) {
   Front& f = front();
-  saved_ = f.state;
-  vertexBuffer_ = f.vertexBuffer.lend(&ownsVertexBuffer_);
-  indexBuffer_ = f.indexBuffer.lend(&ownsIndexBuffer_);
-  texture_ = f.texture.lend(&ownsTexture_);
-  backend_.beginHelperDraw(f.state, helper);
+  mSaved = f.state;
+  mVertexBuffer = f.vertexBuffer.lend(&mOwnsVertexBuffer);
+  mIndexBuffer = f.indexBuffer.lend(&mOwnsIndexBuffer);
+  mTexture = f.texture.lend(&mOwnsTexture);
+  mBackend.beginHelperDraw(f.state, helper);
 }
 
-void HelperDraw::item(const HelperItem& item) { backend_.helperItem(front().state, item); }
+void HelperDraw::item(const HelperItem& item) { mBackend.helperItem(front().state, item); }
 
 HelperDraw::~HelperDraw() {
   Front& f = front();
-  restoreValues(f, saved_);
-  f.vertexBuffer.takeBack(vertexBuffer_, ownsVertexBuffer_);
-  f.indexBuffer.takeBack(indexBuffer_, ownsIndexBuffer_);
-  f.texture.takeBack(texture_, ownsTexture_);
-  if (f.state.vertexBuffer != saved_.vertexBuffer) {
-    f.state.vertexBuffer = saved_.vertexBuffer;
+  restoreValues(f, mSaved);
+  f.vertexBuffer.takeBack(mVertexBuffer, mOwnsVertexBuffer);
+  f.indexBuffer.takeBack(mIndexBuffer, mOwnsIndexBuffer);
+  f.texture.takeBack(mTexture, mOwnsTexture);
+  if (f.state.vertexBuffer != mSaved.vertexBuffer) {
+    f.state.vertexBuffer = mSaved.vertexBuffer;
     changed(f, Call::SET_VERTEX_BUFFER, f.state.vertexBuffer);
   }
-  if (f.state.indexBuffer != saved_.indexBuffer) {
-    f.state.indexBuffer = saved_.indexBuffer;
+  if (f.state.indexBuffer != mSaved.indexBuffer) {
+    f.state.indexBuffer = mSaved.indexBuffer;
     changed(f, Call::SET_INDEX_BUFFER, f.state.indexBuffer);
   }
-  if (f.state.texture != saved_.texture) {
-    f.state.texture = saved_.texture;
+  if (f.state.texture != mSaved.texture) {
+    f.state.texture = mSaved.texture;
     changed(f, Call::SET_TEXTURE, f.state.texture);
   }
-  applyTextureFilter(f, saved_.linearFilter);
-  backend_.endHelperDraw(f.state);
+  applyTextureFilter(f, mSaved.linearFilter);
+  mBackend.endHelperDraw(f.state);
 }
 
 } // namespace Device
@@ -524,19 +524,19 @@ void Manager::setLightingMode(int mode) {
 void Manager::setVertexBuffer(const VertexBuffer& buffer) {
   Device::requireBackend();
   Front& f = front();
-  applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, buffer.impl_);
+  applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, buffer.mImpl);
 }
 
 void Manager::setIndexBuffer(const IndexBuffer& buffer) {
   Device::requireBackend();
   Front& f = front();
-  applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, buffer.impl_);
+  applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, buffer.mImpl);
 }
 
 void Manager::setTexture(const Texture& texture) {
   Device::requireBackend();
   Front& f = front();
-  applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, texture.impl_);
+  applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, texture.mImpl);
 }
 
 void Manager::drawIndexed(int firstIndex, int triangleCount) {
@@ -554,13 +554,13 @@ void Manager::draw(const DrawCommand& c) {
     applyWorld(f, c.world);
   }
   if (c.vertexBuffer) {
-    applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, c.vertexBuffer->impl_);
+    applyBuffer(f, Call::SET_VERTEX_BUFFER, f.vertexBuffer, f.state.vertexBuffer, c.vertexBuffer->mImpl);
   }
   if (c.indexBuffer) {
-    applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, c.indexBuffer->impl_);
+    applyBuffer(f, Call::SET_INDEX_BUFFER, f.indexBuffer, f.state.indexBuffer, c.indexBuffer->mImpl);
   }
   if (c.texture) {
-    applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, c.texture->impl_);
+    applyBuffer(f, Call::SET_TEXTURE, f.texture, f.state.texture, c.texture->mImpl);
   }
   if (c.eye) {
     applyEye(f, c.eye->x, c.eye->y, c.eye->z);

@@ -5,10 +5,10 @@
 // the front keeps, and the handle objects of buffers and textures. Main
 // thread only.
 
+#include "graphics/Backend.h"
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Graphics/VertexBuffer.h"
-#include "graphics/Backend.h"
 
 #include <atomic>
 #include <cstdint>
@@ -96,13 +96,13 @@ struct Texture::Impl {
 };
 
 struct BufferAccess {
-  static VertexBuffer::Impl* impl(const VertexBuffer& buffer) { return buffer.impl_.get(); }
-  static IndexBuffer::Impl* impl(const IndexBuffer& buffer) { return buffer.impl_.get(); }
+  static VertexBuffer::Impl* impl(const VertexBuffer& buffer) { return buffer.mImpl.get(); }
+  static IndexBuffer::Impl* impl(const IndexBuffer& buffer) { return buffer.mImpl.get(); }
 };
 
 struct TextureAccess {
   static Texture make(std::shared_ptr<Texture::Impl> impl) { return Texture(std::move(impl)); }
-  static Texture::Impl* impl(const Texture& texture) { return texture.impl_.get(); }
+  static Texture::Impl* impl(const Texture& texture) { return texture.mImpl.get(); }
 };
 
 namespace Device {
@@ -123,14 +123,14 @@ public:
   void item(const HelperItem& item);
 
 private:
-  Backend& backend_;
-  DeviceState saved_;
-  VertexBuffer::Impl* vertexBuffer_ = nullptr;
-  IndexBuffer::Impl* indexBuffer_ = nullptr;
-  Texture::Impl* texture_ = nullptr;
-  bool ownsVertexBuffer_ = false; // its last handle had gone: the front's to delete
-  bool ownsIndexBuffer_ = false;
-  bool ownsTexture_ = false;
+  Backend& mBackend;
+  DeviceState mSaved;
+  VertexBuffer::Impl* mVertexBuffer = nullptr;
+  IndexBuffer::Impl* mIndexBuffer = nullptr;
+  Texture::Impl* mTexture = nullptr;
+  bool mOwnsVertexBuffer = false; // its last handle had gone: the front's to delete
+  bool mOwnsIndexBuffer = false;
+  bool mOwnsTexture = false;
 };
 
 // The front binds buffers and textures by plain pointer (no reference count

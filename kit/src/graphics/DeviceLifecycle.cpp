@@ -1,10 +1,10 @@
 // How the framework starts, drives and stops the graphics device.
 #include "internal/Devices.h"
 
-#include "GameLib/GameLib.h"
-#include "GameLib/Graphics/Manager.h"
 #include "graphics/Device.h"
 #include "graphics/opengl/OpenGlBackend.h"
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
 
 namespace GameLib::Internal {
 
@@ -15,9 +15,8 @@ void graphicsStartup(const GraphicsStartup& startup) {
     Graphics::Manager::useRecordingBackend(startup.width, startup.height);
     return;
   }
-  Graphics::Device::install(
-      Graphics::createOpenGlBackend(startup.width, startup.height, startup.finishEachFrame), startup.width,
-      startup.height, false);
+  Graphics::Device::install(Graphics::createOpenGlBackend(startup.width, startup.height, startup.finishEachFrame),
+                            startup.width, startup.height, false);
 }
 
 void graphicsBeginFrame() {

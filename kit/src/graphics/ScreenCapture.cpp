@@ -37,8 +37,7 @@ bool fail(const std::string& fileName, const char* reason) {
 
 bool writeScreenshot(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb) {
   std::vector<std::uint8_t> encoded;
-  if (width < 1 || height < 1 ||
-      !stbi_write_bmp_to_func(appendBytes, &encoded, width, height, 3, rgb.data())) {
+  if (width < 1 || height < 1 || !stbi_write_bmp_to_func(appendBytes, &encoded, width, height, 3, rgb.data())) {
     return fail(fileName, "encoding failed");
   }
   const std::filesystem::path target(fileName);

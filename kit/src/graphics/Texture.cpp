@@ -1,10 +1,10 @@
 // Textures: the file loader's thread reads and decodes the TGA; the main
 // thread uploads the decoded surface the first time the texture is polled.
-#include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Texture.h"
 #include "graphics/Device.h"
 #include "graphics/TgaImage.h"
 #include "internal/FileIOManager.h"
+#include "GameLib/GameLib.h"
 
 namespace GameLib::Graphics {
 
@@ -83,29 +83,29 @@ Texture Texture::create(const char* fileName) {
   return TextureAccess::make(std::move(impl));
 }
 
-bool Texture::isReady() const { return impl_ && impl_->poll(); }
+bool Texture::isReady() const { return mImpl && mImpl->poll(); }
 
 bool Texture::isError() const {
-  if (!impl_) {
+  if (!mImpl) {
     return false;
   }
-  impl_->poll();
-  return impl_->failed;
+  mImpl->poll();
+  return mImpl->failed;
 }
 
 namespace {
 bool decoded(const std::shared_ptr<Texture::Impl>& impl) {
-  return impl && impl->load && (impl->uploaded || impl->load->status.load(std::memory_order_acquire) ==
-                                                      TextureLoad::DECODED);
+  return impl && impl->load &&
+         (impl->uploaded || impl->load->status.load(std::memory_order_acquire) == TextureLoad::DECODED);
 }
 } // namespace
 
-int Texture::width() const { return decoded(impl_) ? impl_->load->surfaceWidth : 0; }
-int Texture::height() const { return decoded(impl_) ? impl_->load->surfaceHeight : 0; }
-int Texture::imageWidth() const { return decoded(impl_) ? impl_->load->imageWidth : 0; }
-int Texture::imageHeight() const { return decoded(impl_) ? impl_->load->imageHeight : 0; }
-unsigned Texture::serial() const { return impl_ ? impl_->serial : 0; }
-void Texture::release() { impl_.reset(); }
+int Texture::width() const { return decoded(mImpl) ? mImpl->load->surfaceWidth : 0; }
+int Texture::height() const { return decoded(mImpl) ? mImpl->load->surfaceHeight : 0; }
+int Texture::imageWidth() const { return decoded(mImpl) ? mImpl->load->imageWidth : 0; }
+int Texture::imageHeight() const { return decoded(mImpl) ? mImpl->load->imageHeight : 0; }
+unsigned Texture::serial() const { return mImpl ? mImpl->serial : 0; }
+void Texture::release() { mImpl.reset(); }
 
 Texture createTextureFromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   STRONG_ASSERT(width >= 1 && height >= 1 && rgba.size() == static_cast<std::size_t>(width) * height * 4);

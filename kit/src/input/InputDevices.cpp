@@ -2,11 +2,11 @@
 
 #include "input/InputDevices.h"
 
+#include "input/InputScript.h"
 #include "GameLib/Input/Joystick.h"
 #include "GameLib/Input/Keyboard.h"
 #include "GameLib/Input/Manager.h"
 #include "GameLib/Input/Testing.h"
-#include "input/InputScript.h"
 
 #include <SDL.h>
 
@@ -23,7 +23,7 @@ using Input::Keyboard;
 constexpr int JOYSTICK_CODE_COUNT = Joystick::HAT_RIGHT + 1;
 
 struct JoystickState {
-  SDL_Joystick* joystick = nullptr;        // null for a test's fake
+  SDL_Joystick* joystick = nullptr;         // null for a test's fake
   SDL_GameController* controller = nullptr; // set when SDL knows its layout
   bool enabled = false;
   std::bitset<JOYSTICK_CODE_COUNT> on;
@@ -108,22 +108,29 @@ int scaleAxis(int value) {
 // the game's default button numbers land on the same buttons on every pad.
 // The D-pad reports the hat codes instead.
 const SDL_GameControllerButton controllerButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,           SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,        SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK,   SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_GUIDE,       SDL_CONTROLLER_BUTTON_MISC1,
-    SDL_CONTROLLER_BUTTON_PADDLE1,     SDL_CONTROLLER_BUTTON_PADDLE2,
-    SDL_CONTROLLER_BUTTON_PADDLE3,     SDL_CONTROLLER_BUTTON_PADDLE4,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_PADDLE1,
+    SDL_CONTROLLER_BUTTON_PADDLE2,
+    SDL_CONTROLLER_BUTTON_PADDLE3,
+    SDL_CONTROLLER_BUTTON_PADDLE4,
     SDL_CONTROLLER_BUTTON_TOUCHPAD,
 };
 // Axes of such a pad: left stick x, y, right stick x, y, then the triggers
 // (which rest at the centre and grow to 65535 when pulled).
 const SDL_GameControllerAxis controllerAxes[] = {
-    SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,
-    SDL_CONTROLLER_AXIS_RIGHTX,      SDL_CONTROLLER_AXIS_RIGHTY,
-    SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+    SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
 };
 
 void sampleController(JoystickState& s) {
@@ -272,27 +279,25 @@ int Manager::joystickNumber() const { return static_cast<int>(Internal::visibleJ
 
 Joystick Manager::joystick(int index) const { return Joystick(index); }
 
-bool Keyboard::isOn(int code) const {
-  return code >= 0 && code < CODE_COUNT && devices().keys[code];
-}
+bool Keyboard::isOn(int code) const { return code >= 0 && code < CODE_COUNT && devices().keys[code]; }
 
 bool Joystick::isEnabled() const {
-  const auto* s = joystickAt(index_);
+  const auto* s = joystickAt(mIndex);
   return s && s->enabled;
 }
 
 bool Joystick::isOn(int code) const {
-  const auto* s = joystickAt(index_);
+  const auto* s = joystickAt(mIndex);
   return s && s->enabled && code >= 0 && code < Internal::JOYSTICK_CODE_COUNT && s->on[code];
 }
 
 int Joystick::analogNumber() const {
-  const auto* s = joystickAt(index_);
+  const auto* s = joystickAt(mIndex);
   return s && s->enabled ? static_cast<int>(s->axes.size()) : 0;
 }
 
 int Joystick::analog(int axis) const {
-  const auto* s = joystickAt(index_);
+  const auto* s = joystickAt(mIndex);
   if (!s || !s->enabled || axis < 0 || axis >= static_cast<int>(s->axes.size())) {
     return ANALOG_CENTRE;
   }

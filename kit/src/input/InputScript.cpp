@@ -24,11 +24,9 @@ int InputScript::codeOfName(const std::string& name) {
     int code;
   };
   static const Named named[] = {
-      {"space", Keyboard::KEY_SPACE}, {"esc", Keyboard::KEY_ESC},
-      {"shift", Keyboard::KEY_SHIFT}, {"ctrl", Keyboard::KEY_CONTROL},
-      {"up", Keyboard::KEY_UP},       {"down", Keyboard::KEY_DOWN},
-      {"left", Keyboard::KEY_LEFT},   {"right", Keyboard::KEY_RIGHT},
-      {"enter", Keyboard::KEY_RETURN},
+      {"space", Keyboard::KEY_SPACE},  {"esc", Keyboard::KEY_ESC},     {"shift", Keyboard::KEY_SHIFT},
+      {"ctrl", Keyboard::KEY_CONTROL}, {"up", Keyboard::KEY_UP},       {"down", Keyboard::KEY_DOWN},
+      {"left", Keyboard::KEY_LEFT},    {"right", Keyboard::KEY_RIGHT}, {"enter", Keyboard::KEY_RETURN},
   };
   for (const Named& n : named) {
     if (name == n.name) {
@@ -36,8 +34,7 @@ int InputScript::codeOfName(const std::string& name) {
     }
   }
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
-      std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-      name[1] != '0') {
+      std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }) && name[1] != '0') {
     int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12) {
       return Keyboard::KEY_F1 + n - 1;
@@ -47,13 +44,13 @@ int InputScript::codeOfName(const std::string& name) {
 }
 
 bool InputScript::parse(const std::string& text, const std::string& sourceName, std::string* error) {
-  steps_.clear();
+  mSteps.clear();
   std::istringstream lines(text);
   std::string line;
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
     *error = sourceName + ":" + std::to_string(lineNumber) + ": " + what;
-    steps_.clear();
+    mSteps.clear();
     return false;
   };
   while (std::getline(lines, line)) {
@@ -74,9 +71,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
     if (errno == ERANGE || frame > 0xFFFFFFFFull) {
       return fail("frame number " + word + " is too large");
     }
-    if (!steps_.empty() && frame <= steps_.back().frame) {
-      return fail("frame " + word + " does not come after frame " +
-                  std::to_string(steps_.back().frame));
+    if (!mSteps.empty() && frame <= mSteps.back().frame) {
+      return fail("frame " + word + " does not come after frame " + std::to_string(mSteps.back().frame));
     }
     Step step{static_cast<unsigned>(frame), {}};
     while (words >> word) {
@@ -88,7 +84,7 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
         step.codes.push_back(code);
       }
     }
-    steps_.push_back(std::move(step));
+    mSteps.push_back(std::move(step));
   }
   return true;
 }
@@ -96,9 +92,9 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
 const std::vector<int>& InputScript::keysAt(unsigned frame) const {
   static const std::vector<int> none;
   // The last step whose frame is at or before this one.
-  auto after = std::upper_bound(steps_.begin(), steps_.end(), frame,
-                                [](unsigned f, const Step& s) { return f < s.frame; });
-  if (after == steps_.begin()) {
+  auto after =
+      std::upper_bound(mSteps.begin(), mSteps.end(), frame, [](unsigned f, const Step& s) { return f < s.frame; });
+  if (after == mSteps.begin()) {
     return none;
   }
   return std::prev(after)->codes;

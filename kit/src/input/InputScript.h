@@ -29,7 +29,7 @@ private:
     unsigned frame;
     std::vector<int> codes;
   };
-  std::vector<Step> steps_;
+  std::vector<Step> mSteps;
 };
 
 } // namespace GameLib::Internal

@@ -38,16 +38,12 @@ float cos(float degrees) {
   return static_cast<float>(std::cos(static_cast<double>(degrees) * degreesToRadians));
 }
 
-float tan(float degrees) {
-  return static_cast<float>(std::tan(static_cast<double>(degrees) * degreesToRadians));
-}
+float tan(float degrees) { return static_cast<float>(std::tan(static_cast<double>(degrees) * degreesToRadians)); }
 
 float atan2(float y, float x) {
   return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)) / degreesToRadians);
 }
 
-float sqrt(float x) {
-  return x > 0.f ? std::sqrt(x) : 0.f;
-}
+float sqrt(float x) { return x > 0.f ? std::sqrt(x) : 0.f; }
 
 } // namespace GameLib::Math

@@ -6,9 +6,7 @@
 
 namespace GameLib::Math {
 
-void Matrix33::setIdentity() {
-  *this = Matrix33();
-}
+void Matrix33::setIdentity() { *this = Matrix33(); }
 
 void Matrix33::setRotationX(float degrees) {
   const float c = cos(degrees);
@@ -65,9 +63,7 @@ void Matrix33::rotateZ(float degrees) {
   multiply(r);
 }
 
-void Matrix33::scale(float s) {
-  scale(s, s, s);
-}
+void Matrix33::scale(float s) { scale(s, s, s); }
 
 void Matrix33::scale(float x, float y, float z) {
   for (auto& row : m) {
@@ -77,13 +73,9 @@ void Matrix33::scale(float x, float y, float z) {
   }
 }
 
-void Matrix33::scaleVector(const Vector3& s) {
-  scale(s.x, s.y, s.z);
-}
+void Matrix33::scaleVector(const Vector3& s) { scale(s.x, s.y, s.z); }
 
-void Matrix33::multiply(const Matrix33& b) {
-  setMul(*this, b);
-}
+void Matrix33::multiply(const Matrix33& b) { setMul(*this, b); }
 
 void Matrix33::setMul(const Matrix33& a, const Matrix33& b) {
   Matrix33 r;

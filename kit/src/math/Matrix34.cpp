@@ -2,9 +2,7 @@
 
 namespace GameLib::Math {
 
-void Matrix34::setIdentity() {
-  *this = Matrix34();
-}
+void Matrix34::setIdentity() { *this = Matrix34(); }
 
 void Matrix34::setTranslation(float x, float y, float z) {
   setIdentity();
@@ -13,9 +11,7 @@ void Matrix34::setTranslation(float x, float y, float z) {
   m[2][3] = z;
 }
 
-void Matrix34::setTranslation(const Vector3& p) {
-  setTranslation(p.x, p.y, p.z);
-}
+void Matrix34::setTranslation(const Vector3& p) { setTranslation(p.x, p.y, p.z); }
 
 void Matrix34::setRotationX(float degrees) {
   Matrix33 r;
@@ -65,9 +61,7 @@ void Matrix34::translate(float x, float y, float z) {
   }
 }
 
-void Matrix34::translate(const Vector3& p) {
-  translate(p.x, p.y, p.z);
-}
+void Matrix34::translate(const Vector3& p) { translate(p.x, p.y, p.z); }
 
 void Matrix34::rotateX(float degrees) {
   Matrix33 r;
@@ -87,9 +81,7 @@ void Matrix34::rotateZ(float degrees) {
   multiply(r);
 }
 
-void Matrix34::scale(float s) {
-  scale(s, s, s);
-}
+void Matrix34::scale(float s) { scale(s, s, s); }
 
 void Matrix34::scale(float x, float y, float z) {
   for (auto& row : m) {
@@ -99,17 +91,11 @@ void Matrix34::scale(float x, float y, float z) {
   }
 }
 
-void Matrix34::scaleVector(const Vector3& s) {
-  scale(s.x, s.y, s.z);
-}
+void Matrix34::scaleVector(const Vector3& s) { scale(s.x, s.y, s.z); }
 
-void Matrix34::multiply(const Matrix34& b) {
-  setMul(*this, b);
-}
+void Matrix34::multiply(const Matrix34& b) { setMul(*this, b); }
 
-void Matrix34::multiply(const Matrix33& b) {
-  setMul(*this, b);
-}
+void Matrix34::multiply(const Matrix33& b) { setMul(*this, b); }
 
 void Matrix34::setMul(const Matrix34& a, const Matrix34& b) {
   Matrix34 r;

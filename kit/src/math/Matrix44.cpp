@@ -12,9 +12,7 @@ Matrix44::Matrix44(const Matrix34& affine) {
   }
 }
 
-void Matrix44::setIdentity() {
-  *this = Matrix44();
-}
+void Matrix44::setIdentity() { *this = Matrix44(); }
 
 void Matrix44::setPerspectiveTransform(float fieldOfViewYDegrees, float width, float height, float nearDistance,
                                        float farDistance) {
@@ -52,13 +50,9 @@ void Matrix44::multiplyViewTransform(const Vector3& eye, const Vector3& target, 
   multiply(view);
 }
 
-void Matrix44::multiply(const Matrix44& b) {
-  setMul(*this, b);
-}
+void Matrix44::multiply(const Matrix44& b) { setMul(*this, b); }
 
-void Matrix44::multiply(const Matrix34& b) {
-  setMul(*this, b);
-}
+void Matrix44::multiply(const Matrix34& b) { setMul(*this, b); }
 
 void Matrix44::setMul(const Matrix44& a, const Matrix44& b) {
   Matrix44 r;
@@ -70,13 +64,9 @@ void Matrix44::setMul(const Matrix44& a, const Matrix44& b) {
   *this = r;
 }
 
-void Matrix44::setMul(const Matrix44& a, const Matrix34& b) {
-  setMul(a, Matrix44(b));
-}
+void Matrix44::setMul(const Matrix44& a, const Matrix34& b) { setMul(a, Matrix44(b)); }
 
-Vector4 Matrix44::multiply(const Vector3& p) const {
-  return multiply(Vector4(p.x, p.y, p.z, 1.f));
-}
+Vector4 Matrix44::multiply(const Vector3& p) const { return multiply(Vector4(p.x, p.y, p.z, 1.f)); }
 
 Vector4 Matrix44::multiply(const Vector4& v) const {
   float r[4];

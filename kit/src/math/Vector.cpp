@@ -5,9 +5,7 @@
 
 namespace GameLib::Math {
 
-float Vector2::length() const {
-  return std::sqrt(squareLength());
-}
+float Vector2::length() const { return std::sqrt(squareLength()); }
 
 void Vector2::normalize() {
   const float l = length();
@@ -18,9 +16,7 @@ void Vector2::normalize() {
   }
 }
 
-float Vector3::length() const {
-  return std::sqrt(squareLength());
-}
+float Vector3::length() const { return std::sqrt(squareLength()); }
 
 void Vector3::normalize() {
   const float l = length();

@@ -9,8 +9,8 @@
 // records are read: the front changes its state only through the calls it
 // sends, so the rebuilt state is the one each call saw.
 
-#include "GameLib/Graphics/DeviceState.h"
 #include "graphics/Backend.h"
+#include "GameLib/Graphics/DeviceState.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,10 +29,10 @@ struct RecordLog {
 
   // Without default values, so that growing the log does not fill it.
   struct Entry {
-    std::uint8_t call;       // a Call or a helper mark
-    std::int8_t lightIndex;  // the light calls' slot, else -1
-    std::uint16_t field;     // state calls: the value's offset in DeviceState
-    std::uint32_t count;     // state calls: the value's size; draws: the triangle count
+    std::uint8_t call;      // a Call or a helper mark
+    std::int8_t lightIndex; // the light calls' slot, else -1
+    std::uint16_t field;    // state calls: the value's offset in DeviceState
+    std::uint32_t count;    // state calls: the value's size; draws: the triangle count
     // State calls: the value itself when it has at most 8 bytes, else its
     // offset in values. Draws: the first index in the low half, the
     // binding's offset in values in the high half. Items and captures: an
@@ -40,8 +40,7 @@ struct RecordLog {
     std::uint64_t value;
   };
   static_assert(sizeof(Entry) == 16 && std::is_trivial_v<Entry>, "entries stay compact and are not filled");
-  static_assert(static_cast<int>(Call::RECTANGLE) < HELPER_BEGIN && LIGHT_COUNT <= 127 &&
-                    sizeof(DeviceState) <= 65535,
+  static_assert(static_cast<int>(Call::RECTANGLE) < HELPER_BEGIN && LIGHT_COUNT <= 127 && sizeof(DeviceState) <= 65535,
                 "calls, light slots and field offsets fit their entry fields");
   static_assert(std::is_standard_layout_v<DeviceState> && std::is_trivially_copyable_v<DeviceState> &&
                     std::is_trivially_copyable_v<DrawBinding>,
@@ -55,14 +54,14 @@ struct RecordLog {
   // stored without a single call, so without the register saves a call
   // would cost every entry; otherwise the room is made out of line first.
   void stateChanged(Call call, const DeviceState& state, const void* field, std::size_t size, int lightIndex) {
-    if (entries.size >= fastEnd_ || size > LARGEST_VALUE) [[unlikely]] {
+    if (entries.size >= mFastEnd || size > LARGEST_VALUE) [[unlikely]] {
       return stateChangedMakingRoom(call, state, field, size, lightIndex);
     }
     storeChange(call, state, field, size, lightIndex);
   }
 
   void drawn(const DeviceState& state, const DrawBinding& binding, int firstIndex, int triangleCount) {
-    if (entries.size >= fastEnd_) [[unlikely]] {
+    if (entries.size >= mFastEnd) [[unlikely]] {
       makeRoom(state, sizeof(DrawBinding));
     }
     const std::uint64_t at = keep<sizeof(DrawBinding)>(&binding);
@@ -72,7 +71,7 @@ struct RecordLog {
 
   // Any other entry (frames, helper marks, items, captures).
   Entry& add(std::uint8_t call, const DeviceState& state) {
-    if (entries.size >= fastEnd_) {
+    if (entries.size >= mFastEnd) {
       makeRoom(state, 0);
     }
     return append(Entry{call, -1, 0, 0, 0});
@@ -87,8 +86,9 @@ struct RecordLog {
       return;
     }
     unsigned char* target = reinterpret_cast<unsigned char*>(&state) + e.field;
-    std::memcpy(target, e.count <= sizeof e.value ? reinterpret_cast<const unsigned char*>(&e.value)
-                                                  : values.data.get() + e.value,
+    std::memcpy(target,
+                e.count <= sizeof e.value ? reinterpret_cast<const unsigned char*>(&e.value)
+                                          : values.data.get() + e.value,
                 e.count);
   }
 
@@ -103,7 +103,7 @@ struct RecordLog {
   void clear() {
     entries.size = 0;
     values.size = 0;
-    fastEnd_ = 0;
+    mFastEnd = 0;
   }
 
   // Grown by doubling; the room is never filled before use.
@@ -134,7 +134,7 @@ private:
   // Entries below this index are appended without making room: there is
   // room for each of them and LARGEST_VALUE bytes of value. 0 while the log
   // is empty, so that the first entry keeps the state.
-  std::size_t fastEnd_ = 0;
+  std::size_t mFastEnd = 0;
 
   [[gnu::noinline]] void makeRoom(const DeviceState& state, std::size_t valueBytes) {
     if (entries.size == 0) {
@@ -152,7 +152,7 @@ private:
   }
   void updateFastEnd() {
     const std::size_t byValues = (values.capacity - values.size) / LARGEST_VALUE;
-    fastEnd_ = std::min(entries.capacity, entries.size + byValues);
+    mFastEnd = std::min(entries.capacity, entries.size + byValues);
   }
   [[gnu::always_inline]] void storeChange(Call call, const DeviceState& state, const void* field, std::size_t size,
                                           int lightIndex) {
@@ -161,11 +161,21 @@ private:
     std::uint64_t value = 0;
     // The sizes of the state's members, each copied inline.
     switch (size) {
-    case 1: std::memcpy(&value, field, 1); break;
-    case 4: std::memcpy(&value, field, 4); break;
-    case 12: value = keep<12>(field); break;
-    case 48: value = keep<48>(field); break;
-    case 64: value = keep<64>(field); break;
+    case 1:
+      std::memcpy(&value, field, 1);
+      break;
+    case 4:
+      std::memcpy(&value, field, 4);
+      break;
+    case 12:
+      value = keep<12>(field);
+      break;
+    case 48:
+      value = keep<48>(field);
+      break;
+    case 64:
+      value = keep<64>(field);
+      break;
     default:
       if (size <= sizeof value) {
         std::memcpy(&value, field, size);

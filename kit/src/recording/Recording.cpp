@@ -2,9 +2,9 @@
 // read back from it.
 #include "GameLib/Graphics/Recording.h"
 
-#include "GameLib/GameLib.h"
 #include "graphics/Device.h"
 #include "recording/RecordingBackend.h"
+#include "GameLib/GameLib.h"
 
 #include <memory>
 #include <string>
@@ -33,33 +33,60 @@ void Manager::useRecordingBackend(int width, int height) {
 
 const char* callName(Call call) {
   switch (call) {
-  case Call::BEGIN_FRAME: return "beginFrame";
-  case Call::END_FRAME: return "endFrame";
-  case Call::SET_PROJECTION_VIEW_MATRIX: return "setProjectionViewMatrix";
-  case Call::SET_WORLD_MATRIX: return "setWorldMatrix";
-  case Call::SET_EYE_POSITION: return "setEyePosition";
-  case Call::SET_CULL_MODE: return "setCullMode";
-  case Call::SET_BLEND_MODE: return "setBlendMode";
-  case Call::ENABLE_DEPTH_TEST: return "enableDepthTest";
-  case Call::ENABLE_DEPTH_WRITE: return "enableDepthWrite";
-  case Call::SET_DIFFUSE_COLOR: return "setDiffuseColor";
-  case Call::SET_SPECULAR_COLOR: return "setSpecularColor";
-  case Call::SET_SPECULAR_SHARPNESS: return "setSpecularSharpness";
-  case Call::SET_AMBIENT_COLOR: return "setAmbientColor";
-  case Call::SET_EMISSION_COLOR: return "setEmissionColor";
-  case Call::SET_TRANSPARENCY: return "setTransparency";
-  case Call::SET_LIGHT_POSITION: return "setLightPosition";
-  case Call::SET_LIGHT_COLOR: return "setLightColor";
-  case Call::SET_LIGHT_INTENSITY: return "setLightIntensity";
-  case Call::SET_LIGHTING_MODE: return "setLightingMode";
-  case Call::SET_VERTEX_BUFFER: return "setVertexBuffer";
-  case Call::SET_INDEX_BUFFER: return "setIndexBuffer";
-  case Call::SET_TEXTURE: return "setTexture";
-  case Call::SET_TEXTURE_FILTER: return "setTextureFilter";
-  case Call::DRAW_INDEXED: return "drawIndexed";
-  case Call::CAPTURE_SCREEN: return "captureScreen";
-  case Call::STRING: return "string";
-  case Call::RECTANGLE: return "rectangle";
+  case Call::BEGIN_FRAME:
+    return "beginFrame";
+  case Call::END_FRAME:
+    return "endFrame";
+  case Call::SET_PROJECTION_VIEW_MATRIX:
+    return "setProjectionViewMatrix";
+  case Call::SET_WORLD_MATRIX:
+    return "setWorldMatrix";
+  case Call::SET_EYE_POSITION:
+    return "setEyePosition";
+  case Call::SET_CULL_MODE:
+    return "setCullMode";
+  case Call::SET_BLEND_MODE:
+    return "setBlendMode";
+  case Call::ENABLE_DEPTH_TEST:
+    return "enableDepthTest";
+  case Call::ENABLE_DEPTH_WRITE:
+    return "enableDepthWrite";
+  case Call::SET_DIFFUSE_COLOR:
+    return "setDiffuseColor";
+  case Call::SET_SPECULAR_COLOR:
+    return "setSpecularColor";
+  case Call::SET_SPECULAR_SHARPNESS:
+    return "setSpecularSharpness";
+  case Call::SET_AMBIENT_COLOR:
+    return "setAmbientColor";
+  case Call::SET_EMISSION_COLOR:
+    return "setEmissionColor";
+  case Call::SET_TRANSPARENCY:
+    return "setTransparency";
+  case Call::SET_LIGHT_POSITION:
+    return "setLightPosition";
+  case Call::SET_LIGHT_COLOR:
+    return "setLightColor";
+  case Call::SET_LIGHT_INTENSITY:
+    return "setLightIntensity";
+  case Call::SET_LIGHTING_MODE:
+    return "setLightingMode";
+  case Call::SET_VERTEX_BUFFER:
+    return "setVertexBuffer";
+  case Call::SET_INDEX_BUFFER:
+    return "setIndexBuffer";
+  case Call::SET_TEXTURE:
+    return "setTexture";
+  case Call::SET_TEXTURE_FILTER:
+    return "setTextureFilter";
+  case Call::DRAW_INDEXED:
+    return "drawIndexed";
+  case Call::CAPTURE_SCREEN:
+    return "captureScreen";
+  case Call::STRING:
+    return "string";
+  case Call::RECTANGLE:
+    return "rectangle";
   }
   return "?";
 }

@@ -5,50 +5,50 @@
 namespace GameLib::Graphics {
 
 unsigned RecordingBackend::createVertexBuffer(const Vertex* vertices, int count) {
-  const unsigned handle = ++nextHandle_;
-  vertexContents_[handle].assign(vertices, vertices + count);
+  const unsigned handle = ++mNextHandle;
+  mVertexContents[handle].assign(vertices, vertices + count);
   return handle;
 }
 
 void RecordingBackend::updateVertexBuffer(unsigned handle, const Vertex* vertices, int count) {
-  vertexContents_[handle].assign(vertices, vertices + count);
+  mVertexContents[handle].assign(vertices, vertices + count);
 }
 
-void RecordingBackend::destroyVertexBuffer(unsigned handle) { vertexContents_.erase(handle); }
+void RecordingBackend::destroyVertexBuffer(unsigned handle) { mVertexContents.erase(handle); }
 
 unsigned RecordingBackend::createIndexBuffer(const std::uint16_t* indices, int count) {
-  const unsigned handle = ++nextHandle_;
-  indexContents_[handle].assign(indices, indices + count);
+  const unsigned handle = ++mNextHandle;
+  mIndexContents[handle].assign(indices, indices + count);
   return handle;
 }
 
 void RecordingBackend::updateIndexBuffer(unsigned handle, const std::uint16_t* indices, int count) {
-  indexContents_[handle].assign(indices, indices + count);
+  mIndexContents[handle].assign(indices, indices + count);
 }
 
-void RecordingBackend::destroyIndexBuffer(unsigned handle) { indexContents_.erase(handle); }
+void RecordingBackend::destroyIndexBuffer(unsigned handle) { mIndexContents.erase(handle); }
 
-unsigned RecordingBackend::createTexture(int, int, const std::uint8_t*) { return ++nextHandle_; }
+unsigned RecordingBackend::createTexture(int, int, const std::uint8_t*) { return ++mNextHandle; }
 void RecordingBackend::updateTexture(unsigned, int, int, const std::uint8_t*) {}
 void RecordingBackend::destroyTexture(unsigned) {}
 
-void RecordingBackend::beginFrame(const DeviceState& state) { log_.add(Call::BEGIN_FRAME, state); }
-void RecordingBackend::endFrame(const DeviceState& state) { log_.add(Call::END_FRAME, state); }
+void RecordingBackend::beginFrame(const DeviceState& state) { mLog.add(Call::BEGIN_FRAME, state); }
+void RecordingBackend::endFrame(const DeviceState& state) { mLog.add(Call::END_FRAME, state); }
 
 void RecordingBackend::captureScreen(const DeviceState& state, const std::string& fileName) {
-  log_.add(Call::CAPTURE_SCREEN, state).value = extras_.size();
-  CallRecord& r = extras_.emplace_back();
+  mLog.add(Call::CAPTURE_SCREEN, state).value = mExtras.size();
+  CallRecord& r = mExtras.emplace_back();
   r.call = Call::CAPTURE_SCREEN;
   r.text = fileName;
 }
 
 void RecordingBackend::beginHelperDraw(const DeviceState& state, const char*) {
-  log_.add(RecordLog::HELPER_BEGIN, state);
+  mLog.add(RecordLog::HELPER_BEGIN, state);
 }
 
 void RecordingBackend::helperItem(const DeviceState& state, const HelperItem& item) {
-  log_.add(item.kind, state).value = extras_.size();
-  CallRecord& r = extras_.emplace_back();
+  mLog.add(item.kind, state).value = mExtras.size();
+  CallRecord& r = mExtras.emplace_back();
   r.call = item.kind;
   r.text.assign(item.text.data(), item.text.size());
   r.x = item.x;
@@ -63,16 +63,16 @@ void RecordingBackend::helperItem(const DeviceState& state, const HelperItem& it
   r.rectangleDepthWrite = item.depthWrite;
 }
 
-void RecordingBackend::endHelperDraw(const DeviceState& state) { log_.add(RecordLog::HELPER_END, state); }
+void RecordingBackend::endHelperDraw(const DeviceState& state) { mLog.add(RecordLog::HELPER_END, state); }
 
 const std::vector<CallRecord>& RecordingBackend::build(View& view) {
-  const std::size_t count = log_.entries.size;
+  const std::size_t count = mLog.entries.size;
   for (std::size_t i = view.built; i < count; ++i) {
-    const RecordLog::Entry& e = log_.entries.data[i];
+    const RecordLog::Entry& e = mLog.entries.data[i];
     if (i == 0) {
-      view.replayed = log_.first;
+      view.replayed = mLog.first;
     } else {
-      log_.replay(e, view.replayed);
+      mLog.replay(e, view.replayed);
     }
     if (e.call == RecordLog::HELPER_BEGIN) {
       ++view.helperDepth;
@@ -94,18 +94,18 @@ const std::vector<CallRecord>& RecordingBackend::build(View& view) {
     const bool extra = call == Call::STRING || call == Call::RECTANGLE || call == Call::CAPTURE_SCREEN;
     if (view.folded && byHelper) {
       if (call == Call::STRING || call == Call::RECTANGLE) {
-        view.pendingItems.push_back(extras_[static_cast<std::size_t>(e.value)]);
+        view.pendingItems.push_back(mExtras[static_cast<std::size_t>(e.value)]);
       }
       continue;
     }
-    CallRecord& r = extra ? view.records.emplace_back(extras_[static_cast<std::size_t>(e.value)])
-                          : view.records.emplace_back();
+    CallRecord& r =
+        extra ? view.records.emplace_back(mExtras[static_cast<std::size_t>(e.value)]) : view.records.emplace_back();
     r.call = call;
     r.state = view.replayed;
     r.lightIndex = e.lightIndex;
     r.byHelper = byHelper;
     if (call == Call::DRAW_INDEXED) {
-      const DrawBinding binding = log_.bindingOf(e);
+      const DrawBinding binding = mLog.bindingOf(e);
       r.firstIndex = RecordLog::firstIndexOf(e);
       r.triangleCount = static_cast<int>(e.count);
       r.deviceVertexBuffer = binding.vertexBuffer;
@@ -119,9 +119,9 @@ const std::vector<CallRecord>& RecordingBackend::build(View& view) {
 
 std::vector<Vertex> RecordingBackend::drawnVertices(const CallRecord& draw) const {
   std::vector<Vertex> result;
-  const auto vertices = vertexContents_.find(draw.deviceVertexBuffer);
-  const auto indices = indexContents_.find(draw.deviceIndexBuffer);
-  if (draw.call != Call::DRAW_INDEXED || vertices == vertexContents_.end() || indices == indexContents_.end()) {
+  const auto vertices = mVertexContents.find(draw.deviceVertexBuffer);
+  const auto indices = mIndexContents.find(draw.deviceIndexBuffer);
+  if (draw.call != Call::DRAW_INDEXED || vertices == mVertexContents.end() || indices == mIndexContents.end()) {
     return result;
   }
   const std::size_t first = static_cast<std::size_t>(draw.firstIndex);
@@ -136,9 +136,9 @@ std::vector<Vertex> RecordingBackend::drawnVertices(const CallRecord& draw) cons
 }
 
 void RecordingBackend::clear() {
-  log_.clear();
-  extras_.clear();
-  for (View* view : {&folded_, &everything_}) {
+  mLog.clear();
+  mExtras.clear();
+  for (View* view : {&mFolded, &mEverything}) {
     std::vector<CallRecord> records = std::move(view->records);
     records.clear(); // keeps the room for the next records
     *view = View(view->folded);

@@ -7,9 +7,9 @@
 // numbered; the buffers' contents it received are kept, so that a draw's
 // geometry can be read back. Nothing is drawn.
 
-#include "GameLib/Graphics/Recording.h"
 #include "graphics/Backend.h"
 #include "recording/RecordLog.h"
+#include "GameLib/Graphics/Recording.h"
 
 #include <unordered_map>
 #include <vector>
@@ -28,13 +28,11 @@ public:
   void updateTexture(unsigned handle, int width, int height, const std::uint8_t* rgba) override;
   void destroyTexture(unsigned handle) override;
 
-  void stateChanged(Call call, const DeviceState& state, const void* field, std::size_t size,
-                    int lightIndex) override {
-    log_.stateChanged(call, state, field, size, lightIndex);
+  void stateChanged(Call call, const DeviceState& state, const void* field, std::size_t size, int lightIndex) override {
+    mLog.stateChanged(call, state, field, size, lightIndex);
   }
-  void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex,
-                   int triangleCount) override {
-    log_.drawn(state, binding, firstIndex, triangleCount);
+  void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex, int triangleCount) override {
+    mLog.drawn(state, binding, firstIndex, triangleCount);
   }
 
   void beginFrame(const DeviceState& state) override;
@@ -46,8 +44,8 @@ public:
   void endHelperDraw(const DeviceState& state) override;
 
   // The two views, built up to the last call received.
-  const std::vector<CallRecord>& calls() { return build(folded_); }
-  const std::vector<CallRecord>& deviceCalls() { return build(everything_); }
+  const std::vector<CallRecord>& calls() { return build(mFolded); }
+  const std::vector<CallRecord>& deviceCalls() { return build(mEverything); }
   std::vector<Vertex> drawnVertices(const CallRecord& draw) const;
   void clear();
 
@@ -55,22 +53,22 @@ private:
   // One view's records and how far they are built.
   struct View {
     explicit View(bool leavesHelpersOut) : folded(leavesHelpersOut) {}
-    bool folded;         // helpers' own calls left out, their items kept
+    bool folded; // helpers' own calls left out, their items kept
     std::vector<CallRecord> records;
-    std::size_t built = 0;       // entries read
-    int helperDepth = 0;         // inside a helper's drawing
-    DeviceState replayed;        // after the last entry read
+    std::size_t built = 0;                // entries read
+    int helperDepth = 0;                  // inside a helper's drawing
+    DeviceState replayed;                 // after the last entry read
     std::vector<CallRecord> pendingItems; // folded: the open helper's items
   };
   const std::vector<CallRecord>& build(View& view);
 
-  RecordLog log_;
-  std::vector<CallRecord> extras_;    // items and captures, as received
-  View folded_{true};
-  View everything_{false};
-  std::unordered_map<unsigned, std::vector<Vertex>> vertexContents_;
-  std::unordered_map<unsigned, std::vector<std::uint16_t>> indexContents_;
-  unsigned nextHandle_ = 0;
+  RecordLog mLog;
+  std::vector<CallRecord> mExtras; // items and captures, as received
+  View mFolded{true};
+  View mEverything{false};
+  std::unordered_map<unsigned, std::vector<Vertex>> mVertexContents;
+  std::unordered_map<unsigned, std::vector<std::uint16_t>> mIndexContents;
+  unsigned mNextHandle = 0;
 };
 
 } // namespace GameLib::Graphics

@@ -2,9 +2,9 @@
 // iconv turns cp932 character codes into Unicode for the lookup.
 #include "scene/FontImpl.h"
 
-#include "GameLib/GameLib.h"
 #include "graphics/Device.h"
 #include "graphics/TgaImage.h"
+#include "GameLib/GameLib.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -248,8 +248,8 @@ const Graphics::Texture& Font::Impl::pageTexture(int index) {
   return page.texture;
 }
 
-Font Font::create(const char* faceName, int pixelSize, bool bold, bool italic, bool /*fixedPitch*/,
-                  bool antiAlias, int textureWidth, int textureHeight) {
+Font Font::create(const char* faceName, int pixelSize, bool bold, bool italic, bool /*fixedPitch*/, bool antiAlias,
+                  int textureWidth, int textureHeight) {
   STRONG_ASSERT(faceName != nullptr);
   STRONG_ASSERT(pixelSize >= 1 && pixelSize <= 1024);
   STRONG_ASSERT(textureWidth >= 16 && textureWidth <= 4096 && textureHeight >= 16 && textureHeight <= 4096);
@@ -278,14 +278,14 @@ Font Font::create(const char* faceName, int pixelSize, bool bold, bool italic, b
   const int descender = -face->descender;
   impl->baseline = ascender + descender > 0 ? pixelSize * ascender / (ascender + descender) : pixelSize * 7 / 8;
   Font font;
-  font.impl_ = std::move(impl);
+  font.mImpl = std::move(impl);
   return font;
 }
 
-int Font::size() const { return impl_ ? impl_->size : 0; }
-bool Font::isAntiAliased() const { return impl_ && impl_->antiAlias; }
-const char* Font::fileName() const { return impl_ ? impl_->fileName.c_str() : ""; }
-int Font::pageCount() const { return impl_ ? static_cast<int>(impl_->pages.size()) : 0; }
-void Font::release() { impl_.reset(); }
+int Font::size() const { return mImpl ? mImpl->size : 0; }
+bool Font::isAntiAliased() const { return mImpl && mImpl->antiAlias; }
+const char* Font::fileName() const { return mImpl ? mImpl->fileName.c_str() : ""; }
+int Font::pageCount() const { return mImpl ? static_cast<int>(mImpl->pages.size()) : 0; }
+void Font::release() { mImpl.reset(); }
 
 } // namespace GameLib::Scene

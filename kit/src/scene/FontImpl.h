@@ -18,8 +18,8 @@ namespace GameLib::Scene {
 struct Glyph {
   bool empty = true; // nothing to draw (a space, or no glyph in the face)
   int page = 0;
-  int x = 0, y = 0;  // cell's top-left in the page
-  int width = 0;     // cell width
+  int x = 0, y = 0; // cell's top-left in the page
+  int width = 0;    // cell width
 };
 
 struct GlyphPage {
@@ -34,7 +34,7 @@ struct Font::Impl {
   bool bold = false, italic = false, antiAlias = false;
   int pageWidth = 0, pageHeight = 0;
   void* face = nullptr; // FT_Face
-  int baseline = 0;      // from the cell's top
+  int baseline = 0;     // from the cell's top
   std::unordered_map<unsigned, Glyph> glyphs;
   std::vector<GlyphPage> pages;
   int cursorX = 0, cursorY = 0; // where the next cell goes in the last page

@@ -2,10 +2,10 @@
 // one blend and depth setting.
 #include "GameLib/Scene/PrimitiveRenderer.h"
 
-#include "GameLib/GameLib.h"
-#include "GameLib/Graphics/Manager.h"
 #include "graphics/Device.h"
 #include "scene/ScreenSpace.h"
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
 
 #include <cmath>
 #include <vector>
@@ -51,33 +51,33 @@ PrimitiveRenderer PrimitiveRenderer::create(int vertexCapacity, int batchCapacit
   STRONG_ASSERT(vertexCapacity >= 4 && vertexCapacity <= 65536);
   STRONG_ASSERT(batchCapacity >= 1 && batchCapacity <= 65536);
   PrimitiveRenderer renderer;
-  renderer.impl_ = std::make_shared<Impl>();
-  renderer.impl_->rectangleCapacity = vertexCapacity / 4;
-  renderer.impl_->batchCapacity = batchCapacity;
+  renderer.mImpl = std::make_shared<Impl>();
+  renderer.mImpl->rectangleCapacity = vertexCapacity / 4;
+  renderer.mImpl->batchCapacity = batchCapacity;
   return renderer;
 }
 
 void PrimitiveRenderer::setBlendMode(int mode) {
-  STRONG_ASSERT(impl_);
+  STRONG_ASSERT(mImpl);
   STRONG_ASSERT(mode >= Graphics::BLEND_OPAQUE && mode <= Graphics::BLEND_PREMULTIPLIED);
-  impl_->settings.blendMode = mode;
+  mImpl->settings.blendMode = mode;
 }
 
 void PrimitiveRenderer::enableDepthTest(bool on) {
-  STRONG_ASSERT(impl_);
-  impl_->settings.depthTest = on;
+  STRONG_ASSERT(mImpl);
+  mImpl->settings.depthTest = on;
 }
 
 void PrimitiveRenderer::enableDepthWrite(bool on) {
-  STRONG_ASSERT(impl_);
-  impl_->settings.depthWrite = on;
+  STRONG_ASSERT(mImpl);
+  mImpl->settings.depthWrite = on;
 }
 
 void PrimitiveRenderer::addRectangle(float x0, float y0, float x1, float y1, unsigned color, float depth) {
-  STRONG_ASSERT(impl_);
+  STRONG_ASSERT(mImpl);
   STRONG_ASSERT(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
                 std::isfinite(depth));
-  Impl& r = *impl_;
+  Impl& r = *mImpl;
   if (static_cast<int>(r.rectangles.size()) >= r.rectangleCapacity) {
     return;
   }
@@ -92,8 +92,8 @@ void PrimitiveRenderer::addRectangle(float x0, float y0, float x1, float y1, uns
 }
 
 void PrimitiveRenderer::draw() {
-  STRONG_ASSERT(impl_);
-  Impl& r = *impl_;
+  STRONG_ASSERT(mImpl);
+  Impl& r = *mImpl;
   Graphics::Device::requireBackend();
   if (!r.rectangles.empty()) {
     Graphics::Device::HelperDraw drawing("PrimitiveRenderer");
@@ -145,6 +145,6 @@ void PrimitiveRenderer::draw() {
   r.batches.clear();
 }
 
-void PrimitiveRenderer::release() { impl_.reset(); }
+void PrimitiveRenderer::release() { mImpl.reset(); }
 
 } // namespace GameLib::Scene

@@ -2,11 +2,11 @@
 // of draws per glyph page, in the order the strings were added.
 #include "GameLib/Scene/StringRenderer.h"
 
-#include "GameLib/GameLib.h"
-#include "GameLib/Graphics/Manager.h"
 #include "graphics/Device.h"
 #include "scene/FontImpl.h"
 #include "scene/ScreenSpace.h"
+#include "GameLib/GameLib.h"
+#include "GameLib/Graphics/Manager.h"
 
 #include <string>
 #include <vector>
@@ -45,26 +45,26 @@ StringRenderer StringRenderer::create(int characterCapacity, int requestCapacity
   STRONG_ASSERT(characterCapacity >= 1 && characterCapacity <= MAX_CHARACTERS);
   STRONG_ASSERT(requestCapacity >= 1 && requestCapacity <= MAX_REQUESTS);
   StringRenderer renderer;
-  renderer.impl_ = std::make_shared<Impl>();
-  renderer.impl_->characterCapacity = characterCapacity;
-  renderer.impl_->requestCapacity = requestCapacity;
-  renderer.impl_->requests.reserve(static_cast<std::size_t>(std::min(requestCapacity, 4096)));
+  renderer.mImpl = std::make_shared<Impl>();
+  renderer.mImpl->characterCapacity = characterCapacity;
+  renderer.mImpl->requestCapacity = requestCapacity;
+  renderer.mImpl->requests.reserve(static_cast<std::size_t>(std::min(requestCapacity, 4096)));
   return renderer;
 }
 
 void StringRenderer::setFont(const Font& font) {
-  STRONG_ASSERT(impl_);
-  impl_->font = font.impl_;
+  STRONG_ASSERT(mImpl);
+  mImpl->font = font.mImpl;
 }
 
 void StringRenderer::add(int x, int y, const char* text, unsigned topColor, unsigned bottomColor, bool wrap,
                          float depth) {
-  STRONG_ASSERT(impl_);
+  STRONG_ASSERT(mImpl);
   STRONG_ASSERT(text != nullptr);
-  if (!impl_->font) {
+  if (!mImpl->font) {
     HALT("StringRenderer::add: no font set");
   }
-  Impl& r = *impl_;
+  Impl& r = *mImpl;
   if (static_cast<int>(r.requests.size()) >= r.requestCapacity || r.charactersQueued >= r.characterCapacity) {
     return;
   }
@@ -168,11 +168,11 @@ void StringRenderer::Impl::drawGlyphs() {
 }
 
 void StringRenderer::draw() {
-  STRONG_ASSERT(impl_);
+  STRONG_ASSERT(mImpl);
   Graphics::Device::requireBackend();
-  if (!impl_->requests.empty()) {
+  if (!mImpl->requests.empty()) {
     Graphics::Device::HelperDraw drawing("StringRenderer");
-    for (const Request& request : impl_->requests) {
+    for (const Request& request : mImpl->requests) {
       Graphics::HelperItem item;
       item.kind = Graphics::Call::STRING;
       item.text = request.text;
@@ -183,17 +183,17 @@ void StringRenderer::draw() {
       item.depth = request.depth;
       drawing.item(item);
     }
-    impl_->drawGlyphs();
+    mImpl->drawGlyphs();
   }
   clear();
 }
 
 void StringRenderer::clear() {
-  STRONG_ASSERT(impl_);
-  impl_->requests.clear();
-  impl_->charactersQueued = 0;
+  STRONG_ASSERT(mImpl);
+  mImpl->requests.clear();
+  mImpl->charactersQueued = 0;
 }
 
-void StringRenderer::release() { impl_.reset(); }
+void StringRenderer::release() { mImpl.reset(); }
 
 } // namespace GameLib::Scene

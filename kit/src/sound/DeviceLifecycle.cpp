@@ -2,9 +2,9 @@
 // game runs silent: a clock thread mixes into a scratch buffer at the pace a
 // device would, so players finish, streaming cursors advance and the music
 // worker fills its ring as usual.
-#include "GameLib/GameLib.h"
 #include "internal/Devices.h"
 #include "internal/SoundMixer.h"
+#include "GameLib/GameLib.h"
 
 #include <SDL.h>
 
@@ -19,8 +19,8 @@
 namespace GameLib::Internal {
 namespace {
 
-constexpr int kDeviceRate = 44100;
-constexpr int kDeviceFrames = 1024; // about 23 ms per callback
+constexpr int deviceRate = 44100;
+constexpr int deviceFrames = 1024; // about 23 ms per callback
 
 struct SoundDevice {
   SoundOutput output = SoundOutput::None;
@@ -87,10 +87,10 @@ void soundStartup(const char* driverName) {
     return;
   }
   SDL_AudioSpec wanted{};
-  wanted.freq = kDeviceRate;
+  wanted.freq = deviceRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
-  wanted.samples = kDeviceFrames;
+  wanted.samples = deviceFrames;
   wanted.callback = audioCallback;
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID device =

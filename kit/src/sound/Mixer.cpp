@@ -32,8 +32,8 @@ void unlistVoice(Mixer& m, Player::Impl* voice) {
 
 namespace {
 
-constexpr int kChunkFrames = 512;
-constexpr float kFrac = 1.0f / 4294967296.0f;
+constexpr int chunkFrames = 512;
+constexpr float frac = 1.0f / 4294967296.0f;
 
 // Frames of the source per output frame, 32.32 fixed point.
 std::uint64_t stepFor(int sourceRate, int outputRate) {
@@ -62,7 +62,7 @@ bool mixWave(Player::Impl& voice, float* acc, int frames, int outputRate) {
     }
     const std::uint64_t index = cursor >> 32;
     const std::uint64_t next = index + 1 < count ? index + 1 : (voice.looping ? 0 : index);
-    const float t = static_cast<float>(cursor & 0xffffffffu) * kFrac;
+    const float t = static_cast<float>(cursor & 0xffffffffu) * frac;
     const std::int16_t* a = s + index * static_cast<std::uint64_t>(channels);
     const std::int16_t* b = s + next * static_cast<std::uint64_t>(channels);
     const float left = a[0] + (b[0] - a[0]) * t;
@@ -99,7 +99,7 @@ void mixStream(Player::Impl& voice, float* acc, int frames, int outputRate) {
   for (int f = 0; f < frames; ++f) {
     const std::uint64_t index = cursor >> 32;
     const std::uint64_t next = index + 1 < count ? index + 1 : 0;
-    const float t = static_cast<float>(cursor & 0xffffffffu) * kFrac;
+    const float t = static_cast<float>(cursor & 0xffffffffu) * frac;
     const float l0 = ringSample(voice, index, 0);
     const float l1 = ringSample(voice, next, 0);
     const float r0 = ringSample(voice, index, right);
@@ -123,9 +123,9 @@ namespace GameLib::Internal {
 void soundMix(std::int16_t* out, int frames) {
   using namespace Sound;
   Mixer& m = mixer();
-  float acc[2 * kChunkFrames];
+  float acc[2 * chunkFrames];
   while (frames > 0) {
-    const int n = std::min(frames, kChunkFrames);
+    const int n = std::min(frames, chunkFrames);
     std::fill(acc, acc + 2 * n, 0.0f);
     {
       std::lock_guard<std::mutex> lock(m.mutex);

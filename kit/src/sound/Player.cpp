@@ -1,5 +1,5 @@
-#include "GameLib/GameLib.h"
 #include "sound/SoundInternal.h"
+#include "GameLib/GameLib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ Player::Impl::~Impl() {
 Player Player::create(const Wave& wave) {
   STRONG_ASSERT(wave && "Player::create with an empty wave");
   auto impl = std::make_shared<Impl>();
-  impl->wave = wave.impl_;
+  impl->wave = wave.mImpl;
   return Player(std::move(impl));
 }
 
@@ -27,8 +27,8 @@ Player Player::createStreaming(int bitsPerSample, int bufferBytes, int frequency
   if ((bitsPerSample != 8 && bitsPerSample != 16) || (channels != 1 && channels != 2) || frequency <= 0 ||
       frequency > 384000 || bufferBytes <= 0 || bufferBytes % frameBytes != 0) {
     const std::string message = "Player::createStreaming: unsupported format (bits " + std::to_string(bitsPerSample) +
-                                ", buffer " + std::to_string(bufferBytes) + " bytes, " +
-                                std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels)";
+                                ", buffer " + std::to_string(bufferBytes) + " bytes, " + std::to_string(frequency) +
+                                " Hz, " + std::to_string(channels) + " channels)";
     HALT(message.c_str());
   }
   auto impl = std::make_shared<Impl>();
@@ -48,11 +48,11 @@ Player::Player(const Player&) = default;
 Player& Player::operator=(const Player&) = default;
 Player::Player(Player&&) noexcept = default;
 Player& Player::operator=(Player&&) noexcept = default;
-Player::Player(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Player::Player(std::shared_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 
 void Player::play(bool loop) {
-  STRONG_ASSERT(impl_ && "Player::play on an empty player");
-  Impl& voice = *impl_;
+  STRONG_ASSERT(mImpl && "Player::play on an empty player");
+  Impl& voice = *mImpl;
   if (voice.wave && (!voice.wave->poll() || voice.wave->failed())) {
     return; // not loaded yet, or failed: refused
   }
@@ -60,9 +60,9 @@ void Player::play(bool loop) {
   std::lock_guard<std::mutex> lock(m.mutex);
   if (voice.wave) {
     if (!voice.listed) {
-      const auto sounding = std::count_if(m.voices.begin(), m.voices.end(),
-                                          [](const Impl* v) { return v->wave != nullptr; });
-      if (sounding >= kMaxSoundingWavePlayers) {
+      const auto sounding =
+          std::count_if(m.voices.begin(), m.voices.end(), [](const Impl* v) { return v->wave != nullptr; });
+      if (sounding >= maxSoundingWavePlayers) {
         return;
       }
     }
@@ -74,42 +74,42 @@ void Player::play(bool loop) {
 }
 
 void Player::stop() {
-  STRONG_ASSERT(impl_ && "Player::stop on an empty player");
+  STRONG_ASSERT(mImpl && "Player::stop on an empty player");
   Mixer& m = mixer();
   std::lock_guard<std::mutex> lock(m.mutex);
-  impl_->playing = false;
-  unlistVoice(m, impl_.get());
+  mImpl->playing = false;
+  unlistVoice(m, mImpl.get());
 }
 
 bool Player::isPlaying() const {
-  STRONG_ASSERT(impl_ && "Player::isPlaying on an empty player");
+  STRONG_ASSERT(mImpl && "Player::isPlaying on an empty player");
   Mixer& m = mixer();
   std::lock_guard<std::mutex> lock(m.mutex);
-  return impl_->playing;
+  return mImpl->playing;
 }
 
 void Player::setVolume(int decibels) {
-  STRONG_ASSERT(impl_ && "Player::setVolume on an empty player");
+  STRONG_ASSERT(mImpl && "Player::setVolume on an empty player");
   const float gain = decibels <= -100 ? 0.0f
                      : decibels >= 0  ? 1.0f
                                       : static_cast<float>(std::pow(10.0, decibels / 20.0));
   Mixer& m = mixer();
   std::lock_guard<std::mutex> lock(m.mutex);
-  impl_->gain = gain;
+  mImpl->gain = gain;
 }
 
 int Player::position() const {
-  STRONG_ASSERT(impl_ && "Player::position on an empty player");
-  STRONG_ASSERT(!impl_->wave && "Player::position on a wave player");
+  STRONG_ASSERT(mImpl && "Player::position on an empty player");
+  STRONG_ASSERT(!mImpl->wave && "Player::position on a wave player");
   Mixer& m = mixer();
   std::lock_guard<std::mutex> lock(m.mutex);
-  return static_cast<int>(impl_->cursor >> 32) * impl_->frameBytes;
+  return static_cast<int>(mImpl->cursor >> 32) * mImpl->frameBytes;
 }
 
 bool Player::write(int position, const void* data, int size) {
-  STRONG_ASSERT(impl_ && "Player::write on an empty player");
-  STRONG_ASSERT(!impl_->wave && "Player::write on a wave player");
-  Impl& voice = *impl_;
+  STRONG_ASSERT(mImpl && "Player::write on an empty player");
+  STRONG_ASSERT(!mImpl->wave && "Player::write on a wave player");
+  Impl& voice = *mImpl;
   const auto ringBytes = static_cast<long long>(voice.ring.size());
   if (!data || size <= 0 || position < 0 || static_cast<long long>(position) + size > ringBytes) {
     return false;
@@ -123,12 +123,12 @@ bool Player::write(int position, const void* data, int size) {
 }
 
 bool Player::isStreaming() const {
-  STRONG_ASSERT(impl_ && "Player::isStreaming on an empty player");
-  return !impl_->wave;
+  STRONG_ASSERT(mImpl && "Player::isStreaming on an empty player");
+  return !mImpl->wave;
 }
 
-void Player::release() { impl_.reset(); }
-Player::operator bool() const { return static_cast<bool>(impl_); }
-bool Player::operator==(const Player& other) const { return impl_ == other.impl_; }
+void Player::release() { mImpl.reset(); }
+Player::operator bool() const { return static_cast<bool>(mImpl); }
+bool Player::operator==(const Player& other) const { return mImpl == other.mImpl; }
 
 } // namespace GameLib::Sound

@@ -3,10 +3,10 @@
 
 // What the wave, player and mixer sources share.
 
+#include "sound/WaveDecoder.h"
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/Sound/Player.h"
 #include "GameLib/Sound/Wave.h"
-#include "sound/WaveDecoder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,18 +24,18 @@ public:
   // decodes it. Safe from any thread.
   bool poll();
   // Only meaningful once poll returned true.
-  bool failed() const { return error_; }
+  bool failed() const { return mError; }
   // The samples; only valid once poll returned true and failed is false.
   // They never change afterwards, so the mixer reads them without a lock.
-  const DecodedWave& decoded() const { return decoded_; }
+  const DecodedWave& decoded() const { return mDecoded; }
 
 private:
-  std::mutex mutex_;
-  std::atomic<bool> ready_{false};
-  bool error_ = false;
-  std::string fileName_;
-  FileIO::InFile file_;
-  DecodedWave decoded_;
+  std::mutex mMutex;
+  std::atomic<bool> mReady{false};
+  bool mError = false;
+  std::string mFileName;
+  FileIO::InFile mFile;
+  DecodedWave mDecoded;
 };
 
 // One voice. Everything after the constants is guarded by the mixer's mutex.
@@ -55,7 +55,7 @@ public:
 
   bool playing = false;
   bool looping = false;
-  bool listed = false;      // in the mixer's list of sounding voices
+  bool listed = false; // in the mixer's list of sounding voices
   float gain = 1.0f;
   std::uint64_t cursor = 0; // source frames, 32.32 fixed point
 };
@@ -72,7 +72,7 @@ Mixer& mixer();
 void listVoice(Mixer& m, Player::Impl* voice);
 void unlistVoice(Mixer& m, Player::Impl* voice);
 
-constexpr int kMaxSoundingWavePlayers = 128;
+constexpr int maxSoundingWavePlayers = 128;
 
 } // namespace GameLib::Sound
 

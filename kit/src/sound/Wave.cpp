@@ -1,42 +1,42 @@
-#include "GameLib/GameLib.h"
 #include "sound/SoundInternal.h"
+#include "GameLib/GameLib.h"
 
 #include <utility>
 
 namespace GameLib::Sound {
 
-Wave::Impl::Impl(const char* fileName) : fileName_(fileName), file_(FileIO::InFile::create(fileName)) {}
+Wave::Impl::Impl(const char* fileName) : mFileName(fileName), mFile(FileIO::InFile::create(fileName)) {}
 
 bool Wave::Impl::poll() {
-  if (ready_.load(std::memory_order_acquire)) {
+  if (mReady.load(std::memory_order_acquire)) {
     return true;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (ready_.load(std::memory_order_relaxed)) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mReady.load(std::memory_order_relaxed)) {
     return true;
   }
-  if (!file_.isFinished()) {
+  if (!mFile.isFinished()) {
     return false;
   }
   std::string reason;
-  if (file_.isError()) {
+  if (mFile.isError()) {
     reason = "the file could not be read";
   } else {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(file_.data());
-    const auto size = static_cast<std::size_t>(file_.size());
-    if (decodeWave(bytes, size, &decoded_, &reason)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(mFile.data());
+    const auto size = static_cast<std::size_t>(mFile.size());
+    if (decodeWave(bytes, size, &mDecoded, &reason)) {
       reason.clear();
     } else if (reason.empty()) {
       reason = "undecodable";
     }
   }
   if (!reason.empty()) {
-    error_ = true;
-    decoded_ = DecodedWave();
-    GameLib::cout << "Sound: can't use wave " << fileName_ << ": " << reason << GameLib::endl;
+    mError = true;
+    mDecoded = DecodedWave();
+    GameLib::cout << "Sound: can't use wave " << mFileName << ": " << reason << GameLib::endl;
   }
-  file_.release();
-  ready_.store(true, std::memory_order_release);
+  mFile.release();
+  mReady.store(true, std::memory_order_release);
   return true;
 }
 
@@ -51,20 +51,20 @@ Wave::Wave(const Wave&) = default;
 Wave& Wave::operator=(const Wave&) = default;
 Wave::Wave(Wave&&) noexcept = default;
 Wave& Wave::operator=(Wave&&) noexcept = default;
-Wave::Wave(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Wave::Wave(std::shared_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 
 bool Wave::isReady() const {
-  STRONG_ASSERT(impl_ && "Wave::isReady on an empty wave");
-  return impl_->poll();
+  STRONG_ASSERT(mImpl && "Wave::isReady on an empty wave");
+  return mImpl->poll();
 }
 
 bool Wave::isError() const {
-  STRONG_ASSERT(impl_ && "Wave::isError on an empty wave");
-  return impl_->poll() && impl_->failed();
+  STRONG_ASSERT(mImpl && "Wave::isError on an empty wave");
+  return mImpl->poll() && mImpl->failed();
 }
 
-void Wave::release() { impl_.reset(); }
-Wave::operator bool() const { return static_cast<bool>(impl_); }
-bool Wave::operator==(const Wave& other) const { return impl_ == other.impl_; }
+void Wave::release() { mImpl.reset(); }
+Wave::operator bool() const { return static_cast<bool>(mImpl); }
+bool Wave::operator==(const Wave& other) const { return mImpl == other.mImpl; }
 
 } // namespace GameLib::Sound

@@ -20,9 +20,7 @@ std::uint32_t readU32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-std::uint16_t readU16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 bool fail(std::string* error, const char* reason) {
   if (error) {
@@ -31,7 +29,7 @@ bool fail(std::string* error, const char* reason) {
   return false;
 }
 
-constexpr int kMaxRate = 384000;
+constexpr int maxRate = 384000;
 
 } // namespace
 
@@ -80,7 +78,7 @@ bool decodeWave(const unsigned char* data, std::size_t size, DecodedWave* out, s
       if (bits != 8 && bits != 16) {
         return fail(error, "only 8- and 16-bit samples are supported");
       }
-      if (sampleRate == 0 || sampleRate > static_cast<std::uint32_t>(kMaxRate)) {
+      if (sampleRate == 0 || sampleRate > static_cast<std::uint32_t>(maxRate)) {
         return fail(error, "sample rate out of range");
       }
       if (blockAlign != channels * bits / 8) {

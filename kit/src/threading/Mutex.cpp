@@ -17,34 +17,32 @@ struct Mutex::Impl {
 
 Mutex Mutex::create() {
   Mutex m;
-  m.impl_ = std::make_shared<Impl>();
+  m.mImpl = std::make_shared<Impl>();
   return m;
 }
 
 void Mutex::lock() const {
-  if (!impl_) {
+  if (!mImpl) {
     HALT("Mutex::lock on an empty mutex handle");
   }
-  if (impl_->owner.load() == std::this_thread::get_id()) {
+  if (mImpl->owner.load() == std::this_thread::get_id()) {
     HALT("Mutex::lock by the thread that already holds it");
   }
-  impl_->mutex.lock();
-  impl_->owner.store(std::this_thread::get_id());
+  mImpl->mutex.lock();
+  mImpl->owner.store(std::this_thread::get_id());
 }
 
 void Mutex::unlock() const {
-  if (!impl_) {
+  if (!mImpl) {
     HALT("Mutex::unlock on an empty mutex handle");
   }
-  if (impl_->owner.load() != std::this_thread::get_id()) {
+  if (mImpl->owner.load() != std::this_thread::get_id()) {
     HALT("Mutex::unlock by a thread that does not hold it");
   }
-  impl_->owner.store(std::thread::id());
-  impl_->mutex.unlock();
+  mImpl->owner.store(std::thread::id());
+  mImpl->mutex.unlock();
 }
 
-void Mutex::release() {
-  impl_.reset();
-}
+void Mutex::release() { mImpl.reset(); }
 
 } // namespace GameLib::Threading

@@ -1,7 +1,7 @@
 #include "GameLib/Threading/Thread.h"
 
-#include "GameLib/GameLib.h"
 #include "internal/ThreadPool.h"
+#include "GameLib/GameLib.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -33,24 +33,24 @@ void waitUntilDone(Thread::State& state, std::unique_lock<std::mutex>& lock) {
 
 } // namespace
 
-Thread::Thread() : state_(std::make_shared<State>()) {}
+Thread::Thread() : mState(std::make_shared<State>()) {}
 
 Thread::~Thread() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  waitUntilDone(*state_, lock);
+  std::unique_lock<std::mutex> lock(mState->mutex);
+  waitUntilDone(*mState, lock);
 }
 
 void Thread::start() {
   {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (state_->phase == State::Phase::queued || state_->phase == State::Phase::running) {
+    std::lock_guard<std::mutex> lock(mState->mutex);
+    if (mState->phase == State::Phase::queued || mState->phase == State::Phase::running) {
       HALT("Thread::start on a job that is still running");
     }
-    state_->phase = State::Phase::queued;
+    mState->phase = State::Phase::queued;
   }
   // The pool keeps the state alive; the job object itself is only touched
   // while run executes, and wait (or the destructor) outlasts that.
-  std::shared_ptr<State> state = state_;
+  std::shared_ptr<State> state = mState;
   Internal::submitToThreadPool([this, state] {
     {
       std::lock_guard<std::mutex> lock(state->mutex);
@@ -75,19 +75,19 @@ void Thread::start() {
 }
 
 void Thread::wait() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  waitUntilDone(*state_, lock);
-  if (state_->failure) {
-    std::exception_ptr failure = state_->failure;
-    state_->failure = nullptr;
+  std::unique_lock<std::mutex> lock(mState->mutex);
+  waitUntilDone(*mState, lock);
+  if (mState->failure) {
+    std::exception_ptr failure = mState->failure;
+    mState->failure = nullptr;
     lock.unlock();
     std::rethrow_exception(failure);
   }
 }
 
 bool Thread::isFinished() const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->phase == State::Phase::finished;
+  std::lock_guard<std::mutex> lock(mState->mutex);
+  return mState->phase == State::Phase::finished;
 }
 
 void sleep(int milliseconds) {

@@ -17,74 +17,74 @@ namespace GameLib::Internal {
 class ThreadPool {
 public:
   void start(int extraThreadNumber) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mMutex);
     startLocked(extraThreadNumber);
   }
 
   void submit(std::function<void()> job) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (threads_.empty()) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mThreads.empty()) {
       startLocked(0);
     }
-    queue_.push_back(std::move(job));
-    if (static_cast<std::size_t>(waiting_) < queue_.size()) {
+    mQueue.push_back(std::move(job));
+    if (static_cast<std::size_t>(mWaiting) < mQueue.size()) {
       spawnLocked();
     }
-    wake_.notify_one();
+    mWake.notify_one();
   }
 
   void stop() {
     if (insidePoolThread) {
       HALT("the worker pool was stopped from one of its own threads");
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopping_ = true;
-    wake_.notify_all();
+    std::unique_lock<std::mutex> lock(mMutex);
+    mStopping = true;
+    mWake.notify_all();
     // A job queued during the stop may add a thread; repeat until none is left.
-    while (!threads_.empty()) {
+    while (!mThreads.empty()) {
       std::vector<std::thread> joining;
-      joining.swap(threads_);
+      joining.swap(mThreads);
       lock.unlock();
       for (std::thread& t : joining) {
         t.join();
       }
       lock.lock();
     }
-    stopping_ = false;
+    mStopping = false;
   }
 
   int size() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(threads_.size());
+    std::lock_guard<std::mutex> lock(mMutex);
+    return static_cast<int>(mThreads.size());
   }
 
 private:
   void startLocked(int extraThreadNumber) {
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     const int target = (extraThreadNumber > 0 ? extraThreadNumber : 0) + (processors > 0 ? processors : 1) + 1;
-    while (static_cast<int>(threads_.size()) < target) {
+    while (static_cast<int>(mThreads.size()) < target) {
       spawnLocked();
     }
   }
 
   void spawnLocked() {
-    threads_.emplace_back([this] { work(); });
+    mThreads.emplace_back([this] { work(); });
   }
 
   void work() {
     insidePoolThread = true;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
-      while (queue_.empty() && !stopping_) {
-        ++waiting_;
-        wake_.wait(lock);
-        --waiting_;
+      while (mQueue.empty() && !mStopping) {
+        ++mWaiting;
+        mWake.wait(lock);
+        --mWaiting;
       }
-      if (queue_.empty()) {
+      if (mQueue.empty()) {
         return; // stopping, and every queued job has been taken
       }
-      std::function<void()> job = std::move(queue_.front());
-      queue_.pop_front();
+      std::function<void()> job = std::move(mQueue.front());
+      mQueue.pop_front();
       lock.unlock();
       job();
       job = nullptr;
@@ -94,12 +94,12 @@ private:
 
   static thread_local bool insidePoolThread;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
-  std::vector<std::thread> threads_;
-  int waiting_ = 0;
-  bool stopping_ = false;
+  std::mutex mMutex;
+  std::condition_variable mWake;
+  std::deque<std::function<void()>> mQueue;
+  std::vector<std::thread> mThreads;
+  int mWaiting = 0;
+  bool mStopping = false;
 };
 
 thread_local bool ThreadPool::insidePoolThread = false;
@@ -115,20 +115,12 @@ ThreadPool& pool() {
 
 } // namespace
 
-void startThreadPool(int extraThreadNumber) {
-  pool().start(extraThreadNumber);
-}
+void startThreadPool(int extraThreadNumber) { pool().start(extraThreadNumber); }
 
-void stopThreadPool() {
-  pool().stop();
-}
+void stopThreadPool() { pool().stop(); }
 
-int threadPoolSize() {
-  return pool().size();
-}
+int threadPoolSize() { return pool().size(); }
 
-void submitToThreadPool(std::function<void()> job) {
-  pool().submit(std::move(job));
-}
+void submitToThreadPool(std::function<void()> job) { pool().submit(std::move(job)); }
 
 } // namespace GameLib::Internal

@@ -72,7 +72,7 @@ struct VirtualPad::Impl : std::enable_shared_from_this<Impl> {
       }
     } inside(impl);
     VirtualPad pad;
-    pad.impl_ = impl->shared_from_this();
+    pad.mImpl = impl->shared_from_this();
     // An exception can't pass through SDL's C code on its way out.
     try {
       impl->eachFrame(pad);
@@ -119,40 +119,40 @@ VirtualPad VirtualPad::attach(Layout layout, const char* name, int buttons, int 
   impl->joystick = joystick;
   impl->instance = SDL_JoystickInstanceID(joystick);
   VirtualPad pad;
-  pad.impl_ = std::move(impl);
+  pad.mImpl = std::move(impl);
   return pad;
 }
 
 void VirtualPad::setButton(int button, bool down) {
-  if (SDL_Joystick* j = impl_ ? impl_->live() : nullptr) {
+  if (SDL_Joystick* j = mImpl ? mImpl->live() : nullptr) {
     SDL_JoystickSetVirtualButton(j, button, down ? SDL_PRESSED : SDL_RELEASED);
   }
 }
 
 void VirtualPad::setHat(int hat, unsigned bits) {
-  if (SDL_Joystick* j = impl_ ? impl_->live() : nullptr) {
+  if (SDL_Joystick* j = mImpl ? mImpl->live() : nullptr) {
     SDL_JoystickSetVirtualHat(j, hat, static_cast<Uint8>(bits));
   }
 }
 
 void VirtualPad::setAxis(int axis, int value) {
-  if (SDL_Joystick* j = impl_ ? impl_->live() : nullptr) {
+  if (SDL_Joystick* j = mImpl ? mImpl->live() : nullptr) {
     SDL_JoystickSetVirtualAxis(j, axis, static_cast<Sint16>(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
   }
 }
 
 void VirtualPad::setEachFrame(std::function<void(VirtualPad&)> eachFrame) {
-  if (impl_) {
-    impl_->eachFrame = std::move(eachFrame);
+  if (mImpl) {
+    mImpl->eachFrame = std::move(eachFrame);
   }
 }
 
 void VirtualPad::detach() {
-  if (impl_) {
-    impl_->detach();
+  if (mImpl) {
+    mImpl->detach();
   }
 }
 
-bool VirtualPad::isAttached() const { return impl_ && impl_->live() != nullptr; }
+bool VirtualPad::isAttached() const { return mImpl && mImpl->live() != nullptr; }
 
 } // namespace GameLib::Input::Testing

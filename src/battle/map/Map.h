@@ -53,7 +53,7 @@ struct StaticMapObject {
   float timeOffset = 0.f;
 };
 
-class Map {
+class Map : public MapContactSource {
 public:
   static constexpr float cellSize = 32.f;
   // The route maps' blocking masks: wall | pit | water, wall | pit, wall.
@@ -100,7 +100,7 @@ public:
   void draw(float time) const;
 
   // Collision queries (see MapCollision).
-  bool collide(const CollisionShape& shape, int mask, MapContacts* result) const {
+  bool collide(const CollisionShape& shape, int mask, MapContacts* result) const override {
     return mCollision.collide(shape, mask, result);
   }
   bool segmentHits(const Math::Segment& segment, int mask) const { return mCollision.segmentHits(segment, mask); }

@@ -268,8 +268,7 @@ bool MapCollision::collide(const CollisionShape& shape, int mask, MapContacts* r
           return true;
         }
         if (result->segmentCount < MapContacts::capacity) {
-          result->segments[result->segmentCount] = segmentOf(s);
-          result->segmentMasks[result->segmentCount++] = s.mask;
+          result->addSegment(segmentOf(s), s.mask);
         }
         return false;
       },
@@ -287,8 +286,7 @@ bool MapCollision::collide(const CollisionShape& shape, int mask, MapContacts* r
           return true;
         }
         if (result->circleCount < MapContacts::capacity) {
-          result->circles[result->circleCount] = circle.circle;
-          result->circleMasks[result->circleCount++] = c.mask;
+          result->addCircle(circle.circle, c.mask);
         }
         return false;
       });

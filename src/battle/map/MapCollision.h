@@ -21,6 +21,7 @@
 // changes, scales them to map units (× 16), turns polygon shapes into one
 // wall per edge and circle shapes into circles, and fills the grids.
 
+#include "battle/world/MapContacts.h"
 #include "render/collision/CollisionShape.h"
 #include "render/collision/GridGeometry.h"
 #include "util/math/PlaneGeometry.h"
@@ -47,22 +48,6 @@ struct MapCircle {
   GameLib::Math::Vector2 centre;
   float radius = 0.f;
   int mask = 0;
-};
-
-// What a collision query with a result found: at most 6 walls and 6
-// circles, each once, with its mask; further hits are left out.
-struct MapContacts {
-  static constexpr int capacity = 6;
-
-  Math::Segment segments[capacity];
-  int segmentMasks[capacity] = {};
-  int segmentCount = 0;
-  Math::Circle circles[capacity];
-  int circleMasks[capacity] = {};
-  int circleCount = 0;
-
-  void clear() { segmentCount = circleCount = 0; }
-  bool isEmpty() const { return segmentCount == 0 && circleCount == 0; }
 };
 
 // The nearest wall a ray meets, or its end point when it meets none.

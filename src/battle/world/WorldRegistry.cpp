@@ -1,82 +1,81 @@
 #include "battle/world/WorldRegistry.h"
 
+#include "battle/world/World.h"
+#include "render/container/Model.h"
+
 #include "GameLib/GameLib.h"
 
 namespace {
 
-struct Node {
-  World* world = nullptr;
-  bool linked = false;
-  bool free = true;
-  int next = -1;
-  int previous = -1;
-};
-
-Node gNodes[WorldRegistry::capacity];
-int gFreeStack[WorldRegistry::capacity];
-int gFreeTop = 0;
-int gHead = -1;
-int gTail = -1;
-
-void pushFree(int position) {
-  gNodes[position].free = true;
-  gFreeStack[gFreeTop++] = position;
-}
-
 void checkPosition(int position) { STRONG_ASSERT(position >= 0 && position < WorldRegistry::capacity); }
-
-struct StartUp {
-  StartUp() { WorldRegistry::initialize(); }
-} gStartUp;
 
 } // namespace
 
+WorldRegistry::WorldRegistry() {
+  initialize();
+  // Objects of a World may show any model: before a model goes, every World
+  // kills the objects that show it.
+  Model::setReleaseHook(&World::releaseTemplate);
+}
+
+WorldRegistry::~WorldRegistry() {
+  // The hook stays: without a registry running it reaches no World.
+  for (int p = mHead; p >= 0; p = mNodes[p].next) {
+    mNodes[p].world->detachFromRegistry();
+  }
+}
+
+void WorldRegistry::pushFree(int position) {
+  mNodes[position].free = true;
+  mFreeStack[mFreeTop++] = position;
+}
+
 void WorldRegistry::initialize() {
-  gFreeTop = 0;
-  gHead = -1;
-  gTail = -1;
+  mFreeTop = 0;
+  mHead = -1;
+  mTail = -1;
   for (int i = capacity - 1; i >= 0; --i) {
-    gNodes[i] = Node();
-    gNodes[i].free = false;
+    mNodes[i] = Node();
+    mNodes[i].free = false;
     pushFree(i);
   }
 }
 
 int WorldRegistry::acquire(World* world) {
-  if (gFreeTop == 0) {
+  if (mFreeTop == 0) {
     HALT("more than four object worlds at once");
   }
-  const int position = gFreeStack[--gFreeTop];
-  Node& node = gNodes[position];
+  const int position = mFreeStack[--mFreeTop];
+  Node& node = mNodes[position];
   node.world = world;
   node.linked = true;
   node.free = false;
   node.next = -1;
-  node.previous = gTail;
-  if (gTail >= 0) {
-    gNodes[gTail].next = position;
+  node.previous = mTail;
+  if (mTail >= 0) {
+    mNodes[mTail].next = position;
   } else {
-    gHead = position;
+    mHead = position;
   }
-  gTail = position;
+  mTail = position;
   return position;
 }
 
 void WorldRegistry::remove(int position) {
   checkPosition(position);
-  Node& node = gNodes[position];
+  Node& node = mNodes[position];
   if (!node.linked) {
     return;
   }
   if (node.previous >= 0) {
-    gNodes[node.previous].next = node.next;
+    mNodes[node.previous].next = node.next;
   } else {
-    gHead = node.next;
+    mHead = node.next;
   }
   if (node.next >= 0) {
-    gNodes[node.next].previous = node.previous;
+    mNodes[node.next].previous = node.previous;
   } else {
-    gTail = node.previous;
+    mTail = node.previous;
   }
   node.linked = false;
   node.world = nullptr;
@@ -87,30 +86,26 @@ void WorldRegistry::remove(int position) {
 
 void WorldRegistry::releaseAll() {
   for (int i = 0; i < capacity; ++i) {
-    if (!gNodes[i].linked && !gNodes[i].free) {
+    if (!mNodes[i].linked && !mNodes[i].free) {
       pushFree(i);
     }
   }
 }
 
-int WorldRegistry::first() { return gHead; }
-
-int WorldRegistry::next(int position) {
+int WorldRegistry::next(int position) const {
   checkPosition(position);
-  return gNodes[position].next;
+  return mNodes[position].next;
 }
 
-World* WorldRegistry::world(int position) {
+World* WorldRegistry::world(int position) const {
   checkPosition(position);
-  return gNodes[position].world;
+  return mNodes[position].world;
 }
 
-int WorldRegistry::liveCount() {
+int WorldRegistry::liveCount() const {
   int n = 0;
-  for (const Node& node : gNodes) {
+  for (const Node& node : mNodes) {
     n += node.linked ? 1 : 0;
   }
   return n;
 }
-
-int WorldRegistry::freeCount() { return gFreeTop; }

@@ -185,7 +185,7 @@ class StreamDescrambler {
 public:
   explicit StreamDescrambler(std::size_t streamSize) {
     if (streamSize > 0) {
-      random_ = scrambleGenerator(streamSize);
+      mRandom = scrambleGenerator(streamSize);
     }
   }
   // destination and source may be the same bytes.
@@ -193,7 +193,7 @@ public:
     std::uint32_t keys[256];
     while (size > 0) {
       const std::size_t n = std::min<std::size_t>(size, 256);
-      random_.getNext(keys, n);
+      mRandom.getNext(keys, n);
       for (std::size_t i = 0; i < n; ++i) {
         // getInt(256) is the low byte of the draw.
         destination[i] = swapHalves(static_cast<unsigned char>(source[i] ^ keys[i]));
@@ -205,7 +205,7 @@ public:
   }
 
 private:
-  GameLib::Math::Random random_;
+  GameLib::Math::Random mRandom;
 };
 
 std::uintptr_t addressOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }

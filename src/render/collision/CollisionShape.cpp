@@ -2,6 +2,9 @@
 
 #include "file/nml/NmlElement.h"
 
+#include <algorithm>
+#include <cmath>
+
 using GameLib::Math::Matrix34;
 using GameLib::Math::Vector2;
 using GameLib::Math::Vector3;
@@ -11,12 +14,11 @@ namespace {
 // (x - a)(x - b) <= 0: x lies in the range, ends in either order.
 bool inRange(float x, float a, float b) { return (x - a) * (x - b) <= 0.f; }
 
-// Two height ranges overlap or touch.
-bool heightsOverlap(const CollisionShape& p, const CollisionShape& q) {
+} // namespace
+
+bool CollisionShape::heightsOverlap(const CollisionShape& p, const CollisionShape& q) {
   return inRange(q.bottom, p.bottom, p.top) || inRange(q.top, p.bottom, p.top) || inRange(p.top, q.bottom, q.top);
 }
-
-} // namespace
 
 void CollisionShape::reset() {
   clear();
@@ -56,6 +58,16 @@ bool CollisionShape::overlaps(const CollisionShape& a, const CollisionShape& b, 
   }
   if (!heightsOverlap(a, b)) {
     return false;
+  }
+  // Two boxes along the axes: every cross product of the polygon test has
+  // an exact sign, so it finds what their extents say. Without lists to
+  // fill, the extents answer at once.
+  Vector2 minA;
+  Vector2 maxA;
+  Vector2 minB;
+  Vector2 maxB;
+  if (!edgesOfA && !edgesOfB && a.isAxisAlignedBox(minA, maxA) && b.isAxisAlignedBox(minB, maxB)) {
+    return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y;
   }
   if (a.isPolygon() && b.isPolygon()) {
     return overlapsPolygon(b, edgesOfB, edgesOfA, a);

@@ -35,6 +35,8 @@ public:
   // given receive the edges of b and of a that meet the other shape (none
   // for two circles).
   static bool overlaps(const CollisionShape& a, const CollisionShape& b, EdgeList* edgesOfB, EdgeList* edgesOfA);
+  // Whether the height ranges overlap or touch (ends in either order).
+  static bool heightsOverlap(const CollisionShape& a, const CollisionShape& b);
 };
 
 #endif

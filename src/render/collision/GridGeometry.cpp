@@ -11,22 +11,6 @@ using GameLib::Math::Vector2;
 
 namespace {
 
-// trunc((value - origin) / size) clamped into 0..n - 1; a non-finite value
-// or quotient gives 0.
-int cellIndex(float value, float origin, float size, int n) {
-  if (!std::isfinite(value)) {
-    return 0;
-  }
-  const double q = (static_cast<double>(value) - origin) / size;
-  if (std::isnan(q) || q <= 0.0) {
-    return 0;
-  }
-  if (q >= n - 1) {
-    return n - 1;
-  }
-  return static_cast<int>(q);
-}
-
 // The cells along one axis that can touch [low, high], with a cell to spare
 // on each side against rounding; every cell when that cannot be told.
 void candidateCells(float low, float high, float origin, float size, int n, int& first, int& last) {
@@ -55,25 +39,6 @@ Math::Rectangle GridGeometry::cellRectangle(int i, int j) const {
   const float y = static_cast<float>(j);
   return Math::Rectangle(originX + x * cellWidth, originY + y * cellHeight, originX + (x + 1.f) * cellWidth,
                          originY + (y + 1.f) * cellHeight);
-}
-
-bool GridGeometry::cellOf(float x, float y, GridCellIndex& out) const {
-  if (!hasCells()) {
-    out = GridCellIndex();
-    return false;
-  }
-  out.x = cellIndex(x, originX, cellWidth, nx);
-  out.y = cellIndex(y, originY, cellHeight, ny);
-  return true;
-}
-
-GridCellRange GridGeometry::cellRangeOf(const Vector2& min, const Vector2& max) const {
-  GridCellIndex low;
-  GridCellIndex high;
-  if (!cellOf(min.x, min.y, low) || !cellOf(max.x, max.y, high)) {
-    return GridCellRange();
-  }
-  return GridCellRange{low.x, low.y, high.x, high.y};
 }
 
 GridCellRange GridGeometry::segmentCells(const Math::Segment& segment) const {

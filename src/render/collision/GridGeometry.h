@@ -7,6 +7,7 @@
 #include "util/math/PlaneGeometry.h"
 #include "util/math/Rectangle.h"
 
+#include <cmath>
 #include <vector>
 
 class NmlElement;
@@ -46,9 +47,24 @@ public:
   // The cell holding (x, y): trunc((x - origin) / size) on each axis,
   // clamped into the grid, so outside points fall into the border cells; a
   // non-finite coordinate gives 0. False (cell 0, 0) without cells.
-  bool cellOf(float x, float y, GridCellIndex& out) const;
-  // The cells of the two corners of a bounding box.
-  GridCellRange cellRangeOf(const GameLib::Math::Vector2& min, const GameLib::Math::Vector2& max) const;
+  bool cellOf(float x, float y, GridCellIndex& out) const {
+    if (!hasCells()) {
+      out = GridCellIndex();
+      return false;
+    }
+    out.x = cellIndex(x, originX, cellWidth, nx);
+    out.y = cellIndex(y, originY, cellHeight, ny);
+    return true;
+  }
+  // The cells of the two corners of a bounding box (inline: the object
+  // world asks for every object in every frame).
+  GridCellRange cellRangeOf(const GameLib::Math::Vector2& min, const GameLib::Math::Vector2& max) const {
+    if (!hasCells()) {
+      return GridCellRange();
+    }
+    return GridCellRange{cellIndex(min.x, originX, cellWidth, nx), cellIndex(min.y, originY, cellHeight, ny),
+                         cellIndex(max.x, originX, cellWidth, nx), cellIndex(max.y, originY, cellHeight, ny)};
+  }
   // The cell range of the segment's bounding box.
   GridCellRange segmentCells(const Math::Segment& segment) const;
   // The cell range of the shape's bounding box; empty for an empty shape.
@@ -60,6 +76,16 @@ public:
   void cellsTouchingSegment(const Math::Segment& segment, std::vector<GridCellIndex>& out) const;
 
 private:
+  // trunc((value - origin) / size) clamped into 0..n - 1; a non-finite
+  // value or quotient below or at 0 (NaN too) gives 0.
+  static int cellIndex(float value, float origin, float size, int n) {
+    const double q = (static_cast<double>(value) - origin) / size;
+    if (!(q > 0.0) || !std::isfinite(value)) {
+      return 0;
+    }
+    return q >= n - 1 ? n - 1 : static_cast<int>(q);
+  }
+
   template <class Touches>
   void cellsTouching(const GameLib::Math::Vector2& low, const GameLib::Math::Vector2& high, Touches touches,
                      std::vector<GridCellIndex>& out) const;

@@ -5,6 +5,7 @@
 #include "GameLib/Math/Functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using GameLib::Math::Matrix34;
@@ -265,6 +266,22 @@ bool Shape::overlapsCircle(const Shape& p, EdgeList* edgesOfP, const Math::Circl
   return result;
 }
 
+bool Shape::isAxisAlignedBox(Vector2& min, Vector2& max) const {
+  if (count != 4) {
+    return false;
+  }
+  const Vector2* v = vertices;
+  const bool rowsFirst = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x;
+  const bool columnsFirst = v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y;
+  if (!rowsFirst && !columnsFirst) {
+    return false;
+  }
+  min = Vector2(std::min(v[0].x, v[2].x), std::min(v[0].y, v[2].y));
+  max = Vector2(std::max(v[0].x, v[2].x), std::max(v[0].y, v[2].y));
+  return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y) &&
+         min.x < max.x && min.y < max.y;
+}
+
 bool Shape::overlapsShape(const Shape& a, const Shape& b) {
   if (a.isPolygon() && b.isPolygon()) {
     return overlapsPolygon(b, nullptr, nullptr, a);
@@ -279,4 +296,47 @@ bool Shape::overlapsShape(const Shape& a, const Shape& b) {
     return Math::circlesOverlap(a.circle.centre, a.circle.radius, b.circle.centre, b.circle.radius);
   }
   return false;
+}
+
+template <class Touches>
+float Shape::clearanceSearch(const Vector2& direction, Touches touches) const {
+  auto touchesAt = [&](float t) {
+    Shape moved = *this;
+    moved.translate(direction * t);
+    return touches(moved);
+  };
+  if (!touches(*this)) {
+    return 0.f;
+  }
+  float lo = 0.f;
+  float hi = 4.f;
+  for (int doubling = 0; touchesAt(hi); ++doubling) {
+    if (doubling == maxDoublings) {
+      return 0.f;
+    }
+    lo = hi;
+    hi *= 2.f;
+  }
+  for (int step = 0; step < maxBisections && hi - lo > 0.01f; ++step) {
+    const float middle = (lo + hi) * 0.5f;
+    if (middle == lo || middle == hi) {
+      break; // no more precision
+    }
+    if (touchesAt(middle)) {
+      lo = middle;
+    } else {
+      hi = middle;
+    }
+  }
+  return hi;
+}
+
+float Shape::clearanceAlong(const Vector2& direction, const Math::Segment& edge) const {
+  return clearanceSearch(direction, [&](const Shape& s) { return s.touchesSegment(edge); });
+}
+
+float Shape::clearanceAlong(const Vector2& direction, const Math::Circle& wall) const {
+  Shape obstacle;
+  obstacle.circle = wall;
+  return clearanceSearch(direction, [&](const Shape& s) { return overlapsShape(s, obstacle); });
 }

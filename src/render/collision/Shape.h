@@ -101,6 +101,27 @@ public:
   static bool overlapsCircle(const Shape& p, EdgeList* edgesOfP, const Math::Circle& circle);
   // Any two shapes, without edge lists; an empty shape overlaps nothing.
   static bool overlapsShape(const Shape& a, const Shape& b);
+  // Whether this is a rectangle with its sides along the axes, finite and
+  // not flat, in either winding; min and max get its corners. Two such
+  // boxes overlap exactly when their extents do: every cross product of
+  // the polygon tests has an exact sign for them.
+  bool isAxisAlignedBox(GameLib::Math::Vector2& min, GameLib::Math::Vector2& max) const;
+
+  // The push-out search: the smallest multiplier t (to within 0.01, in units
+  // of |direction|) such that this shape moved by t × direction no longer
+  // touches the obstacle (touchesSegment for an edge, the circle test of
+  // overlapsShape for a circle); 0 when it does not touch it now. t doubles
+  // from 4 while the shape still touches, then bisection narrows it. A shape
+  // still touching after maxDoublings doublings (a zero or endless direction)
+  // gives 0, no push.
+  static constexpr int maxDoublings = 32;
+  static constexpr int maxBisections = 64;
+  float clearanceAlong(const GameLib::Math::Vector2& direction, const Math::Segment& edge) const;
+  float clearanceAlong(const GameLib::Math::Vector2& direction, const Math::Circle& wall) const;
+
+private:
+  template <class Touches>
+  float clearanceSearch(const GameLib::Math::Vector2& direction, Touches touches) const;
 };
 
 #endif

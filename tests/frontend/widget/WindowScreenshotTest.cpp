@@ -117,16 +117,16 @@ protected:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("window screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
+    mWindow = SDL_CreateWindow("window screenshot", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+    mContext = SDL_GL_CreateContext(mWindow);
+    ASSERT_NE(mContext, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
     GameLib::Internal::GraphicsStartup startup;
-    startup.window = window_;
+    startup.window = mWindow;
     startup.width = width;
     startup.height = height;
     GameLib::Internal::graphicsStartup(startup);
-    started_ = true;
+    mStarted = true;
 
     // The sample game's system pictures (generated textures included) and
     // lists, in the test's own folder, where the saves go.
@@ -151,14 +151,14 @@ protected:
   void TearDown() override {
     services.destroyAll();
     GameLib::Input::Testing::resetDevices();
-    if (started_) {
+    if (mStarted) {
       GameLib::Internal::graphicsShutdown();
     }
-    if (context_) {
-      SDL_GL_DeleteContext(context_);
+    if (mContext) {
+      SDL_GL_DeleteContext(mContext);
     }
-    if (window_) {
-      SDL_DestroyWindow(window_);
+    if (mWindow) {
+      SDL_DestroyWindow(mWindow);
     }
     SDL_Quit();
     GameServicesTest::TearDown();
@@ -185,7 +185,7 @@ protected:
     renderer.endFrame();
     GameLib::Graphics::Manager::captureScreen(file.c_str());
     GameLib::Internal::graphicsEndFrame();
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(mWindow);
     return readPicture(file);
   }
 
@@ -207,9 +207,9 @@ protected:
         << name << " against " << reference << "; the shot is in " << fs::current_path();
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  bool started_ = false;
+  SDL_Window* mWindow = nullptr;
+  SDL_GLContext mContext = nullptr;
+  bool mStarted = false;
 };
 
 TEST_F(WindowScreenshot, AMenuWindowWithACaptionAndAHighlightedItem) {

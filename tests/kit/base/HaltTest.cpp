@@ -1,6 +1,6 @@
-#include "GameLib/GameLib.h"
 #include "internal/HaltMessageBox.h"
 #include "support/HaltCatcher.h"
+#include "GameLib/GameLib.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -43,7 +43,8 @@ TEST(HaltDeathTest, WorksFromAnotherThread) {
 TEST(DebugStream, SinkSeesEachFinishedLine) {
   std::vector<std::string> lines;
   auto previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
-  GameLib::cout << "can't open archive: " << "kpw.dat" << GameLib::endl;
+  GameLib::cout << "can't open archive: "
+                << "kpw.dat" << GameLib::endl;
   GameLib::cout << 42 << ' ' << 1.5 << GameLib::endl;
   GameLib::setDebugSink(previous);
   ASSERT_EQ(lines.size(), 2u);

@@ -63,8 +63,8 @@ TEST(ToString, DecimalDigitsWithSign) {
   const struct {
     int value;
     const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {10, "10"}, {-1, "-1"}, {-42, "-42"},
-               {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  } cases[] = {
+      {0, "0"}, {7, "7"}, {10, "10"}, {-1, "-1"}, {-42, "-42"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
   for (const auto& c : cases) {
     EXPECT_EQ(GameLib::toString(c.value), c.text) << c.value;
   }

@@ -62,8 +62,8 @@ TEST(Matrix34, RotationsByNinetyDegreesAboutEachAxis) {
     Vector3 in;
     Vector3 out;
   } cases[] = {
-      {'x', {0, 1, 0}, {0, 0, 1}}, {'x', {0, 0, 1}, {0, -1, 0}}, {'y', {0, 0, 1}, {1, 0, 0}},
-      {'y', {1, 0, 0}, {0, 0, -1}}, {'z', {1, 0, 0}, {0, 1, 0}}, {'z', {0, 1, 0}, {-1, 0, 0}},
+      {'x', {0, 1, 0}, {0, 0, 1}},  {'x', {0, 0, 1}, {0, -1, 0}}, {'y', {0, 0, 1}, {1, 0, 0}},
+      {'y', {1, 0, 0}, {0, 0, -1}}, {'z', {1, 0, 0}, {0, 1, 0}},  {'z', {0, 1, 0}, {-1, 0, 0}},
   };
   for (const auto& c : cases) {
     Matrix34 m;
@@ -181,9 +181,9 @@ TEST(Matrix44, PerspectiveMapsNearAndFarToDepthZeroAndOne) {
     Vector3 in;
     float x, y, depth;
   } cases[] = {
-      {{0, 0, -10}, 0, 0, 0},      // centre of the near plane
-      {{0, 0, -1000}, 0, 0, 1},    // centre of the far plane
-      {{20, 10, -10}, 1, 1, 0},    // top-right corner at the near plane (aspect 2)
+      {{0, 0, -10}, 0, 0, 0},   // centre of the near plane
+      {{0, 0, -1000}, 0, 0, 1}, // centre of the far plane
+      {{20, 10, -10}, 1, 1, 0}, // top-right corner at the near plane (aspect 2)
       {{-2000, 0, -1000}, -1, 0, 1},
   };
   for (const auto& c : cases) {

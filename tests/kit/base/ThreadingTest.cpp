@@ -25,44 +25,44 @@ bool waitFor(const std::atomic<bool>& flag) {
 
 class CountingJob : public Thread {
 public:
-  CountingJob(Mutex mutex, int* counter, int times) : mutex_(mutex), counter_(counter), times_(times) {}
+  CountingJob(Mutex mutex, int* counter, int times) : mMutex(mutex), mCounter(counter), mTimes(times) {}
   ~CountingJob() override { wait(); }
   void run() override {
-    for (int i = 0; i < times_; ++i) {
-      mutex_.lock();
-      const int value = *counter_;
+    for (int i = 0; i < mTimes; ++i) {
+      mMutex.lock();
+      const int value = *mCounter;
       if ((i & 63) == 0) {
         std::this_thread::yield(); // invite a lost update if the lock did not hold
       }
-      *counter_ = value + 1;
-      mutex_.unlock();
+      *mCounter = value + 1;
+      mMutex.unlock();
     }
   }
 
 private:
-  Mutex mutex_;
-  int* counter_;
-  int times_;
+  Mutex mMutex;
+  int* mCounter;
+  int mTimes;
 };
 
 // A long-lived job: it announces that it runs and stays until all of its
 // group run at the same time (or gives up, recording the failure).
 class RendezvousJob : public Thread {
 public:
-  RendezvousJob(std::atomic<int>* running, int groupSize) : running_(running), groupSize_(groupSize) {}
+  RendezvousJob(std::atomic<int>* running, int groupSize) : mRunning(running), mGroupSize(groupSize) {}
   ~RendezvousJob() override { wait(); }
   void run() override {
-    running_->fetch_add(1);
-    for (int i = 0; i < 20000 && running_->load() < groupSize_; ++i) {
+    mRunning->fetch_add(1);
+    for (int i = 0; i < 20000 && mRunning->load() < mGroupSize; ++i) {
       GameLib::Threading::sleep(1);
     }
-    metAll = running_->load() >= groupSize_;
+    metAll = mRunning->load() >= mGroupSize;
   }
   std::atomic<bool> metAll{false};
 
 private:
-  std::atomic<int>* running_;
-  int groupSize_;
+  std::atomic<int>* mRunning;
+  int mGroupSize;
 };
 
 class GateJob : public Thread {

@@ -22,9 +22,7 @@
 namespace QmTest {
 
 // A UTF-8 literal as bytes (the tests' own narrow literals are cp932).
-inline std::string utf8(const char8_t* text) {
-  return std::string(reinterpret_cast<const char*>(text));
-}
+inline std::string utf8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
 
 inline void writeDiskFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -126,7 +126,7 @@ class GatedInFileTest : public QmTest::GameFolderTest {
 protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    gate = &gate_;
+    gate = &mGate;
     GameLib::FileIO::setArchiveFactory(&gatedFactory);
     GameLib::FileIO::restartManager({"gate.dat"}, 1);
   }
@@ -136,15 +136,15 @@ protected:
     gate = nullptr;
   }
   void waitUntilReading() {
-    std::unique_lock<std::mutex> lock(gate_.mutex);
-    gate_.changed.wait(lock, [this] { return gate_.readsStarted > 0; });
+    std::unique_lock<std::mutex> lock(mGate.mutex);
+    mGate.changed.wait(lock, [this] { return mGate.readsStarted > 0; });
   }
   void openGate() {
-    std::lock_guard<std::mutex> lock(gate_.mutex);
-    gate_.open = true;
-    gate_.changed.notify_all();
+    std::lock_guard<std::mutex> lock(mGate.mutex);
+    mGate.open = true;
+    mGate.changed.notify_all();
   }
-  Gate gate_;
+  Gate mGate;
 };
 
 TEST_F(GatedInFileTest, HandleDroppedWhileLoadingLeavesLoaderWorking) {

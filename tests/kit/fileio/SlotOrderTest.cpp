@@ -19,12 +19,12 @@ namespace {
 // A slot holding a few named files whose contents name the slot.
 class FakeSlot : public Slot {
 public:
-  FakeSlot(std::string label, std::vector<std::string> names) : label_(std::move(label)), names_(std::move(names)) {}
+  FakeSlot(std::string label, std::vector<std::string> names) : mLabel(std::move(label)), mNames(std::move(names)) {}
 
   SlotFile open(const char* name) override {
     SlotFile file;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (names_[i] == name) {
+    for (std::size_t i = 0; i < mNames.size(); ++i) {
+      if (mNames[i] == name) {
         file.stream = std::fopen("/dev/null", "rb");
         file.entryIndex = static_cast<int>(i);
       }
@@ -32,20 +32,20 @@ public:
     return file;
   }
   void getFileSize(const SlotFile&, std::size_t* storedSize, std::size_t* fullSize) override {
-    *storedSize = *fullSize = label_.size();
+    *storedSize = *fullSize = mLabel.size();
   }
   std::vector<unsigned char> allocate(std::size_t fullSize, int) override {
     return std::vector<unsigned char>(fullSize + 1, 0xAA); // not zeroed: the kit puts the NUL
   }
   bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const SlotFile&) override {
-    std::memcpy(buffer.data(), label_.data(), storedSize);
+    std::memcpy(buffer.data(), mLabel.data(), storedSize);
     return false;
   }
   void close(const SlotFile& file) override { std::fclose(file.stream); }
 
 private:
-  std::string label_;
-  std::vector<std::string> names_;
+  std::string mLabel;
+  std::vector<std::string> mNames;
 };
 
 // Every slot has "common.txt"; each has one file of its own.

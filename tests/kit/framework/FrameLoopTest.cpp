@@ -1,9 +1,9 @@
 // The frame loop through GameLib::run, headless: callback order, the three
 // ways a run ends, settings, and start-up failures.
 
-#include "GameLib/Framework.h"
 #include "kit/framework/RunTestSupport.h"
 #include "support/HaltCatcher.h"
+#include "GameLib/Framework.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

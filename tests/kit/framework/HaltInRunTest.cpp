@@ -2,10 +2,10 @@
 // a machine with a display, whether it halts before the window (in
 // configure) or in a frame; the run leaves the caller's setting as it was.
 
-#include "GameLib/Framework.h"
-#include "GameLib/GameLib.h"
 #include "internal/HaltMessageBox.h"
 #include "kit/framework/RunTestSupport.h"
+#include "GameLib/Framework.h"
+#include "GameLib/GameLib.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // offscreen frame end lets Mesa's driver finish each frame's work, as a
 // window's buffer swap does.
 
+#include "kit/framework/RunTestSupport.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Scene/PrimitiveRenderer.h"
-#include "kit/framework/RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,6 @@ TEST(HeadlessMemory, ResidentMemoryAfter20000FramesIsThatAfter2000) {
   // Left unfinished, the driver's queue grows by kilobytes a frame even at
   // this size (tens of MB over the 18,000 frames); a few MB allow for the
   // allocator's own slack.
-  EXPECT_LT(atEnd - at2000, 4 * 1024) << "VmRSS " << at2000 << " kB after 2,000 frames, " << atEnd
-                                      << " kB after " << frames;
+  EXPECT_LT(atEnd - at2000, 4 * 1024) << "VmRSS " << at2000 << " kB after 2,000 frames, " << atEnd << " kB after "
+                                      << frames;
 }

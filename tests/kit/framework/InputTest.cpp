@@ -1,10 +1,10 @@
 // Keyboard and joysticks: scripted input through a run, the test overrides,
 // code range checks, and SDL virtual joysticks as real devices.
 
+#include "kit/framework/RunTestSupport.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Input/Manager.h"
 #include "GameLib/Input/Testing.h"
-#include "kit/framework/RunTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -44,14 +44,13 @@ const int outOfRangeCodes[] = {-1, 132, 1000};
 } // namespace
 
 TEST_F(InputTest, ScriptedKeysReachKeyboardFromTheirFrameOn) {
-  std::string script = writeTestFile("keys.txt",
-                                     "# warm-up, then a few keys\n"
-                                     "\n"
-                                     "2 z shift\n"
-                                     "   # indented comment\n"
-                                     "5 left f12 esc space 7 enter ctrl\r\n"
-                                     "7\n"
-                                     "8 f1 up down right x\n");
+  std::string script = writeTestFile("keys.txt", "# warm-up, then a few keys\n"
+                                                 "\n"
+                                                 "2 z shift\n"
+                                                 "   # indented comment\n"
+                                                 "5 left f12 esc space 7 enter ctrl\r\n"
+                                                 "7\n"
+                                                 "8 f1 up down right x\n");
   std::vector<std::set<int>> seen;
   int joysticks = -1;
   install({{}, [&](int) {
@@ -64,10 +63,9 @@ TEST_F(InputTest, ScriptedKeysReachKeyboardFromTheirFrameOn) {
   ASSERT_EQ(seen.size(), 10u);
   const std::set<int> none;
   const std::set<int> zShift = {'z', Keyboard::KEY_SHIFT};
-  const std::set<int> five = {Keyboard::KEY_LEFT, Keyboard::KEY_F12, Keyboard::KEY_ESC, ' ', '7',
+  const std::set<int> five = {Keyboard::KEY_LEFT,   Keyboard::KEY_F12,    Keyboard::KEY_ESC, ' ', '7',
                               Keyboard::KEY_RETURN, Keyboard::KEY_CONTROL};
-  const std::set<int> eight = {Keyboard::KEY_F1, Keyboard::KEY_UP, Keyboard::KEY_DOWN,
-                               Keyboard::KEY_RIGHT, 'x'};
+  const std::set<int> eight = {Keyboard::KEY_F1, Keyboard::KEY_UP, Keyboard::KEY_DOWN, Keyboard::KEY_RIGHT, 'x'};
   const std::set<int> expected[] = {none, none, zShift, zShift, zShift, five, five, none, eight, eight};
   for (size_t frame = 0; frame < seen.size(); ++frame) {
     EXPECT_EQ(seen[frame], expected[frame]) << "frame " << frame;

@@ -3,11 +3,11 @@
 // runs of the real frame loop: every button code, the hat codes, the axes'
 // scale, the controller layout's button order, pad order and unplugging.
 
+#include "kit/framework/RunTestSupport.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Input/Manager.h"
 #include "GameLib/Input/Testing.h"
 #include "GameLib/Input/VirtualPad.h"
-#include "kit/framework/RunTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -69,8 +69,8 @@ TEST_F(PadTest, JoystickReportsEveryButtonTheHatAndTheAxes) {
   VirtualPad pad = VirtualPad::attach(VirtualPad::Layout::JOYSTICK, "Plain Test Pad", 130, 4, 1);
   // Frames: 0 rest; 1 even buttons (and 128, 129: past the kit's 128
   // buttons); 2 odd buttons; 3-11 the hat's nine positions; 12-14 the axes.
-  const Uint8 hats[] = {SDL_HAT_CENTERED, SDL_HAT_UP,   SDL_HAT_RIGHTUP,  SDL_HAT_RIGHT, SDL_HAT_RIGHTDOWN,
-                        SDL_HAT_DOWN,     SDL_HAT_LEFTDOWN, SDL_HAT_LEFT, SDL_HAT_LEFTUP};
+  const Uint8 hats[] = {SDL_HAT_CENTERED, SDL_HAT_UP,       SDL_HAT_RIGHTUP, SDL_HAT_RIGHT, SDL_HAT_RIGHTDOWN,
+                        SDL_HAT_DOWN,     SDL_HAT_LEFTDOWN, SDL_HAT_LEFT,    SDL_HAT_LEFTUP};
   const int axisValues[3][4] = {{-32768, 32767, 0, -1}, {32767, -32768, -16384, 16384}, {1, -32767, 100, -100}};
   const int scaled[3][4] = {{0, 65535, 32767, 32767}, {65535, 0, 16384, 49151}, {32768, 1, 32867, 32668}};
   runFrames(
@@ -98,10 +98,14 @@ TEST_F(PadTest, JoystickReportsEveryButtonTheHatAndTheAxes) {
           }
         } else if (frame >= 3 && frame <= 11) {
           const Uint8 hat = hats[frame - 3];
-          if (hat & SDL_HAT_UP) expected.push_back(Joystick::HAT_UP);
-          if (hat & SDL_HAT_DOWN) expected.push_back(Joystick::HAT_DOWN);
-          if (hat & SDL_HAT_LEFT) expected.push_back(Joystick::HAT_LEFT);
-          if (hat & SDL_HAT_RIGHT) expected.push_back(Joystick::HAT_RIGHT);
+          if (hat & SDL_HAT_UP)
+            expected.push_back(Joystick::HAT_UP);
+          if (hat & SDL_HAT_DOWN)
+            expected.push_back(Joystick::HAT_DOWN);
+          if (hat & SDL_HAT_LEFT)
+            expected.push_back(Joystick::HAT_LEFT);
+          if (hat & SDL_HAT_RIGHT)
+            expected.push_back(Joystick::HAT_RIGHT);
         }
         EXPECT_EQ(listed(codesOn(joystick)), listed(expected)) << "frame " << frame;
         for (int a = 0; a < 4; ++a) {

@@ -1,7 +1,7 @@
 // Manager::draw: one call per draw that the device sees as the setters.
+#include "support/HaltCatcher.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"
-#include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>
 

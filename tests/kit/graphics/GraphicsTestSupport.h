@@ -12,8 +12,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
-#include <link.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <array>
 #include <cstdint>
@@ -134,13 +134,13 @@ protected:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("graphics test", 0, 0, width(), height(), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    ASSERT_NE(context_, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
+    mWindow = SDL_CreateWindow("graphics test", 0, 0, width(), height(), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+    mContext = SDL_GL_CreateContext(mWindow);
+    ASSERT_NE(mContext, nullptr) << "no OpenGL 3.3 core context: " << SDL_GetError();
     keepOpenGlDriverLoaded();
     GameLib::Internal::GraphicsStartup startup;
-    startup.window = window_;
+    startup.window = mWindow;
     startup.width = width();
     startup.height = height();
     GameLib::Internal::graphicsStartup(startup);
@@ -148,12 +148,12 @@ protected:
   }
 
   void TearDown() override {
-    if (context_) {
+    if (mContext) {
       GameLib::Internal::graphicsShutdown();
-      SDL_GL_DeleteContext(context_);
+      SDL_GL_DeleteContext(mContext);
     }
-    if (window_) {
-      SDL_DestroyWindow(window_);
+    if (mWindow) {
+      SDL_DestroyWindow(mWindow);
     }
     SDL_Quit();
   }
@@ -164,13 +164,12 @@ protected:
     return p;
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  SDL_Window* mWindow = nullptr;
+  SDL_GLContext mContext = nullptr;
 };
 
 // Channels within tolerance (0-255 scale).
-inline ::testing::AssertionResult near(const Pixel& actual, float red, float green, float blue,
-                                       float tolerance = 3.f) {
+inline ::testing::AssertionResult near(const Pixel& actual, float red, float green, float blue, float tolerance = 3.f) {
   const float expected[3] = {red * 255.f, green * 255.f, blue * 255.f};
   for (int c = 0; c < 3; ++c) {
     if (std::abs(actual[static_cast<std::size_t>(c)] - expected[c]) > tolerance) {

@@ -1,14 +1,14 @@
 // The scene helpers draw through the same device calls on every backend:
 // their glyph and rectangle geometry reaches the recording as it reaches
 // OpenGL, with a note of what each draw is for, and they put the state back.
+#include "graphics/Backend.h"
+#include "graphics/Device.h"
+#include "internal/Devices.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"
 #include "GameLib/Scene/Font.h"
 #include "GameLib/Scene/PrimitiveRenderer.h"
 #include "GameLib/Scene/StringRenderer.h"
-#include "graphics/Backend.h"
-#include "graphics/Device.h"
-#include "internal/Devices.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +53,14 @@ std::string line(const CallRecord& r) {
 // same lines, and checks that a helper's drawing is bracketed.
 class Transcript final : public Backend {
 public:
-  explicit Transcript(std::vector<std::string>* lines) : lines_(lines) {}
-  unsigned createVertexBuffer(const Vertex*, int) override { return ++handles_; }
+  explicit Transcript(std::vector<std::string>* lines) : mLines(lines) {}
+  unsigned createVertexBuffer(const Vertex*, int) override { return ++mHandles; }
   void updateVertexBuffer(unsigned, const Vertex*, int) override {}
   void destroyVertexBuffer(unsigned) override {}
-  unsigned createIndexBuffer(const std::uint16_t*, int) override { return ++handles_; }
+  unsigned createIndexBuffer(const std::uint16_t*, int) override { return ++mHandles; }
   void updateIndexBuffer(unsigned, const std::uint16_t*, int) override {}
   void destroyIndexBuffer(unsigned) override {}
-  unsigned createTexture(int, int, const std::uint8_t*) override { return ++handles_; }
+  unsigned createTexture(int, int, const std::uint8_t*) override { return ++mHandles; }
   void updateTexture(unsigned, int, int, const std::uint8_t*) override {}
   void destroyTexture(unsigned) override {}
   void stateChanged(Call call, const DeviceState&, const void*, std::size_t, int lightIndex) override {
@@ -84,7 +84,7 @@ public:
     r.text = fileName;
     write(r);
   }
-  void beginHelperDraw(const DeviceState&, const char*) override { ++helperDepth_; }
+  void beginHelperDraw(const DeviceState&, const char*) override { ++mHelperDepth; }
   void helperItem(const DeviceState&, const HelperItem& item) override {
     CallRecord r;
     r.call = item.kind;
@@ -93,7 +93,7 @@ public:
     r.x1 = item.x1;
     write(r);
   }
-  void endHelperDraw(const DeviceState&) override { --helperDepth_; }
+  void endHelperDraw(const DeviceState&) override { --mHelperDepth; }
 
 private:
   void write(Call call) {
@@ -102,12 +102,12 @@ private:
     write(r);
   }
   void write(CallRecord r) {
-    r.byHelper = helperDepth_ > 0;
-    lines_->push_back(line(r));
+    r.byHelper = mHelperDepth > 0;
+    mLines->push_back(line(r));
   }
-  std::vector<std::string>* lines_;
-  unsigned handles_ = 0;
-  int helperDepth_ = 0;
+  std::vector<std::string>* mLines;
+  unsigned mHandles = 0;
+  int mHelperDepth = 0;
 };
 
 struct Quad {
@@ -174,9 +174,8 @@ TEST_F(HelperDraw_, EveryBackendReceivesTheSameCallsIncludingTheHelpersGeometry)
   EXPECT_EQ(recorded, received);
   // The helpers drew geometry of their own: two glyph draws' worth (one
   // page) and a draw per rectangle batch.
-  const auto helperDraws = std::count_if(recorded.begin(), recorded.end(), [](const std::string& l) {
-    return l.rfind("helper drawIndexed", 0) == 0;
-  });
+  const auto helperDraws = std::count_if(recorded.begin(), recorded.end(),
+                                         [](const std::string& l) { return l.rfind("helper drawIndexed", 0) == 0; });
   EXPECT_EQ(helperDraws, 3);
 }
 
@@ -325,9 +324,8 @@ TEST_F(HelperDraw_, TheCallersStateAndBindingsAreAsBeforeAfterAHelper) {
   }
   EXPECT_EQ(calls, (std::vector<Call>{Call::DRAW_INDEXED, Call::RECTANGLE, Call::DRAW_INDEXED}));
   const std::vector<CallRecord>& all = Recording::calls();
-  const CallRecord& rectangle = *std::find_if(all.begin(), all.end(), [](const CallRecord& r) {
-    return r.call == Call::RECTANGLE;
-  });
+  const CallRecord& rectangle =
+      *std::find_if(all.begin(), all.end(), [](const CallRecord& r) { return r.call == Call::RECTANGLE; });
   EXPECT_EQ(rectangle.state.blendMode, BLEND_MULTIPLY);
   EXPECT_EQ(rectangle.state.vertexBuffer, before.state.vertexBuffer);
 }

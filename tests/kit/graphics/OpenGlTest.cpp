@@ -1,9 +1,9 @@
 // Real pixels from the OpenGL backend on a hidden offscreen window (Mesa's
 // software renderer). Geometry is given in clip space: identity matrices,
 // x and y in -1..1 (y up), depth in 0..1.
+#include "GraphicsTestSupport.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Manager.h"
-#include "GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(OpenGl, EachBlendModeOverAKnownBackground) {
 TEST_F(OpenGl, OpaqueModeAlphaTestDropsOnlyAlphaZeroAndWritesNoDepthForIt) {
   Manager::setCullMode(CULL_NONE);
   Manager::setBlendMode(BLEND_OPAQUE);
-  drawQuad({.z = 0.9f, .color = 0xff0000ffu});             // blue background
+  drawQuad({.z = 0.9f, .color = 0xff0000ffu});            // blue background
   drawQuad({.x1 = 0.f, .z = 0.1f, .color = 0x00ff0000u}); // left: alpha 0, dropped
   drawQuad({.x0 = 0.f, .z = 0.1f, .color = 0x01ff0000u}); // right: alpha 1/255, drawn opaque
   EXPECT_TRUE(near(readPixel(10, 32), 0.f, 0.f, 1.f));
@@ -212,8 +212,7 @@ TEST_F(OpenGl, ALitQuadIsBrighterTowardItsLight) {
 TEST_F(OpenGl, TgaTexturesOfBothRowOrdersSitAtTheTopLeftOfTheirSurface) {
   // 3 × 2 image, corners distinct; surface 4 × 2.
   const std::vector<Pixel> pixels = {
-      {255, 0, 0, 255}, {0, 0, 0, 255},     {0, 255, 0, 255},
-      {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 0, 255},
+      {255, 0, 0, 255}, {0, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 0, 255},
   };
   struct Case {
     const char* name;

@@ -1,12 +1,12 @@
 // The recording backend: what tests of the game's renderer compare.
+#include "GameLib/Graphics/Recording.h"
+#include "GraphicsTestSupport.h"
+#include "support/HaltCatcher.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Manager.h"
-#include "GameLib/Graphics/Recording.h"
 #include "GameLib/Scene/Font.h"
 #include "GameLib/Scene/PrimitiveRenderer.h"
 #include "GameLib/Scene/StringRenderer.h"
-#include "GraphicsTestSupport.h"
-#include "support/HaltCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ TEST_F(Recording_, SmallDrawSequenceRecordsEachChangeOnceWithTheStateAtTheDraw) 
 
   const auto& calls = Recording::calls();
   EXPECT_EQ(names(calls), (std::vector<std::string>{"setVertexBuffer", "setIndexBuffer", "setBlendMode",
-                                                     "enableDepthWrite", "setLightIntensity", "setLightingMode",
-                                                     "drawIndexed", "setTransparency", "drawIndexed"}));
+                                                    "enableDepthWrite", "setLightIntensity", "setLightingMode",
+                                                    "drawIndexed", "setTransparency", "drawIndexed"}));
   const CallRecord& first = calls[6];
   EXPECT_EQ(first.firstIndex, 0);
   EXPECT_EQ(first.triangleCount, 2);

@@ -1,11 +1,11 @@
 // Glyph pixels from the string renderer, the primitive renderer's overlay,
 // and screenshots, on the OpenGL backend.
+#include "GraphicsTestSupport.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Scene/Font.h"
 #include "GameLib/Scene/PrimitiveRenderer.h"
 #include "GameLib/Scene/StringRenderer.h"
-#include "GraphicsTestSupport.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

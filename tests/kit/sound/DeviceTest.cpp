@@ -7,9 +7,9 @@
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 
 using GameLib::Sound::Player;
 using GameLib::Sound::Wave;
@@ -123,33 +123,33 @@ namespace {
 // passes.
 class RingFiller : public GameLib::Threading::Thread {
 public:
-  explicit RingFiller(Player player) : player_(std::move(player)) {}
+  explicit RingFiller(Player player) : mPlayer(std::move(player)) {}
   void run() override {
     const std::vector<std::int16_t> chunk(4096, 1000);
     const auto bytes = samples16(chunk);
     const int size = static_cast<int>(bytes.size());
     const int ring = 0x10000;
     for (int pass = 0; pass < 300; ++pass) {
-      int free = player_.position() - writePosition_;
+      int free = mPlayer.position() - mWritePosition;
       if (free <= 0) {
         free += ring;
       }
       if (free > size) {
-        if (player_.write(writePosition_, bytes.data(), size)) {
-          writePosition_ = (writePosition_ + size) % ring;
-          ++writes_;
+        if (mPlayer.write(mWritePosition, bytes.data(), size)) {
+          mWritePosition = (mWritePosition + size) % ring;
+          ++mWrites;
         }
       }
-      player_.setVolume(-(pass % 10));
+      mPlayer.setVolume(-(pass % 10));
       GameLib::Threading::sleep(1);
     }
   }
-  int writes() const { return writes_; }
+  int writes() const { return mWrites; }
 
 private:
-  Player player_;
-  int writePosition_ = 0;
-  int writes_ = 0;
+  Player mPlayer;
+  int mWritePosition = 0;
+  int mWrites = 0;
 };
 
 } // namespace

@@ -70,7 +70,8 @@ TEST_F(SoundMixer, VolumeInDecibelsScalesBy10PowDbOver20) {
   const struct {
     int decibels;
     double gain;
-  } cases[] = {{0, 1.0}, {-6, 0.501187}, {-20, 0.1}, {-40, 0.01}, {-99, 0.0000112}, {-100, 0.0}, {-150, 0.0}, {12, 1.0}};
+  } cases[] = {{0, 1.0},         {-6, 0.501187}, {-20, 0.1},  {-40, 0.01},
+               {-99, 0.0000112}, {-100, 0.0},    {-150, 0.0}, {12, 1.0}};
   for (const auto& c : cases) {
     p.setVolume(c.decibels);
     p.play();

@@ -4,10 +4,10 @@
 // Builds wave files in the test's working folder, loads them through the kit
 // and mixes without a device.
 
-#include "GameLib/Sound/Player.h"
-#include "GameLib/Threading/Thread.h"
-#include "GameLib/Sound/Wave.h"
 #include "../../../kit/src/internal/SoundMixer.h"
+#include "GameLib/Sound/Player.h"
+#include "GameLib/Sound/Wave.h"
+#include "GameLib/Threading/Thread.h"
 
 #include <gtest/gtest.h>
 

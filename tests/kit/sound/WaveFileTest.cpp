@@ -64,9 +64,8 @@ TEST(WaveFile, BadFilesAreReadyWithAnErrorAndOneDebugLine) {
   };
   for (const auto& c : cases) {
     int lines = 0;
-    auto previous = GameLib::setDebugSink([&](const std::string& line) {
-      lines += line.find(c.name) != std::string::npos;
-    });
+    auto previous =
+        GameLib::setDebugSink([&](const std::string& line) { lines += line.find(c.name) != std::string::npos; });
     Wave wave = loadWave(c.name, c.bytes);
     GameLib::setDebugSink(previous);
     EXPECT_TRUE(wave.isReady()) << c.name;
@@ -83,9 +82,8 @@ TEST(WaveFile, ChunksAroundTheSoundAreSkipped) {
   } cases[] = {
       {"plain.wav", wav16(1, 44100, {700, 700})},
       // An odd-sized chunk with its pad byte before the format, a list after.
-      {"extra-chunks.wav",
-       riff({chunk("junk", {1, 2, 3}), formatChunk(1, 16, 44100), chunk("LIST", {9, 9, 9, 9}),
-             dataChunk(samples16({700, 700}))})},
+      {"extra-chunks.wav", riff({chunk("junk", {1, 2, 3}), formatChunk(1, 16, 44100), chunk("LIST", {9, 9, 9, 9}),
+                                 dataChunk(samples16({700, 700}))})},
       // The data before the format; a riff size that lies.
       {"data-first.wav", withU32(riff({dataChunk(samples16({700, 700})), formatChunk(1, 16, 44100)}), 4, 9999)},
       // A trailing half frame is dropped.

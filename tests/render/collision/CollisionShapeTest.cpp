@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,41 @@ TEST(CollisionShapeTest, EdgeListsKeepTheFirstEight) {
   EXPECT_EQ(edgesOfB.edges[0], b.edge(0));
   EXPECT_EQ(edgesOfB.edges[1], b.edge(0));
   EXPECT_EQ(edgesOfB.edges[7], b.edge(3));
+}
+
+} // namespace
+
+namespace {
+
+// Boxes along the axes answer from their extents when no edges are asked
+// for; the polygon test with edge lists must agree, touching included.
+TEST(CollisionShapeTest, BoxesAlongTheAxesAgreeWithThePolygonTest) {
+  std::uint32_t state = 99u;
+  auto next = [&](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  int overlapping = 0;
+  for (int round = 0; round < 2000; ++round) {
+    // Corners on a lattice of 0.5, so that edges often touch exactly.
+    auto corner = [&] { return static_cast<float>(next(24)) * 0.5f; };
+    float x0 = corner(), x1 = corner(), y0 = corner(), y1 = corner();
+    if (x0 == x1 || y0 == y1) {
+      continue;
+    }
+    CollisionShape a = box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    const float u = corner(), v = corner();
+    CollisionShape b = box(u, v, u + 0.5f + corner(), v + 0.5f + corner());
+    if (round % 2 == 0) {
+      std::swap(b.vertices[1], b.vertices[3]); // the other winding
+    }
+    EdgeList edgesOfB;
+    EdgeList edgesOfA;
+    const bool full = CollisionShape::overlaps(a, b, &edgesOfB, &edgesOfA);
+    EXPECT_EQ(CollisionShape::overlaps(a, b, nullptr, nullptr), full) << round;
+    overlapping += full ? 1 : 0;
+  }
+  EXPECT_GT(overlapping, 200);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,43 @@ TEST(ShapeOverlapTest, CircleEdgesAreReportedInOrder) {
   EXPECT_EQ(edges.count, 0);
   EXPECT_FALSE(Shape::overlapsCircle(box, &edges, Math::Circle({5, 5}, 1)));
   EXPECT_EQ(edges.count, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShapeClearanceTest, TheSmallestFreeMultiplierAlongADirection) {
+  const Shape box = square(0, 0, 2, 2);
+  struct Case {
+    const char* what;
+    Vector2 direction;
+    Math::Segment edge;
+    float expected; // the exact clearance; the result lies above it by under 0.01
+  };
+  const Case cases[] = {
+      {"up out of a floor", {0, 1}, {{-10, 0.5f}, {10, 0.5f}}, 0.5f},
+      {"down through it", {0, -1}, {{-10, 0.5f}, {10, 0.5f}}, 1.5f},
+      {"in quarter steps, past the first doubling", {0, 0.25f}, {{-10, 1.9f}, {10, 1.9f}}, 7.6f},
+      {"sideways off a short wall", {1, 0}, {{1, 1}, {1, 5}}, 1.f},
+  };
+  for (const Case& c : cases) {
+    const float t = box.clearanceAlong(c.direction, c.edge);
+    EXPECT_GT(t, c.expected) << c.what;
+    EXPECT_LE(t, c.expected + 0.01f) << c.what;
+  }
+  EXPECT_EQ(box.clearanceAlong({0, 1}, Math::Segment({-10, 5}, {10, 5})), 0.f); // not touching
+  EXPECT_EQ(box.clearanceAlong({0, 0}, Math::Segment({-10, 1}, {10, 1})), 0.f); // never leaves it
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(box.clearanceAlong({0, 1}, Math::Segment({-inf, 1}, {inf, 1})), 0.f);
+
+  // Against a circle: the polygon test and the circle test.
+  const float aroundCircle = box.clearanceAlong({-1, 0}, Math::Circle({2.5f, 1}, 1));
+  EXPECT_GT(aroundCircle, 0.5f);
+  EXPECT_LE(aroundCircle, 0.51f);
+  const float circles = circle(0, 0, 1).clearanceAlong({0, -1}, Math::Circle({0, 1.5f}, 1));
+  EXPECT_GT(circles, 0.5f);
+  EXPECT_LE(circles, 0.51f);
 }
 
 } // namespace

@@ -25,37 +25,37 @@ public:
   // Prepares room for this many keys (no effect on the contents).
   void setCapacity(int capacity) {
     if (capacity > 0) {
-      map_.reserve(static_cast<std::size_t>(capacity));
+      mMap.reserve(static_cast<std::size_t>(capacity));
     }
   }
 
   // Stores value under key unless the key is already present. Returns true
   // when the value was stored, false when an earlier insert keeps the key.
-  bool insert(const Key& key, const Value& value) { return map_.emplace(key, value).second; }
+  bool insert(const Key& key, const Value& value) { return mMap.emplace(key, value).second; }
 
   // The value stored under key, or null when the key is absent.
   Value* find(const Key& key) {
-    auto found = map_.find(key);
-    return found == map_.end() ? nullptr : &found->second;
+    auto found = mMap.find(key);
+    return found == mMap.end() ? nullptr : &found->second;
   }
   const Value* find(const Key& key) const {
-    auto found = map_.find(key);
-    return found == map_.end() ? nullptr : &found->second;
+    auto found = mMap.find(key);
+    return found == mMap.end() ? nullptr : &found->second;
   }
-  bool contains(const Key& key) const { return map_.find(key) != map_.end(); }
+  bool contains(const Key& key) const { return mMap.find(key) != mMap.end(); }
 
-  int size() const { return static_cast<int>(map_.size()); }
-  bool isEmpty() const { return map_.empty(); }
-  void clear() { map_.clear(); }
+  int size() const { return static_cast<int>(mMap.size()); }
+  bool isEmpty() const { return mMap.empty(); }
+  void clear() { mMap.clear(); }
 
   // Iteration visits every {key, value} pair once, in no particular order.
-  iterator begin() { return map_.begin(); }
-  iterator end() { return map_.end(); }
-  const_iterator begin() const { return map_.begin(); }
-  const_iterator end() const { return map_.end(); }
+  iterator begin() { return mMap.begin(); }
+  iterator end() { return mMap.end(); }
+  const_iterator begin() const { return mMap.begin(); }
+  const_iterator end() const { return mMap.end(); }
 
 private:
-  Map map_;
+  Map mMap;
 };
 
 } // namespace GameLib::Base

@@ -13,12 +13,8 @@ namespace GameLib {
 // when the text does not convert.
 bool convertText(const char* toEncoding, const char* fromEncoding, std::string_view text, std::string* out);
 
-inline bool cp932ToUtf8(std::string_view text, std::string* out) {
-  return convertText("UTF-8", "CP932", text, out);
-}
-inline bool utf8ToCp932(std::string_view text, std::string* out) {
-  return convertText("CP932", "UTF-8", text, out);
-}
+inline bool cp932ToUtf8(std::string_view text, std::string* out) { return convertText("UTF-8", "CP932", text, out); }
+inline bool utf8ToCp932(std::string_view text, std::string* out) { return convertText("CP932", "UTF-8", text, out); }
 
 } // namespace GameLib
 

@@ -39,17 +39,17 @@ public:
 
   // Drops this handle's reference (the handle becomes empty).
   void release();
-  bool isEmpty() const { return !state_; }
-  explicit operator bool() const { return static_cast<bool>(state_); }
+  bool isEmpty() const { return !mState; }
+  explicit operator bool() const { return static_cast<bool>(mState); }
   // Two handles are equal when they share one request (or are both empty).
-  bool operator==(const InFile& other) const { return state_ == other.state_; }
+  bool operator==(const InFile& other) const { return mState == other.mState; }
 
   struct State;
 
 private:
-  explicit InFile(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  explicit InFile(std::shared_ptr<State> state) : mState(std::move(state)) {}
   friend struct InFileAccess;
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> mState;
 };
 
 } // namespace GameLib::FileIO

@@ -52,9 +52,9 @@ public:
   struct Loader;
 
 private:
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::vector<std::string> slotNames_; // the archive's name; "" for the loose-file slot
-  std::unique_ptr<Loader> loader_;
+  std::vector<std::unique_ptr<Slot>> mSlots;
+  std::vector<std::string> mSlotNames; // the archive's name; "" for the loose-file slot
+  std::unique_ptr<Loader> mLoader;
   friend struct ManagerAccess;
 };
 

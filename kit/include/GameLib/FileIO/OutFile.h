@@ -27,16 +27,16 @@ public:
   bool isError() const;
 
   void release();
-  bool isEmpty() const { return !state_; }
-  explicit operator bool() const { return static_cast<bool>(state_); }
-  bool operator==(const OutFile& other) const { return state_ == other.state_; }
+  bool isEmpty() const { return !mState; }
+  explicit operator bool() const { return static_cast<bool>(mState); }
+  bool operator==(const OutFile& other) const { return mState == other.mState; }
 
   struct State;
 
 private:
-  explicit OutFile(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  explicit OutFile(std::shared_ptr<State> state) : mState(std::move(state)) {}
   friend struct OutFileAccess;
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> mState;
 };
 
 } // namespace GameLib::FileIO

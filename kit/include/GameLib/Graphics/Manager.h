@@ -52,8 +52,8 @@ struct DrawCommand {
   const float* world = nullptr;          // 12 floats; null: left as it is
   const VertexBuffer* vertexBuffer = nullptr;
   const IndexBuffer* indexBuffer = nullptr;
-  const Texture* texture = nullptr;      // null: left as it is
-  const Math::Vector3* eye = nullptr;    // null: left as it is
+  const Texture* texture = nullptr;   // null: left as it is
+  const Math::Vector3* eye = nullptr; // null: left as it is
   // false: the render state, the material, the light intensities and the
   // lighting mode below are left as they are.
   bool renderState = true;

@@ -43,15 +43,15 @@ public:
   unsigned serial() const;
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
-  bool operator==(const Texture& other) const { return impl_ == other.impl_; }
+  explicit operator bool() const { return mImpl != nullptr; }
+  bool operator==(const Texture& other) const { return mImpl == other.mImpl; }
   bool operator<(const Texture& other) const { return serial() < other.serial(); }
 
   struct Impl;
 
 private:
-  explicit Texture(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
-  std::shared_ptr<Impl> impl_;
+  explicit Texture(std::shared_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+  std::shared_ptr<Impl> mImpl;
   friend class Manager;
   friend struct TextureAccess;
 };

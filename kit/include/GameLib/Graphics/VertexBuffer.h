@@ -29,13 +29,13 @@ public:
   unsigned serial() const;
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
-  bool operator==(const VertexBuffer& other) const { return impl_ == other.impl_; }
+  explicit operator bool() const { return mImpl != nullptr; }
+  bool operator==(const VertexBuffer& other) const { return mImpl == other.mImpl; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
   friend class Manager;
   friend struct BufferAccess;
 };
@@ -54,13 +54,13 @@ public:
   unsigned serial() const;
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
-  bool operator==(const IndexBuffer& other) const { return impl_ == other.impl_; }
+  explicit operator bool() const { return mImpl != nullptr; }
+  bool operator==(const IndexBuffer& other) const { return mImpl == other.mImpl; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
   friend class Manager;
   friend struct BufferAccess;
 };

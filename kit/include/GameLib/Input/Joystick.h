@@ -27,7 +27,7 @@ public:
   static constexpr int ANALOG_CENTRE = 32767;
   static constexpr int ANALOG_MAX = 65535;
 
-  explicit Joystick(int index = -1) : index_(index) {}
+  explicit Joystick(int index = -1) : mIndex(index) {}
 
   // True when the device was attached at this frame's sampling.
   bool isEnabled() const;
@@ -39,10 +39,10 @@ public:
   // axis 1 is y (growing down). An axis that does not exist reads 32767.
   int analog(int axis) const;
 
-  int index() const { return index_; }
+  int index() const { return mIndex; }
 
 private:
-  int index_;
+  int mIndex;
 };
 
 } // namespace GameLib::Input

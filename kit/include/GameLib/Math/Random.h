@@ -21,22 +21,22 @@ public:
 
   // The next raw 32-bit value. Inline: the scrambler draws once per byte.
   std::uint32_t getNext() const {
-    if (!state_) {
+    if (!mState) {
       haltEmpty();
     }
-    return state_->next();
+    return mState->next();
   }
   // The next count raw values, as count calls of getNext give them; the state
   // stays in registers for the whole run (the scrambler draws once per byte).
   void getNext(std::uint32_t* values, std::size_t count) const {
-    if (!state_) {
+    if (!mState) {
       haltEmpty();
     }
-    State s = *state_;
+    State s = *mState;
     for (std::size_t i = 0; i < count; ++i) {
       values[i] = s.next();
     }
-    *state_ = s;
+    *mState = s;
   }
   // (next & 0x7FFFFFFF) % n: an integer in [0, n); 0 for n <= 0. Every call
   // draws once, whatever n is, so the sequence depends only on the calls.
@@ -49,8 +49,8 @@ public:
 
   // Drops this handle's reference; the handle becomes empty.
   void release();
-  explicit operator bool() const { return state_ != nullptr; }
-  bool operator==(const Random& other) const { return state_ == other.state_; }
+  explicit operator bool() const { return mState != nullptr; }
+  bool operator==(const Random& other) const { return mState == other.mState; }
 
   struct State {
     std::uint32_t x, y, z, w;
@@ -66,7 +66,7 @@ public:
 
 private:
   [[noreturn]] static void haltEmpty();
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> mState;
 };
 
 } // namespace GameLib::Math

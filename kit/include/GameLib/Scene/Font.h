@@ -21,8 +21,8 @@ public:
 
   // pixelSize >= 1; textureWidth and textureHeight: the glyph page size
   // (each from 16 to 4096). Halts when no font at all can be found.
-  static Font create(const char* faceName, int pixelSize, bool bold, bool italic, bool fixedPitch,
-                     bool antiAlias, int textureWidth = 512, int textureHeight = 512);
+  static Font create(const char* faceName, int pixelSize, bool bold, bool italic, bool fixedPitch, bool antiAlias,
+                     int textureWidth = 512, int textureHeight = 512);
 
   int size() const;
   bool isAntiAliased() const;
@@ -32,13 +32,13 @@ public:
   int pageCount() const;
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
-  bool operator==(const Font& other) const { return impl_ == other.impl_; }
+  explicit operator bool() const { return mImpl != nullptr; }
+  bool operator==(const Font& other) const { return mImpl == other.mImpl; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
   friend class StringRenderer;
 };
 

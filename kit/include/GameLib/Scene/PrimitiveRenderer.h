@@ -31,12 +31,12 @@ public:
   void draw();
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
+  explicit operator bool() const { return mImpl != nullptr; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Scene

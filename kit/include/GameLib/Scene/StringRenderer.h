@@ -30,8 +30,8 @@ public:
 
   // colours are 0xAARRGGBB. wrap: continue on the next line at x when a
   // character would pass the back buffer's right edge. depth: 0 .. 1.
-  void add(int x, int y, const char* text, unsigned topColor = 0xffffffffu,
-           unsigned bottomColor = 0xffffffffu, bool wrap = false, float depth = 0.f);
+  void add(int x, int y, const char* text, unsigned topColor = 0xffffffffu, unsigned bottomColor = 0xffffffffu,
+           bool wrap = false, float depth = 0.f);
 
   // Draws every queued string in order, then empties the queue. The device
   // state, and the buffers and texture bound, are afterwards as before.
@@ -40,12 +40,12 @@ public:
   void clear();
 
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
+  explicit operator bool() const { return mImpl != nullptr; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Scene

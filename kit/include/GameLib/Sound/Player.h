@@ -72,7 +72,7 @@ public:
 
 private:
   explicit Player(std::shared_ptr<Impl> impl);
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Sound

@@ -44,7 +44,7 @@ public:
 private:
   friend class Player;
   explicit Wave(std::shared_ptr<Impl> impl);
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Sound

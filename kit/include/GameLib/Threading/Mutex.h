@@ -22,13 +22,13 @@ public:
 
   // Drops this handle's reference; the handle becomes empty.
   void release();
-  explicit operator bool() const { return impl_ != nullptr; }
-  bool operator==(const Mutex& other) const { return impl_ == other.impl_; }
+  explicit operator bool() const { return mImpl != nullptr; }
+  bool operator==(const Mutex& other) const { return mImpl == other.mImpl; }
 
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Threading

@@ -40,7 +40,7 @@ protected:
   Thread();
 
 private:
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> mState;
 };
 
 // Puts the calling thread to sleep for about this many milliseconds (0 or

@@ -3,9 +3,9 @@
 // draw, and only the parts that differ from what the device already has.
 #include "graphics/opengl/OpenGlBackend.h"
 
-#include "GameLib/GameLib.h"
 #include "graphics/ScreenCapture.h"
 #include "graphics/opengl/Shaders.h"
+#include "GameLib/GameLib.h"
 
 #include <epoxy/gl.h>
 
@@ -36,81 +36,81 @@ GLuint compile(GLenum kind, const char* body) {
 }
 
 struct Uniforms {
-  GLint projectionView, world, normalMatrix, lightingMode, eye, lightPosition, lightColor, lightIntensity,
-      sharpness, texture, diffuse, specular, ambient, emission, transparency, alphaTest;
+  GLint projectionView, world, normalMatrix, lightingMode, eye, lightPosition, lightColor, lightIntensity, sharpness,
+      texture, diffuse, specular, ambient, emission, transparency, alphaTest;
 };
 
 class OpenGlBackend final : public Backend {
 public:
   OpenGlBackend(int width, int height, bool finishEachFrame)
-      : width_(width), height_(height), finishEachFrame_(finishEachFrame) {
+    : mWidth(width), mHeight(height), mFinishEachFrame(finishEachFrame) {
     if (epoxy_gl_version() < 33) {
       HALT("OpenGL 3.3 or later is needed (the context offers less)");
     }
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, Shaders::VERTEX);
     const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, Shaders::FRAGMENT);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertexShader);
-    glAttachShader(program_, fragmentShader);
-    glLinkProgram(program_);
+    mProgram = glCreateProgram();
+    glAttachShader(mProgram, vertexShader);
+    glAttachShader(mProgram, fragmentShader);
+    glLinkProgram(mProgram);
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
     GLint ok = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(mProgram, GL_LINK_STATUS, &ok);
     if (!ok) {
       char log[2048] = {};
-      glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+      glGetProgramInfoLog(mProgram, sizeof log - 1, nullptr, log);
       const std::string message = std::string("OpenGL shader program does not link: ") + log;
       HALT(message.c_str());
     }
-    glUseProgram(program_);
-    u_.projectionView = glGetUniformLocation(program_, "uProjectionView");
-    u_.world = glGetUniformLocation(program_, "uWorld");
-    u_.normalMatrix = glGetUniformLocation(program_, "uNormalMatrix");
-    u_.lightingMode = glGetUniformLocation(program_, "uLightingMode");
-    u_.eye = glGetUniformLocation(program_, "uEye");
-    u_.lightPosition = glGetUniformLocation(program_, "uLightPosition");
-    u_.lightColor = glGetUniformLocation(program_, "uLightColor");
-    u_.lightIntensity = glGetUniformLocation(program_, "uLightIntensity");
-    u_.sharpness = glGetUniformLocation(program_, "uSharpness");
-    u_.texture = glGetUniformLocation(program_, "uTexture");
-    u_.diffuse = glGetUniformLocation(program_, "uDiffuse");
-    u_.specular = glGetUniformLocation(program_, "uSpecular");
-    u_.ambient = glGetUniformLocation(program_, "uAmbient");
-    u_.emission = glGetUniformLocation(program_, "uEmission");
-    u_.transparency = glGetUniformLocation(program_, "uTransparency");
-    u_.alphaTest = glGetUniformLocation(program_, "uAlphaTest");
-    glUniform1i(u_.texture, 0);
+    glUseProgram(mProgram);
+    mU.projectionView = glGetUniformLocation(mProgram, "uProjectionView");
+    mU.world = glGetUniformLocation(mProgram, "uWorld");
+    mU.normalMatrix = glGetUniformLocation(mProgram, "uNormalMatrix");
+    mU.lightingMode = glGetUniformLocation(mProgram, "uLightingMode");
+    mU.eye = glGetUniformLocation(mProgram, "uEye");
+    mU.lightPosition = glGetUniformLocation(mProgram, "uLightPosition");
+    mU.lightColor = glGetUniformLocation(mProgram, "uLightColor");
+    mU.lightIntensity = glGetUniformLocation(mProgram, "uLightIntensity");
+    mU.sharpness = glGetUniformLocation(mProgram, "uSharpness");
+    mU.texture = glGetUniformLocation(mProgram, "uTexture");
+    mU.diffuse = glGetUniformLocation(mProgram, "uDiffuse");
+    mU.specular = glGetUniformLocation(mProgram, "uSpecular");
+    mU.ambient = glGetUniformLocation(mProgram, "uAmbient");
+    mU.emission = glGetUniformLocation(mProgram, "uEmission");
+    mU.transparency = glGetUniformLocation(mProgram, "uTransparency");
+    mU.alphaTest = glGetUniformLocation(mProgram, "uAlphaTest");
+    glUniform1i(mU.texture, 0);
 
-    glGenVertexArrays(1, &vertexArray_);
-    glBindVertexArray(vertexArray_);
+    glGenVertexArrays(1, &mVertexArray);
+    glBindVertexArray(mVertexArray);
     for (GLuint i = 0; i < 4; ++i) {
       glEnableVertexAttribArray(i);
     }
-    glGenSamplers(1, &sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &mSampler);
+    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, sampler_);
+    glBindSampler(0, mSampler);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    whiteTexture_ = createTexture(1, 1, white);
+    mWhiteTexture = createTexture(1, 1, white);
 
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, mWidth, mHeight);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    debugGroups_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
+    mDebugGroups = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
   }
 
   ~OpenGlBackend() override {
     glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteSamplers(1, &sampler_);
-    glDeleteTextures(1, &whiteTexture_);
+    glDeleteVertexArrays(1, &mVertexArray);
+    glDeleteSamplers(1, &mSampler);
+    glDeleteTextures(1, &mWhiteTexture);
     glUseProgram(0);
-    glDeleteProgram(program_);
+    glDeleteProgram(mProgram);
   }
 
   unsigned createVertexBuffer(const Vertex* vertices, int count) override {
@@ -127,8 +127,8 @@ public:
   void destroyVertexBuffer(unsigned handle) override {
     GLuint buffer = handle;
     glDeleteBuffers(1, &buffer);
-    if (boundVertexBuffer_ == handle) {
-      boundVertexBuffer_ = 0;
+    if (mBoundVertexBuffer == handle) {
+      mBoundVertexBuffer = 0;
     }
   }
   unsigned createIndexBuffer(const std::uint16_t* indices, int count) override {
@@ -144,8 +144,8 @@ public:
   void destroyIndexBuffer(unsigned handle) override {
     GLuint buffer = handle;
     glDeleteBuffers(1, &buffer);
-    if (boundIndexBuffer_ == handle) {
-      boundIndexBuffer_ = 0;
+    if (mBoundIndexBuffer == handle) {
+      mBoundIndexBuffer = 0;
     }
   }
 
@@ -153,7 +153,7 @@ public:
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    boundTexture_ = texture;
+    mBoundTexture = texture;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -161,14 +161,14 @@ public:
   }
   void updateTexture(unsigned handle, int width, int height, const std::uint8_t* rgba) override {
     glBindTexture(GL_TEXTURE_2D, handle);
-    boundTexture_ = handle;
+    mBoundTexture = handle;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   }
   void destroyTexture(unsigned handle) override {
     GLuint texture = handle;
     glDeleteTextures(1, &texture);
-    if (boundTexture_ == handle) {
-      boundTexture_ = 0;
+    if (mBoundTexture == handle) {
+      mBoundTexture = 0;
     }
   }
 
@@ -176,10 +176,9 @@ public:
     // Applied at the next draw, where the whole state is compared.
   }
 
-  void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex,
-                   int triangleCount) override {
+  void drawIndexed(const DeviceState& state, const DrawBinding& binding, int firstIndex, int triangleCount) override {
     applyState(state);
-    if (boundVertexBuffer_ != binding.vertexBuffer) {
+    if (mBoundVertexBuffer != binding.vertexBuffer) {
       glBindBuffer(GL_ARRAY_BUFFER, binding.vertexBuffer);
       const GLsizei stride = sizeof(Vertex);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -188,16 +187,16 @@ public:
       glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                             reinterpret_cast<void*>(offsetof(Vertex, color)));
       glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-      boundVertexBuffer_ = binding.vertexBuffer;
+      mBoundVertexBuffer = binding.vertexBuffer;
     }
-    if (boundIndexBuffer_ != binding.indexBuffer) {
+    if (mBoundIndexBuffer != binding.indexBuffer) {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, binding.indexBuffer);
-      boundIndexBuffer_ = binding.indexBuffer;
+      mBoundIndexBuffer = binding.indexBuffer;
     }
-    const unsigned texture = binding.texture ? binding.texture : whiteTexture_;
-    if (boundTexture_ != texture) {
+    const unsigned texture = binding.texture ? binding.texture : mWhiteTexture;
+    if (mBoundTexture != texture) {
       glBindTexture(GL_TEXTURE_2D, texture);
-      boundTexture_ = texture;
+      mBoundTexture = texture;
     }
     glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * 2));
@@ -206,7 +205,7 @@ public:
   void beginFrame(const DeviceState&) override {
     // Clearing depth needs depth writes on; the next draw restores the state.
     glDepthMask(GL_TRUE);
-    applied_.depthWrite = true;
+    mApplied.depthWrite = true;
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -214,23 +213,23 @@ public:
 
   void endFrame(const DeviceState&) override {
     writeCaptures();
-    if (finishEachFrame_) {
+    if (mFinishEachFrame) {
       glFinish();
     }
   }
 
-  void captureScreen(const DeviceState&, const std::string& fileName) override { captures_.push_back(fileName); }
+  void captureScreen(const DeviceState&, const std::string& fileName) override { mCaptures.push_back(fileName); }
 
   // A helper's drawing is a debug group, named in OpenGL debuggers and call
   // traces; the items are left to the recording.
   void beginHelperDraw(const DeviceState&, const char* helper) override {
-    if (debugGroups_) {
+    if (mDebugGroups) {
       glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, helper);
     }
   }
   void helperItem(const DeviceState&, const HelperItem&) override {}
   void endHelperDraw(const DeviceState&) override {
-    if (debugGroups_) {
+    if (mDebugGroups) {
       glPopDebugGroup();
     }
   }
@@ -238,27 +237,27 @@ public:
 private:
   // The screenshots asked for this frame, from the back buffer.
   void writeCaptures() {
-    if (captures_.empty()) {
+    if (mCaptures.empty()) {
       return;
     }
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width_) * height_ * 4);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(mWidth) * mHeight * 4);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // OpenGL's rows start at the bottom; the file's start at the top.
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width_) * height_ * 3);
-    for (int y = 0; y < height_; ++y) {
-      const std::uint8_t* from = &rgba[static_cast<std::size_t>(height_ - 1 - y) * width_ * 4];
-      std::uint8_t* to = &rgb[static_cast<std::size_t>(y) * width_ * 3];
-      for (int x = 0; x < width_; ++x) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(mWidth) * mHeight * 3);
+    for (int y = 0; y < mHeight; ++y) {
+      const std::uint8_t* from = &rgba[static_cast<std::size_t>(mHeight - 1 - y) * mWidth * 4];
+      std::uint8_t* to = &rgb[static_cast<std::size_t>(y) * mWidth * 3];
+      for (int x = 0; x < mWidth; ++x) {
         to[x * 3 + 0] = from[x * 4 + 0];
         to[x * 3 + 1] = from[x * 4 + 1];
         to[x * 3 + 2] = from[x * 4 + 2];
       }
     }
-    for (const std::string& name : captures_) {
-      writeScreenshot(name, width_, height_, rgb);
+    for (const std::string& name : mCaptures) {
+      writeScreenshot(name, mWidth, mHeight, rgb);
     }
-    captures_.clear();
+    mCaptures.clear();
   }
 
   static bool same(const float* a, const float* b, std::size_t count) {
@@ -266,8 +265,8 @@ private:
   }
 
   void applyState(const DeviceState& s) {
-    const bool all = !appliedValid_;
-    DeviceState& a = applied_;
+    const bool all = !mAppliedValid;
+    DeviceState& a = mApplied;
     if (all || a.cullMode != s.cullMode) {
       if (s.cullMode == CULL_NONE) {
         glDisable(GL_CULL_FACE);
@@ -279,7 +278,7 @@ private:
     }
     if (all || a.blendMode != s.blendMode) {
       applyBlend(s.blendMode);
-      glUniform1i(u_.alphaTest, s.blendMode == BLEND_OPAQUE ? 1 : 0);
+      glUniform1i(mU.alphaTest, s.blendMode == BLEND_OPAQUE ? 1 : 0);
     }
     if (all || a.depthTest != s.depthTest) {
       s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -288,31 +287,31 @@ private:
       glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
     }
     if (all || !same(a.projectionView, s.projectionView, 16)) {
-      glUniformMatrix4fv(u_.projectionView, 1, GL_TRUE, s.projectionView);
+      glUniformMatrix4fv(mU.projectionView, 1, GL_TRUE, s.projectionView);
     }
     if (all || !same(a.world, s.world, 12)) {
       applyWorld(s.world);
     }
     if (all || !same(a.eye, s.eye, 3)) {
-      glUniform3fv(u_.eye, 1, s.eye);
+      glUniform3fv(mU.eye, 1, s.eye);
     }
     if (all || !same(a.diffuse, s.diffuse, 3)) {
-      glUniform3fv(u_.diffuse, 1, s.diffuse);
+      glUniform3fv(mU.diffuse, 1, s.diffuse);
     }
     if (all || !same(a.specular, s.specular, 3)) {
-      glUniform3fv(u_.specular, 1, s.specular);
+      glUniform3fv(mU.specular, 1, s.specular);
     }
     if (all || a.sharpness != s.sharpness) {
-      glUniform1f(u_.sharpness, s.sharpness);
+      glUniform1f(mU.sharpness, s.sharpness);
     }
     if (all || !same(a.ambient, s.ambient, 3)) {
-      glUniform3fv(u_.ambient, 1, s.ambient);
+      glUniform3fv(mU.ambient, 1, s.ambient);
     }
     if (all || !same(a.emission, s.emission, 3)) {
-      glUniform3fv(u_.emission, 1, s.emission);
+      glUniform3fv(mU.emission, 1, s.emission);
     }
     if (all || a.transparency != s.transparency) {
-      glUniform1f(u_.transparency, s.transparency);
+      glUniform1f(mU.transparency, s.transparency);
     }
     if (all || std::memcmp(a.lights, s.lights, sizeof s.lights) != 0) {
       float positions[LIGHT_COUNT * 3], colors[LIGHT_COUNT * 3], intensities[LIGHT_COUNT];
@@ -321,20 +320,20 @@ private:
         std::memcpy(&colors[i * 3], s.lights[i].color, sizeof(float) * 3);
         intensities[i] = s.lights[i].intensity;
       }
-      glUniform3fv(u_.lightPosition, LIGHT_COUNT, positions);
-      glUniform3fv(u_.lightColor, LIGHT_COUNT, colors);
-      glUniform1fv(u_.lightIntensity, LIGHT_COUNT, intensities);
+      glUniform3fv(mU.lightPosition, LIGHT_COUNT, positions);
+      glUniform3fv(mU.lightColor, LIGHT_COUNT, colors);
+      glUniform1fv(mU.lightIntensity, LIGHT_COUNT, intensities);
     }
     if (all || a.lightingMode != s.lightingMode) {
-      glUniform1i(u_.lightingMode, s.lightingMode);
+      glUniform1i(mU.lightingMode, s.lightingMode);
     }
     if (all || a.linearFilter != s.linearFilter) {
       const GLint filter = s.linearFilter ? GL_LINEAR : GL_NEAREST;
-      glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, filter);
-      glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, filter);
+      glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, filter);
+      glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, filter);
     }
-    applied_ = s;
-    appliedValid_ = true;
+    mApplied = s;
+    mAppliedValid = true;
   }
 
   static void applyBlend(int mode) {
@@ -345,23 +344,33 @@ private:
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     switch (mode) {
-    case BLEND_LINEAR: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BLEND_ADDITIVE: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-    case BLEND_MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-    case BLEND_INVERT: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO); break;
-    default: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BLEND_LINEAR:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BLEND_ADDITIVE:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+    case BLEND_MULTIPLY:
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      break;
+    case BLEND_INVERT:
+      glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
+      break;
+    default:
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
     }
   }
 
   void applyWorld(const float* w) {
-    const float world[16] = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], 0.f, 0.f, 0.f, 1.f};
-    glUniformMatrix4fv(u_.world, 1, GL_TRUE, world);
+    const float world[16] = {w[0], w[1], w[2],  w[3],  w[4], w[5], w[6], w[7],
+                             w[8], w[9], w[10], w[11], 0.f,  0.f,  0.f,  1.f};
+    glUniformMatrix4fv(mU.world, 1, GL_TRUE, world);
     // Normals go through the inverse transpose of the linear part, so that
     // scaled and mirrored models stay lit on their outside.
     const float a = w[0], b = w[1], c = w[2], d = w[4], e = w[5], f = w[6], g = w[8], h = w[9], i = w[10];
-    const float cofactor[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                               -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                               b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const float cofactor[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,    -(b * i - c * h), a * i - c * g,
+                               -(a * h - b * g), b * f - c * e,    -(a * f - c * d), a * e - b * d};
     const float determinant = a * cofactor[0] + b * cofactor[1] + c * cofactor[2];
     float normal[9];
     for (int k = 0; k < 9; ++k) {
@@ -372,24 +381,24 @@ private:
       std::memcpy(normal, linear, sizeof normal);
     }
     // Rows of the inverse transpose are the cofactor rows over the determinant.
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_TRUE, normal);
+    glUniformMatrix3fv(mU.normalMatrix, 1, GL_TRUE, normal);
   }
 
-  int width_;
-  int height_;
-  bool finishEachFrame_;
-  GLuint program_ = 0;
-  GLuint vertexArray_ = 0;
-  GLuint sampler_ = 0;
-  GLuint whiteTexture_ = 0;
-  Uniforms u_{};
-  DeviceState applied_;
-  bool appliedValid_ = false;
-  unsigned boundVertexBuffer_ = 0;
-  unsigned boundIndexBuffer_ = 0;
-  unsigned boundTexture_ = 0;
-  bool debugGroups_ = false;
-  std::vector<std::string> captures_;
+  int mWidth;
+  int mHeight;
+  bool mFinishEachFrame;
+  GLuint mProgram = 0;
+  GLuint mVertexArray = 0;
+  GLuint mSampler = 0;
+  GLuint mWhiteTexture = 0;
+  Uniforms mU{};
+  DeviceState mApplied;
+  bool mAppliedValid = false;
+  unsigned mBoundVertexBuffer = 0;
+  unsigned mBoundIndexBuffer = 0;
+  unsigned mBoundTexture = 0;
+  bool mDebugGroups = false;
+  std::vector<std::string> mCaptures;
 };
 
 } // namespace

@@ -35,7 +35,7 @@ struct DeviceState {
   int lightingMode = LIGHTING_NONE;
   unsigned vertexBuffer = 0; // serials; 0 = none
   unsigned indexBuffer = 0;
-  unsigned texture = 0;      // 0 = the default white texture
+  unsigned texture = 0; // 0 = the default white texture
   bool linearFilter = false;
 };
 

@@ -41,24 +41,24 @@ struct CallRecord {
   // After the call. An item in calls(): after its helper's drawing (the
   // state it found); in deviceCalls(): before the calls that draw it.
   DeviceState state;
-  int lightIndex = -1;        // SET_LIGHT_*
-  int firstIndex = 0;         // DRAW_INDEXED, as drawn (after clipping)
+  int lightIndex = -1; // SET_LIGHT_*
+  int firstIndex = 0;  // DRAW_INDEXED, as drawn (after clipping)
   int triangleCount = 0;
   // DRAW_INDEXED: the backend's own handles of what the draw read (0: no
   // texture, the default white one); see drawnVertices.
   unsigned deviceVertexBuffer = 0;
   unsigned deviceIndexBuffer = 0;
   unsigned deviceTexture = 0;
-  std::string text;           // STRING: the cp932 bytes; CAPTURE_SCREEN: the file name
-  float x = 0.f, y = 0.f;     // STRING: pixel position; RECTANGLE: first corner
-  float x1 = 0.f, y1 = 0.f;   // RECTANGLE: second corner
-  unsigned topColor = 0;      // STRING: gradient colours; RECTANGLE: its colour in both
+  std::string text;         // STRING: the cp932 bytes; CAPTURE_SCREEN: the file name
+  float x = 0.f, y = 0.f;   // STRING: pixel position; RECTANGLE: first corner
+  float x1 = 0.f, y1 = 0.f; // RECTANGLE: second corner
+  unsigned topColor = 0;    // STRING: gradient colours; RECTANGLE: its colour in both
   unsigned bottomColor = 0;
   float depth = 0.f;          // STRING, RECTANGLE
   int rectangleBlendMode = 0; // RECTANGLE: the primitive renderer's settings
   bool rectangleDepthTest = false;
   bool rectangleDepthWrite = false;
-  bool byHelper = false;      // deviceCalls(): an item, or a call a scene helper made to draw it
+  bool byHelper = false; // deviceCalls(): an item, or a call a scene helper made to draw it
 };
 
 class Recording {

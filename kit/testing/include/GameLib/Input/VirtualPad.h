@@ -58,8 +58,8 @@ public:
   VirtualPad() = default; // no pad
   // buttons, axes and hats are used by JOYSTICK; GAME_CONTROLLER has every
   // controller button and axis. Halts when SDL refuses the pad.
-  static VirtualPad attach(Layout layout, const char* name = "Quillmarsh Test Pad", int buttons = 16,
-                           int axes = 4, int hats = 1);
+  static VirtualPad attach(Layout layout, const char* name = "Quillmarsh Test Pad", int buttons = 16, int axes = 4,
+                           int hats = 1);
 
   // SDL's value ranges: buttons down or up; a hat's SDL_HAT_* bits; an axis
   // -32768 to 32767 (a controller's triggers rest at -32768).
@@ -77,7 +77,7 @@ public:
   struct Impl;
 
 private:
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<Impl> mImpl;
 };
 
 } // namespace GameLib::Input::Testing
