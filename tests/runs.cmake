@@ -52,8 +52,10 @@ set_property(TEST quillmarsh_quit_button_ends_the_run APPEND PROPERTY
 # The frame-rate overlay: with "FPS" 1 in config.ini the number is drawn in
 # the first font at the logical point (-384, -276), the pixel cell from
 # (16, 576) at 800 x 600. A run with the overlay off is the control picture.
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 10 --shot 5:fps-on.bmp)
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 10 --shot 5:fps-off.bmp)
+# The shots come after the title's 32-frame fade-in (text is not drawn on a
+# screen darker than half).
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 40 --shot 35:fps-on.bmp)
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 40 --shot 35:fps-off.bmp)
 add_test(NAME quillmarsh_fps_overlay_on_config
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/runs/config-fps-on.ini
           ${PROJECT_BINARY_DIR}/test-home/quillmarsh_fps_overlay_on/game/config.ini)

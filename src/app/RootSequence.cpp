@@ -36,7 +36,10 @@ int RootSequence::update() {
     case Title::Play: {
       auto campaign = std::make_unique<Campaign>();
       campaign->setFlow(std::make_unique<GameFlow>());
-      mTitle->startGame(*campaign);
+      if (mTitle->startGame(*campaign) != Title::Start::ready) {
+        // The chosen slot did not load: that campaign goes, the title stays.
+        return 0;
+      }
       mCampaign = std::move(campaign);
       mTitle.reset();
       return 0;

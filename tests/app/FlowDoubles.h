@@ -56,7 +56,9 @@ struct FlowScript {
 
 class FakeTitle : public Title {
 public:
-  FakeTitle(FlowLog& log, const FlowScript& script) : mLog(log), mScript(script) { mLog.add("title+"); }
+  FakeTitle(FlowLog& log, const FlowScript& script) : Title(StandIn{}), mLog(log), mScript(script) {
+    mLog.add("title+");
+  }
   ~FakeTitle() override { mLog.add("title-"); }
   int update() override {
     ++mUpdates;
@@ -67,13 +69,13 @@ public:
     }
     return 0;
   }
-  bool startGame(Campaign& campaign) override {
+  Start startGame(Campaign& campaign) override {
     mLog.add("title.startGame");
     // The new-game variables the flow reads.
     campaign.reset();
     campaign.flags().loadDeclarations();
     campaign.setPlayerNumber(1);
-    return true;
+    return Start::ready;
   }
 
 private:
