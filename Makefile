@@ -1,4 +1,5 @@
-# The two commands of the README:
+# The make targets behind the README's two commands (./build.sh installs make
+# first where it is missing):
 #   make run    installs what is missing, builds, and starts the game on the sample data
 #   make test   installs what is missing, builds with warnings as errors, and runs every test
 # Options: make run ARGS="--headless --frames 600"   JOBS=8

@@ -5,8 +5,13 @@
 # savedata/ and snapshot/ of a run never touch build/game. ARGS are given
 # after "--data game --headless"; paths in them are relative to the test's
 # own folder.
+#
+# With STATUS the run's exit status and output are checked as well
+# (runs/expect-run.cmake): STDERR_LINES n, STDERR_MATCH regex,
+# STDERR_NO_MATCH regex, STDOUT_EMPTY.
 function(quillmarsh_game_run)
-  cmake_parse_arguments(R "" "NAME;TIMEOUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(R "STDOUT_EMPTY" "NAME;TIMEOUT;STATUS;STDERR_LINES;STDERR_MATCH;STDERR_NO_MATCH" "ARGS"
+                        ${ARGN})
   if(NOT R_TIMEOUT)
     set(R_TIMEOUT 120)
   endif()
@@ -19,23 +24,72 @@ function(quillmarsh_game_run)
     LABELS wholeprogram)
   add_test(NAME ${R_NAME}_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${home}/game)
   set_tests_properties(${R_NAME}_clean PROPERTIES FIXTURES_SETUP ${R_NAME}_clean LABELS wholeprogram)
-  quillmarsh_add_run_test(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT}
-    COMMAND $<TARGET_FILE:quillmarsh> --data game --headless ${R_ARGS})
+  set(command $<TARGET_FILE:quillmarsh> --data game --headless ${R_ARGS})
+  if(DEFINED R_STATUS)
+    quillmarsh_expect_run(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT} COMMAND ${command} STATUS ${R_STATUS}
+      STDERR_LINES ${R_STDERR_LINES} STDERR_MATCH ${R_STDERR_MATCH} STDERR_NO_MATCH ${R_STDERR_NO_MATCH}
+      STDOUT_EMPTY ${R_STDOUT_EMPTY})
+  else()
+    quillmarsh_add_run_test(NAME ${R_NAME} TIMEOUT ${R_TIMEOUT} COMMAND ${command})
+  endif()
   set_tests_properties(${R_NAME} PROPERTIES FIXTURES_REQUIRED ${R_NAME}_game_folder)
 endfunction()
 
-# The game starts, runs 60 frames and ends cleanly.
-quillmarsh_game_run(NAME quillmarsh_headless_60_frames ARGS --frames 60)
+# quillmarsh_expect_run(NAME name COMMAND ... STATUS n [STDERR_LINES n]
+# [STDERR_MATCH regex] [STDERR_NO_MATCH regex] [STDOUT_EMPTY 1] [TIMEOUT s]):
+# a run of any program in test-home/<name>, its status and output checked.
+function(quillmarsh_expect_run)
+  cmake_parse_arguments(E "" "NAME;TIMEOUT;STATUS;STDERR_LINES;STDERR_MATCH;STDERR_NO_MATCH;STDOUT_EMPTY" "COMMAND"
+                        ${ARGN})
+  if(NOT E_TIMEOUT)
+    set(E_TIMEOUT 120)
+  endif()
+  list(JOIN E_COMMAND "|" joined)
+  set(checks -DSTATUS=${E_STATUS})
+  foreach(key STDERR_LINES STDERR_MATCH STDERR_NO_MATCH STDOUT_EMPTY)
+    if(NOT "${E_${key}}" STREQUAL "")
+      list(APPEND checks "-D${key}=${E_${key}}")
+    endif()
+  endforeach()
+  quillmarsh_add_run_test(NAME ${E_NAME} TIMEOUT ${E_TIMEOUT}
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${joined}" ${checks} -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/expect-run.cmake)
+endfunction()
+
+# The game starts, runs 60 frames and ends cleanly, and says nothing: a
+# normal run shows no debug lines (a missing kpwpatch.dat is no failure).
+quillmarsh_game_run(NAME quillmarsh_headless_60_frames ARGS --frames 60 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
+
+# --verbose shows the debug stream, here the optional archive that is missing.
+quillmarsh_game_run(NAME quillmarsh_verbose_shows_debug_lines ARGS --frames 2 --verbose
+  STATUS 0 STDERR_MATCH "can't open archive: kpwpatch.dat")
 
 # The game starts, runs 120 frames on the sample data and ends cleanly.
 quillmarsh_game_run(NAME quillmarsh_headless_120_frames ARGS --frames 120)
 
 # The quit button ends the game after the frame in which it went down: with a
 # frame limit no run reaches in time, only Esc at frame 30 can end it. Frame
-# 30 is still drawn (its screenshot exists), frame 31 never runs.
+# 30 is still drawn (its screenshot exists), frame 31 never runs, and the
+# screenshot asked for it makes the run fail with one line.
 quillmarsh_game_run(NAME quillmarsh_quit_button_ends_the_run TIMEOUT 60
   ARGS --frames 100000000 --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/quit-at-frame-30.txt
-       --shot 30:quit-frame-30.bmp --shot 31:quit-frame-31.bmp)
+       --shot 30:quit-frame-30.bmp --shot 31:quit-frame-31.bmp
+  STATUS 1 STDERR_LINES 1
+  STDERR_MATCH "^quillmarsh: no screenshot of frame 31 \\([^)]*quit-frame-31.bmp\\): the run ended after 31 frames")
+
+# A screenshot that cannot be written (a file stands where its folder
+# should be) fails the run with one line; the others are still written.
+quillmarsh_game_run(NAME quillmarsh_unwritable_shot ARGS --frames 3 --shot 1:blocked/shot.bmp --shot 2:fine.bmp
+  STATUS 1 STDERR_LINES 1
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create its folder\\)")
+add_test(NAME quillmarsh_unwritable_shot_block
+  COMMAND sh -c "rm -rf blocked fine.bmp && echo x > blocked"
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
+set_tests_properties(quillmarsh_unwritable_shot_block PROPERTIES
+  FIXTURES_SETUP quillmarsh_unwritable_shot_block LABELS wholeprogram)
+set_property(TEST quillmarsh_unwritable_shot APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_unwritable_shot_block)
+add_test(NAME quillmarsh_unwritable_shot_check COMMAND test -f fine.bmp
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
+set_tests_properties(quillmarsh_unwritable_shot_check PROPERTIES DEPENDS quillmarsh_unwritable_shot LABELS wholeprogram)
 add_test(NAME quillmarsh_quit_button_ends_the_run_check
   COMMAND sh -c "test -f quit-frame-30.bmp && test ! -e quit-frame-31.bmp"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_quit_button_ends_the_run)
@@ -81,3 +135,67 @@ add_test(NAME quillmarsh_fps_overlay_check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/bmp-cell-check.cmake)
 set_tests_properties(quillmarsh_fps_overlay_check PROPERTIES
   DEPENDS "quillmarsh_fps_overlay_on;quillmarsh_fps_overlay_off" LABELS wholeprogram)
+
+# A folder without the game's data is a start error before any window: one
+# line and exit status 2. A damaged kpw.dat with no loose arc/ is the same.
+set(not_game_home ${PROJECT_BINARY_DIR}/test-home/quillmarsh_not_a_game_folder)
+add_test(NAME quillmarsh_not_a_game_folder_make
+  COMMAND sh -c "rm -rf empty damaged && mkdir -p empty damaged && printf 'seven..' > damaged/kpw.dat"
+  WORKING_DIRECTORY ${not_game_home})
+set_tests_properties(quillmarsh_not_a_game_folder_make PROPERTIES
+  FIXTURES_SETUP quillmarsh_not_a_game_folder LABELS wholeprogram)
+quillmarsh_expect_run(NAME quillmarsh_not_a_game_folder
+  COMMAND $<TARGET_FILE:quillmarsh> --data empty --headless --frames 2
+  STATUS 2 STDERR_LINES 1 STDERR_MATCH "^quillmarsh: empty is not a game folder: it has no arc/ folder")
+quillmarsh_expect_run(NAME quillmarsh_not_a_game_folder_damaged_archive
+  COMMAND $<TARGET_FILE:quillmarsh> --data ${not_game_home}/damaged --headless --frames 2
+  STATUS 2 STDERR_LINES 1 STDERR_MATCH "kpw.dat is damaged \\(archive size is illegal \\( too small \\)")
+set_tests_properties(quillmarsh_not_a_game_folder quillmarsh_not_a_game_folder_damaged_archive PROPERTIES
+  FIXTURES_REQUIRED quillmarsh_not_a_game_folder)
+
+# The archives alone are a game folder: without the loose arc/ and bgm/ the
+# game runs from kpw.dat and kpwbgm.dat, quietly.
+quillmarsh_game_run(NAME quillmarsh_archives_only ARGS --frames 30 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
+add_test(NAME quillmarsh_archives_only_remove_loose
+  COMMAND ${CMAKE_COMMAND} -E rm -rf game/arc game/bgm
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_archives_only)
+set_tests_properties(quillmarsh_archives_only_remove_loose PROPERTIES
+  FIXTURES_SETUP quillmarsh_archives_only_loose_removed
+  FIXTURES_REQUIRED quillmarsh_archives_only_game_folder
+  LABELS wholeprogram)
+set_property(TEST quillmarsh_archives_only APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_archives_only_loose_removed)
+
+# The installed game: cmake --install into a prefix of its own, then the
+# program runs headless without --data from another folder. Its screenshot
+# lands in the installed data folder when that can be written, else in
+# $XDG_DATA_HOME/quillmarsh.
+foreach(mode writable read-only)
+  set(name quillmarsh_installed_game_${mode})
+  set(home ${PROJECT_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  add_test(NAME ${name}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/installed-game.sh ${PROJECT_BINARY_DIR} ${home}
+            ${CMAKE_CURRENT_SOURCE_DIR}/runs/snapshot-at-frame-5.txt ${mode})
+  set_tests_properties(${name} PROPERTIES LABELS wholeprogram TIMEOUT 120 SKIP_RETURN_CODE 77
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+endforeach()
+
+# The README's two commands on a machine without make: build.sh installs it
+# through apt-get (as root or through sudo), then runs the make target; CI
+# runs the README's test command exactly.
+add_test(NAME setup_script_installs_make_then_runs_the_target
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/setup-script-test.sh ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/test-home/setup_script)
+add_test(NAME ci_runs_the_readme_test_command
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/ci-runs-readme-command.cmake)
+set_tests_properties(setup_script_installs_make_then_runs_the_target ci_runs_the_readme_test_command PROPERTIES
+  LABELS unit)
+
+# What is not built yet stops the program as the README says: a new game
+# from the title (runs/new-game-from-the-title.txt) makes the first battle
+# with the prologue script, and the battle halts with "Critical Error!", its
+# message and exit status 3.
+quillmarsh_game_run(NAME quillmarsh_start_stops_at_the_prologue ARGS --frames 300
+  --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/new-game-from-the-title.txt
+  STATUS 3 STDERR_LINES 1
+  STDERR_MATCH "^Critical Error! src/battle/Battle.cpp:[0-9]+ : stage \"1-1-4\": stage play is not part of this build yet")

@@ -10,7 +10,7 @@ for a in "$@"; do
 done
 if [ "$headless" = no ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
-  echo "run: start the game headless instead:  make run ARGS=\"--headless --frames 600\"" >&2
+  echo "run: start the game headless instead:  ./build.sh run ARGS=\"--headless --frames 600\"" >&2
   exit 1
 fi
 exec "$build/quillmarsh" --data "$build/game" "$@"

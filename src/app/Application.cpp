@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
 #include "app/RootSequence.h"
+#include "app/ScriptRegistration.h"
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
 #include "file/File.h"
 #include "file/FileCache.h"
+#include "file/PlayerFiles.h"
 #include "frontend/widget/FrontEnd.h"
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
@@ -24,11 +26,13 @@
 #include <cstdio>
 
 Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServices(registry) {
+  mSnapshotPrefix = PlayerFiles::path("snapshot/ss");
   mSnapshotNumber = 0;
-  snapshot(mSnapshotPrefix, false);
+  snapshot(mSnapshotPrefix.c_str(), false);
   mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
+  registerScriptExtensions();
 
   InputState& input = mServices.require<InputState>();
   input.assignPads();
@@ -88,7 +92,7 @@ bool Application::update() {
     }
     if (input->player(-1).isTriggered(InputButton::snapshot)) {
       SystemResources::playSaved();
-      snapshot(mSnapshotPrefix, true);
+      snapshot(mSnapshotPrefix.c_str(), true);
     }
     FrameCounter += 1;
     mPassCount += 1;

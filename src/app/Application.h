@@ -36,7 +36,7 @@ public:
 
 private:
   ServiceRegistry& mServices;
-  const char* mSnapshotPrefix = "snapshot/ss";
+  std::string mSnapshotPrefix; // "snapshot/ss" in the player's folder
   int mSnapshotNumber = 0;
   bool mDoubleSpeed = false;
   int mPassCount = 0;

@@ -1,4 +1,11 @@
 #include "app/CommandLine.h"
+#include "app/GameFolder.h"
+#include "data/config/KeyConfig.h"
+#include "input/InputState.h"
+
+#include "GameLib/GameLib.h"
+#include "GameLib/Input/Joystick.h"
+#include "GameLib/Input/Keyboard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,7 +51,10 @@ struct Option {
 };
 
 const Option options[] = {
-    {"--data", "DIR", "the game folder (default: the bundled sample game)", false,
+    {"--data", "DIR",
+     "the game folder (default: the installed game, ../share/quillmarsh beside the program, or the build's sample "
+     "game)",
+     false,
      [](ParseResult& r, const std::string& v) -> std::string {
        if (v.empty())
          return "--data needs a folder";
@@ -93,6 +103,11 @@ const Option options[] = {
        r.game.seed = static_cast<std::uint32_t>(n);
        return {};
      }},
+    {"--verbose", nullptr, "write the debug stream (files skipped, names not found, ...) to standard error", false,
+     [](ParseResult& r, const std::string&) -> std::string {
+       r.game.verbose = true;
+       return {};
+     }},
     {"--help", nullptr, "show this help and exit", false,
      [](ParseResult&, const std::string&) -> std::string { return {}; }},
 };
@@ -105,9 +120,99 @@ std::string baseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// The actions a player meets, by the button that carries them.
+struct Control {
+  int button;
+  const char* action;
+};
+const Control controls[] = {
+    {InputButton::decide, "decide (menus, talk)"},     {InputButton::cancel, "cancel (menus)"},
+    {InputButton::messageSkip, "skip messages"},       {InputButton::attack, "fire"},
+    {InputButton::special, "special (bomb)"},          {InputButton::directionLock, "lock the direction (hold)"},
+    {InputButton::charaChange, "swap character"},      {InputButton::pause, "pause"},
+    {InputButton::doubleSpeed, "double speed (hold)"}, {InputButton::snapshot, "screenshot"},
+    {InputButton::reset, "back to the title"},         {InputButton::quit, "quit"},
+};
+
+std::string keyLabel(int code) {
+  using Key = GameLib::Input::Keyboard;
+  switch (code) {
+  case 0:
+    return "-";
+  case Key::KEY_SPACE:
+    return "Space";
+  case Key::KEY_ESC:
+    return "Esc";
+  case Key::KEY_SHIFT:
+    return "Shift";
+  case Key::KEY_CONTROL:
+    return "Ctrl";
+  case Key::KEY_UP:
+    return "Up";
+  case Key::KEY_DOWN:
+    return "Down";
+  case Key::KEY_LEFT:
+    return "Left";
+  case Key::KEY_RIGHT:
+    return "Right";
+  default:
+    break;
+  }
+  if (code >= Key::KEY_F1 && code <= Key::KEY_F12) {
+    return "F" + std::to_string(code - Key::KEY_F1 + 1);
+  }
+  if (code >= 'a' && code <= 'z') {
+    return std::string(1, static_cast<char>(code - 'a' + 'A'));
+  }
+  return code > 32 && code < 127 ? std::string(1, static_cast<char>(code)) : "key " + std::to_string(code);
+}
+
+std::string padLabel(int code) {
+  using Pad = GameLib::Input::Joystick;
+  if (code < 0) {
+    return "-";
+  }
+  if (code < Pad::BUTTON_COUNT) {
+    return "button " + std::to_string(code);
+  }
+  const char* const hat[] = {"hat up", "hat down", "hat left", "hat right"};
+  return code <= Pad::HAT_RIGHT ? hat[code - Pad::HAT_UP] : "code " + std::to_string(code);
+}
+
+std::string controlLine(const std::string& action, const std::string& key, const std::string& pad) {
+  std::string line = "  " + action;
+  line.resize(std::max<size_t>(line.size() + 2, 30), ' ');
+  line += key;
+  line.resize(std::max<size_t>(line.size() + 2, 44), ' ');
+  return line + pad + "\n";
+}
+
 } // namespace
 
 const GameOptions& gameOptions() { return gGameOptions; }
+
+std::string controlsText() {
+  InputMap keys;
+  keys.setDefaults();
+  const KeyConfig pads; // the defaults, as both players start
+  std::string text = "controls (keyboard: player one; pads: each player on their own):\n";
+  text += controlLine("action", "key", "pad");
+  const int directions[] = {InputButton::up, InputButton::down, InputButton::left, InputButton::right};
+  std::string moveKeys;
+  std::string movePads;
+  for (int d : directions) {
+    moveKeys += (moveKeys.empty() ? "" : "/") + keyLabel(keys.key[d]);
+    movePads += (movePads.empty() ? "" : "/") + padLabel(keys.joystick[d]);
+  }
+  const bool arrows = moveKeys == "Up/Down/Left/Right";
+  const bool hat = movePads == "hat up/hat down/hat left/hat right";
+  text += controlLine("move", arrows ? "arrow keys" : moveKeys, hat ? "hat (D-pad) or stick" : movePads);
+  for (const Control& c : controls) {
+    const int pad = pads.padButton(c.button) >= 0 ? pads.padButton(c.button) : keys.joystick[c.button];
+    text += controlLine(c.action, keyLabel(keys.key[c.button]), padLabel(pad));
+  }
+  return text;
+}
 
 std::string helpText(const std::string& programName) {
   std::string text = "usage: " + programName;
@@ -121,7 +226,7 @@ std::string helpText(const std::string& programName) {
     left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
     text += left + o.help + "\n";
   }
-  return text;
+  return text + "\n" + controlsText();
 }
 
 ParseResult parse(int argc, const char* const* argv, const std::string& defaultGameDirectory) {
@@ -196,6 +301,12 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
     break;
   }
   gGameOptions = parsed.game;
+  GameLib::setDebugToStandardError(parsed.game.verbose);
+  // Before any window opens: a folder without the game's data is a start error.
+  if (const std::string problem = GameFolder::problemWith(parsed.options.gameDirectory); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", parsed.options.programName.c_str(), problem.c_str());
+    return 2;
+  }
   return GameLib::run(parsed.options);
 }
 

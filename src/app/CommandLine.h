@@ -16,6 +16,7 @@ namespace CommandLine {
 // The options the game itself reads (the kit's are in RunOptions).
 struct GameOptions {
   std::optional<std::uint32_t> seed; // the random generator's seed (none: the clock)
+  bool verbose = false;              // debug lines to standard error
 };
 
 struct ParseResult {
@@ -30,8 +31,13 @@ struct ParseResult {
 // given (the caller picks it).
 ParseResult parse(int argc, const char* const* argv, const std::string& defaultGameDirectory);
 
-// The usage line and one line per option.
+// The usage line, one line per option, then the controls.
 std::string helpText(const std::string& programName);
+
+// The default keys and pad buttons, one line per action, from the maps the
+// game starts with (the keyboard map of player one, the pad buttons both
+// players' key configurations give).
+std::string controlsText();
 
 // The game options of the run main started (defaults before).
 const GameOptions& gameOptions();

@@ -4,8 +4,10 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/GameFolder.h"
 #include "data/archive/Archive.h"
 #include "data/config/Config.h"
+#include "file/PlayerFiles.h"
 #include "input/InputState.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
@@ -23,6 +25,8 @@ void GameLib::Framework::configure() {
   gServices = new ServiceRegistry();
   ServiceRegistry::install(gServices);
   gServices->create<InputState>();
+  // Settings, saves and screenshots: the game folder, or the player's own.
+  PlayerFiles::choose();
   Config& config = gServices->create<Config>();
   config.load();
   enableAntiAlias(config.value(Config::Antialias) != 0);
@@ -34,10 +38,10 @@ void GameLib::Framework::configure() {
   forbidFullScreen(false);
   // The archive reader must be in place before the kit's loader starts.
   Archive::installFactory();
-  setArchiveNumber(3);
-  setArchiveName(0, "kpwpatch.dat");
-  setArchiveName(1, "kpw.dat");
-  setArchiveName(2, "kpwbgm.dat");
+  setArchiveNumber(GameFolder::archiveCount);
+  for (int i = 0; i < GameFolder::archiveCount; ++i) {
+    setArchiveName(i, GameFolder::archiveNames[i]);
+  }
   setLoadMode(1);
   setExtraThreadNumber(1);
   setFrameRate(60);

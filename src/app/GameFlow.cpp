@@ -2,7 +2,7 @@
 
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
@@ -42,6 +42,8 @@ void GameFlow::update(Campaign& campaign) {
         const int players = campaign.playerNumber();
         const int difficulty = campaign.difficulty();
         const bool newRecord = campaign.stageRecords().isNewBest(stage, noBomb, players, difficulty, time);
+        // The window reads the library and the levels: it is made before
+        // the spoils are added.
         mResult.reset(factory.createBattleResult(campaign, mBattle->spoils(), time, newRecord));
         campaign.stageRecords().update(stage, players, difficulty, time, noBomb);
         campaign.applyBattleResult(mBattle->spoils());

@@ -1,7 +1,7 @@
 #include "app/ScreenFactory.h"
 
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/SystemData.h"
 #include "frontend/Intermission.h"
 #include "frontend/Title.h"

@@ -133,8 +133,8 @@ bool writeFile(bool encode, std::string_view text, const char* fileName) {
   return !out.isError();
 }
 
-bool readConfigIni(std::string& text) {
-  std::ifstream in("config.ini", std::ios::binary);
+bool readConfigIni(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     return false;
   }

@@ -81,8 +81,9 @@ void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, st
 // write failed (the old file is then kept) or an encoded text is too long.
 bool writeFile(bool encode, std::string_view text, const char* fileName);
 
-// Reads "config.ini" of the working folder whole; false when it cannot be read.
-bool readConfigIni(std::string& text);
+// Reads the settings file (config.ini, at the path given) whole; false when
+// it cannot be read.
+bool readConfigIni(const std::string& path, std::string& text);
 // Whether a file can be opened for reading.
 bool fileExists(const char* name);
 

@@ -1,5 +1,216 @@
 #include "frontend/StageSelect.h"
 
-const Stage* StageSelect::selectedStage() const { return nullptr; }
+#include "data/SystemData.h"
+#include "data/campaign/Campaign.h"
+#include "data/definition/Stage.h"
+#include "frontend/widget/SystemPictures.h"
+#include "render/SceneRenderer.h"
+#include "util/service/Services.h"
 
-int StageSelect::selectedDifficulty() const { return 0; }
+#include "GameLib/GameLib.h"
+
+namespace {
+
+constexpr int difficultyCount = 5;
+const char* const difficultyNames[difficultyCount] = {"EASY", "NORMAL", "HARD", "INFERNO", "PARAISO"};
+// The same names padded to seven characters, for the records panel.
+const char* const paddedDifficultyNames[difficultyCount] = {"EASY   ", "NORMAL ", "HARD   ", "INFERNO", "PARAISO"};
+
+constexpr float markSize = 20.f;
+constexpr float marksColumn = 320.f;
+
+// The difficulties a stage offers: one for an extra stage, else the
+// campaign's range.
+void difficultyRange(const Stage& stage, Campaign& campaign, int* first, int* last) {
+  if (stage.isExtraMode()) {
+    *first = *last = 0;
+    return;
+  }
+  campaign.difficultyRange(first, last);
+}
+
+const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }
+
+} // namespace
+
+StageSelect::StageSelect() = default;
+
+StageSelect::StageSelect(Campaign& campaign) {
+  mClearMarks.load(clearMarksPath);
+  mFade.init(32.f);
+
+  Database<Stage>& list = Services::require<SystemData>().stage;
+  const int count = list.count();
+  if (count == 0) {
+    const MyString message = list.path() + ": the stage list is empty";
+    HALT(message.c_str());
+  }
+  std::vector<bool> open(static_cast<std::size_t>(count));
+  int lines = 1;
+  for (int i = 0; i < count; ++i) {
+    open[static_cast<std::size_t>(i)] = list.at(i).isOpen(campaign);
+    if (open[static_cast<std::size_t>(i)]) {
+      lines = i + 1;
+    }
+  }
+
+  const char* markNames[3] = {"未クリア"_sj, "クリア"_sj, "ノーボムクリア"_sj};
+  for (int i = 0; i < lines; ++i) {
+    const Stage& stage = list.at(i);
+    const bool isOpen = open[static_cast<std::size_t>(i)];
+    mStages.push_back(&stage);
+    mOpen.push_back(isOpen);
+    if (!isOpen) {
+      mStageWindow.addItem("？？？？"_sj, 1, Window::itemColor, i);
+      continue;
+    }
+    Widget::Widget& title = mStageWindow.addItem(stage.title().c_str(), 1, Window::itemColor, i);
+    // The marks follow on the title's line, from a column of their own.
+    const float lineY = title.y;
+    mStageWindow.layout().reset(marksColumn, lineY);
+    int first = 0;
+    int last = 0;
+    difficultyRange(stage, campaign, &first, &last);
+    const bool recorded = campaign.stageRecords().contains(stage);
+    for (int d = first; d <= last; ++d) {
+      const int state = recorded ? campaign.stageRecords().get(stage, d) : 0;
+      const Model* mark = mClearMarks.model(markNames[state >= 0 && state <= 2 ? state : 0]);
+      mStageWindow.layout().continueLine();
+      mStageWindow.addPicture(mark, DrawState(), markSize, markSize);
+    }
+    mStageWindow.layout().reset(0.f, lineY - markSize);
+  }
+
+  mStageWindow.setTitle("StageSelect", 2);
+  mStageWindow.setTopLeft(-320.f, 240.f);
+  mStageWindow.selectById(campaign.lastStage());
+  mChosen = false;
+  mStageWindow.fitRows(23);
+  // Full brightness now; a later target eases.
+  mFade.setTarget(1.f);
+}
+
+StageSelect::~StageSelect() = default;
+
+const Stage* StageSelect::stageUnderCursor() const {
+  if (!mStageWindow.hasCursor()) {
+    return nullptr;
+  }
+  const int line = mStageWindow.selectedId();
+  return line >= 0 && line < static_cast<int>(mStages.size()) ? mStages[static_cast<std::size_t>(line)] : nullptr;
+}
+
+const Stage* StageSelect::selectedStage() const { return mChosen ? stageUnderCursor() : nullptr; }
+
+int StageSelect::selectedDifficulty() const {
+  const Stage* stage = stageUnderCursor();
+  if (!stage || stage->isExtraMode() || !mDifficultyWindow) {
+    return 0;
+  }
+  const int difficulty = mDifficultyWindow->selectedId();
+  return difficulty >= 0 && difficulty < difficultyCount ? difficulty : 0;
+}
+
+void StageSelect::openDifficultyWindow(Campaign& campaign, const Stage& stage) {
+  mDifficultyWindow = std::make_unique<Window>();
+  Window& window = *mDifficultyWindow;
+  window.setTitle("難易度選択"_sj, 0);
+  int first = 0;
+  int last = 0;
+  difficultyRange(stage, campaign, &first, &last);
+  for (int d = first; d <= last; ++d) {
+    if (d >= 0 && d < difficultyCount) {
+      window.addItem(difficultyNames[d], 1, Window::itemColor, d);
+    }
+  }
+  window.setCentre(0.f, 0.f);
+  window.selectById(campaign.difficulty());
+}
+
+void StageSelect::startClosing() {
+  mChosen = true;
+  mClosing = std::make_unique<Closing>();
+  mFade.setTarget(0.f);
+}
+
+int StageSelect::update(Campaign& campaign) {
+  Services::require<SceneRenderer>().fade(mFade);
+
+  if (mClosing) {
+    mStageWindow.draw();
+    mClosing->count += 1;
+    return mClosing->count > mClosing->limit ? 1 : 0;
+  }
+
+  if (mDifficultyWindow) {
+    const Stage* stage = stageUnderCursor();
+    if (stage && stage->isExtraMode()) {
+      startClosing();
+      return 0;
+    }
+    mStageWindow.draw();
+    const int result = mDifficultyWindow->update(true, true);
+    mDifficultyWindow->draw();
+    if (result == 1) {
+      startClosing();
+    } else if (result == 2) {
+      mDifficultyWindow.reset();
+    }
+    return 0;
+  }
+
+  const int result = mStageWindow.update(true, true);
+  mStageWindow.draw();
+  const Stage* stage = stageUnderCursor();
+  if (stage) {
+    const bool open = mOpen[static_cast<std::size_t>(mStageWindow.selectedId())];
+    drawRecords(*stage, open, campaign, mStageWindow.left(1.f) + framePadding().x, mStageWindow.top(0.f));
+  }
+  campaign.setLastStage(mStageWindow.selectedId());
+  if (result == 2) {
+    mChosen = false;
+    return 1;
+  }
+  if (result == 1 && stage && mOpen[static_cast<std::size_t>(mStageWindow.selectedId())]) {
+    openDifficultyWindow(campaign, *stage);
+  }
+  return 0;
+}
+
+void StageSelect::drawRecords(const Stage& stage, bool open, Campaign& campaign, float x, float y) {
+  const StageRecords& records = campaign.stageRecords();
+  if (!open || !records.contains(stage)) {
+    return;
+  }
+  TextWriter& text = Services::require<SceneRenderer>().textWriter();
+  text.setCursor(x, y);
+  text.setColor(Window::itemColor);
+  text.setSize(1);
+  int first = 0;
+  int last = 0;
+  difficultyRange(stage, campaign, &first, &last);
+  // Each piece continues the line; a difficulty's line ends with newLine.
+  const auto piece = [&](const char* part) {
+    text.cursor().continueLine();
+    text.draw(part);
+  };
+  for (int d = first; d <= last; ++d) {
+    if (d != first) {
+      text.newLine();
+    }
+    if (last > first) {
+      piece(paddedDifficultyNames[d]);
+    }
+    const struct {
+      const char* label;
+      int players;
+      bool noBomb;
+    } columns[4] = {{"  1P   ", 1, false}, {"  1P★ "_sj, 1, true}, {"  2P   ", 2, false}, {"  2P★ "_sj, 2, true}};
+    for (const auto& column : columns) {
+      MyString time;
+      records.bestTimeText(&time, stage, column.noBomb, column.players, d);
+      piece((MyString(column.label) + time).c_str());
+    }
+  }
+  Services::require<SystemPictures>().frameParameter().drawViewBox();
+}

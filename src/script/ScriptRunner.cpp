@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 
-#include "GameLib/GameLib.h"
+#include "data/campaign/Campaign.h"
+#include "file/nml/NmlElement.h"
 
 ScriptRunner::ScriptRunner() = default;
 
@@ -10,8 +11,16 @@ ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::load(const char* path) {
   mPath = path;
-  const std::string message = mPath + ": scripts cannot be run by this build yet";
-  HALT(message.c_str());
+  mScript.clear();
+  mTalk.clear();
+  mScript.load(path);
 }
 
-bool ScriptRunner::update(Campaign&) { HALT("scripts cannot be run by this build yet"); }
+void ScriptRunner::loadElement(const NmlElement& element) {
+  mPath = element.sourceName();
+  mScript.clear();
+  mTalk.clear();
+  mScript.build(element);
+}
+
+bool ScriptRunner::update(Campaign& campaign) { return mScript.update(&campaign, &campaign.flags(), &mTalk) != 0; }

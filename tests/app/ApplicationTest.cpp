@@ -7,6 +7,7 @@
 #include "data/SystemData.h"
 #include "data/config/Config.h"
 #include "file/FileCache.h"
+#include "file/PlayerFiles.h"
 #include "frontend/widget/FrontEnd.h"
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
@@ -250,6 +251,21 @@ TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
   EXPECT_EQ(captures[1].text, "snapshot/ss00005.bmp");
   EXPECT_EQ(app().snapshotNumber(), 6);
   EXPECT_EQ(SystemResources::lastRequested(), "saved");
+}
+
+// Screenshots go to the player's folder when the game folder cannot take them.
+TEST_F(ApplicationTest, SnapshotsGoToThePlayersFolderWhenItIsSet) {
+  const std::string player = std::filesystem::absolute("player").string();
+  PlayerFiles::setFolder(player);
+  QmTest::writeText(player + "/snapshot/ss00000.bmp", "x");
+  start();
+  PlayerFiles::setFolder("");
+  Recording::clear();
+  Testing::setKeysDown({keySpace});
+  app().update();
+  const std::vector<GameLib::Graphics::CallRecord> captures = Recording::callsOf(Call::CAPTURE_SCREEN);
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_EQ(captures[0].text, player + "/snapshot/ss00001.bmp");
 }
 
 TEST_F(ApplicationTest, FrameRateOverlayShowsTheSumOfThePasses) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +31,12 @@ TEST(CommandLine, NoOptionsRunTheDefaultGameFolderWithLiveDevices) {
   EXPECT_TRUE(r.options.shots.empty());
   EXPECT_EQ(r.options.programName, "quillmarsh");
   EXPECT_FALSE(r.game.seed.has_value()); // the clock seeds the generator
+  EXPECT_FALSE(r.game.verbose);          // debug lines stay off standard error
 }
 
 TEST(CommandLine, EveryOptionFillsItsRunOption) {
   auto r = parseArgs({"--data", "game", "--headless", "--frames", "600", "--input=keys.txt", "--shot", "0:first.bmp",
-                      "--shot=599:shots/last:frame.bmp", "--seed", "4294967295"});
+                      "--shot=599:shots/last:frame.bmp", "--seed", "4294967295", "--verbose"});
   ASSERT_EQ(r.action, CommandLine::ParseResult::run) << r.message;
   EXPECT_EQ(r.options.gameDirectory, "game");
   EXPECT_TRUE(r.options.headless);
@@ -44,6 +48,7 @@ TEST(CommandLine, EveryOptionFillsItsRunOption) {
   EXPECT_EQ(r.options.shots[1].frame, 599);
   EXPECT_EQ(r.options.shots[1].file, "shots/last:frame.bmp"); // only the first colon splits
   EXPECT_EQ(r.game.seed, 4294967295u);
+  EXPECT_TRUE(r.game.verbose);
 }
 
 TEST(CommandLine, ALaterOptionOverridesAnEarlierOne) {
@@ -106,16 +111,43 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
   EXPECT_EQ(r.action, CommandLine::ParseResult::help);
   std::string help = CommandLine::helpText("quillmarsh");
   EXPECT_EQ(help.rfind("usage: quillmarsh [--data DIR] [--headless] [--frames N] [--input FILE] "
-                       "[--shot N:FILE]... [--seed N] [--help]\n",
+                       "[--shot N:FILE]... [--seed N] [--verbose] [--help]\n",
                        0),
             0u)
       << help;
   for (const char* option :
-       {"--data DIR", "--headless", "--frames N", "--input FILE", "--shot N:FILE", "--seed N", "--help"}) {
+       {"--data DIR", "--headless", "--frames N", "--input FILE", "--shot N:FILE", "--seed N", "--verbose", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   const char* argv[] = {"quillmarsh", "--help"};
   testing::internal::CaptureStdout();
   EXPECT_EQ(CommandLine::main(2, argv, "."), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), help);
+}
+
+// The controls come from the maps the game starts with, and the README
+// shows the same lines, so a player finds the keys before starting.
+TEST(CommandLine, HelpAndReadmeListTheControlsOfTheGamesMaps) {
+  const std::string controls = CommandLine::controlsText();
+  EXPECT_NE(CommandLine::helpText("quillmarsh").find(controls), std::string::npos);
+  for (const char* line : {
+           "  move                        arrow keys    hat (D-pad) or stick\n",
+           "  decide (menus, talk)        Z             button 1\n",
+           "  fire                        Z             button 3\n",
+           "  special (bomb)              X             button 2\n",
+           "  swap character              C             button 1\n",
+           "  pause                       A             button 0\n",
+           "  screenshot                  Space         -\n",
+           "  back to the title           F9            -\n",
+           "  quit                        Esc           -\n",
+       }) {
+    EXPECT_NE(controls.find(line), std::string::npos) << line << controls;
+  }
+  std::ifstream in(QM_SOURCE_DIR "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  std::istringstream lines(controls);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(readme.find("  " + line + "\n"), std::string::npos) << "README.md lacks the line: " << line;
+  }
 }

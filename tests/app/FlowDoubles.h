@@ -8,9 +8,10 @@
 
 #include "app/ScreenFactory.h"
 #include "battle/Battle.h"
-#include "battle/BattleResult.h"
+#include "battle/result/BattleResult.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
+#include "data/save/SaveFile.h"
 #include "frontend/Intermission.h"
 #include "frontend/StageSelect.h"
 #include "frontend/Title.h"
@@ -38,6 +39,10 @@ struct FlowScript {
   // Title: finish on this update (1-based; 0 never) with this choice.
   int titleFinishAt = 0;
   int titleChoice = Title::Play;
+  // Title: the save slot chosen to continue (-1: a new game), and what
+  // happens after the slot window's check and before startGame loads it.
+  int titleLoadSlot = -1;
+  std::function<void()> onTitleChoice;
   // Runner: over on this update; runs onRunnerFinish first.
   int runnerFinishAt = 1;
   std::function<void(Campaign&)> onRunnerFinish;
@@ -47,6 +52,8 @@ struct FlowScript {
   int battleTime = 3000;
   int battleBombs = 0;
   int battleMoney = 0;
+  // Fills the spoils of the next battle (after battleMoney).
+  std::function<void(BattleSpoils&)> fillSpoils;
   // Result window and intermission: done on this update.
   int resultFinishAt = 1;
   int intermissionFinishAt = 1;
@@ -65,12 +72,22 @@ public:
     mLog.add("title.update");
     if (mUpdates == mScript.titleFinishAt) {
       mChoice = mScript.titleChoice;
+      mLoadSlot = mScript.titleLoadSlot;
+      if (mLoadSlot >= 0 && !SaveMenu::canLoad(mLoadSlot)) {
+        return 0; // the slot window takes only valid slots
+      }
+      if (mScript.onTitleChoice) {
+        mScript.onTitleChoice();
+      }
       return 1;
     }
     return 0;
   }
   Start startGame(Campaign& campaign) override {
     mLog.add("title.startGame");
+    if (mLoadSlot >= 0) {
+      return Title::startGame(campaign); // the title's own load
+    }
     // The new-game variables the flow reads.
     campaign.reset();
     campaign.flags().loadDeclarations();
@@ -115,6 +132,9 @@ public:
     : Battle(stage, difficulty), mLog(log), mScript(script) {
     mLog.add("battle+ " + stage.name() + " " + std::to_string(*difficulty));
     mSpoils.money = script.battleMoney;
+    if (script.fillSpoils) {
+      script.fillSpoils(mSpoils);
+    }
   }
   ~FakeBattle() override { mLog.add("battle-"); }
   void start(Campaign& campaign) override {
@@ -176,7 +196,8 @@ private:
 class FakeIntermission : public Intermission {
 public:
   FakeIntermission(FlowLog& log, const FlowScript& script, Campaign& campaign)
-    : Intermission(campaign), mLog(log), mScript(script), mSelect(script.chosenStage, script.chosenDifficulty) {
+    : Intermission(campaign, StandIn{}), mLog(log), mScript(script),
+      mSelect(script.chosenStage, script.chosenDifficulty) {
     mLog.add("intermission+");
   }
   ~FakeIntermission() override { mLog.add("intermission-"); }

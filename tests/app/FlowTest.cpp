@@ -10,11 +10,15 @@
 #include "support/HaltCatcher.h"
 #include "support/SampleData.h"
 #include "util/service/Services.h"
+#include "util/text/Cp932.h"
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/Input/Testing.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -174,6 +178,45 @@ TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) 
   EXPECT_EQ(campaign.difficulty(), 2);
 }
 
+// The window reads the library and the levels before the campaign adds the
+// spoils, which happens once, in the pass the battle is won.
+TEST_F(FlowTest, TheResultWindowShowsTheSpoilsTheCampaignAddsOnce) {
+  Campaign& campaign = startNewGame();
+  const Article& shell = *services.require<SystemData>().article.get("沼の甲羅"_sj);
+  factory.script.battleMoney = 300;
+  factory.script.fillSpoils = [&](BattleSpoils& spoils) {
+    spoils.addArticle(shell);
+    spoils.addArticle(shell);
+    spoils.levelPoints[0] = 1;
+    spoils.levelPoints[1] = 2;
+  };
+  pass();
+  pass(); // runner over
+  pass(); // battle won
+  ASSERT_NE(campaign.result(), nullptr);
+  std::vector<std::string> texts;
+  for (int i = 0; i < campaign.result()->itemCount(); ++i) {
+    texts.push_back(dynamic_cast<const Widget::Text&>(*campaign.result()->item(i).widget).text());
+  }
+  // ネロ gains 5 HP a level, マベ 6.
+  const std::vector<std::string> tail = {"150 → 155"_sj, "マベ　"_sj, "150 → 162"_sj,
+                                         "戦利品"_sj,    "new!!",     "沼の甲羅"_sj};
+  ASSERT_GE(texts.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 6, texts.end()), tail);
+
+  const auto expectAddedOnce = [&] {
+    EXPECT_EQ(campaign.bag().count(shell), 2);
+    EXPECT_TRUE(campaign.bag().isCollected(shell));
+    EXPECT_EQ(campaign.slots().findByKind(0)->level, 1);
+    EXPECT_EQ(campaign.slots().findByKind(1)->level, 2);
+    EXPECT_EQ(campaign.money(), 300);
+  };
+  expectAddedOnce();
+  pass(); // result closed
+  EXPECT_EQ(campaign.result(), nullptr);
+  expectAddedOnce();
+}
+
 TEST_F(FlowTest, ClearTimeEqualToTheBestIsNoNewRecord) {
   Campaign& campaign = startNewGame();
   Stage stage("1-1");
@@ -229,6 +272,52 @@ TEST_F(FlowTest, LoadedGameWithThePrologueDoneGoesToTheIntermission) {
   factory.log.take();
   pass();
   EXPECT_EQ(factory.log.take(), (Lines{"intermission+"}));
+}
+
+// A slot the slot window found valid can still fail to load, when its file
+// changes in between: that campaign is deleted and the title stays.
+TEST_F(FlowTest, AChosenSlotThatNoLongerLoadsKeepsTheTitle) {
+  Campaign saved;
+  saved.reset();
+  saved.flags().loadDeclarations();
+  saved.flags().findInteger("donePrologue") = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"slot unchanged", [] {}, true},
+      {"slot damaged", [] { QmTest::writeText("savedata/3.sav", "head{year 2024;"); }, false},
+      {"slot deleted", [] { std::remove("savedata/3.sav"); }, false},
+  };
+  SaveFile slot;
+  slot.build(saved);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(slot.write(3));
+    factory.script.titleFinishAt = 1;
+    factory.script.titleLoadSlot = 3;
+    factory.script.onTitleChoice = c.between;
+    services.create<RootSequence>();
+    factory.log.take();
+    EXPECT_EQ(pass(), 0) << c.what;
+    RootSequence& root = *services.find<RootSequence>();
+    if (c.loads) {
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.startGame", "title-"})) << c.what;
+      ASSERT_NE(root.campaign(), nullptr) << c.what;
+      EXPECT_EQ(root.campaign()->flags().findInteger("donePrologue"), 1) << c.what;
+    } else {
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update", "title.startGame"})) << c.what;
+      EXPECT_EQ(root.campaign(), nullptr) << c.what;
+      ASSERT_NE(root.title(), nullptr) << c.what;
+      EXPECT_EQ(root.title()->choice(), Title::Undecided) << c.what;
+      // The title goes on as before.
+      EXPECT_EQ(pass(), 0) << c.what;
+      EXPECT_EQ(factory.log.take(), (Lines{"title.update"})) << c.what;
+    }
+    services.destroy<RootSequence>();
+    factory.log.take();
+  }
 }
 
 TEST_F(FlowTest, PlayTimeCountsEveryPassAndWrapsItsLowWord) {

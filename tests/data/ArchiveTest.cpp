@@ -67,9 +67,6 @@ TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
     wrapTable[wrapTable.size() - 8 + i] = i == 3 ? 0x80 : 0;
     wrapTable[wrapTable.size() - 4 + i] = i == 0 ? 2 : 0;
   }
-  ArchiveEntry outOfRange = good;
-  outOfRange.block = 1000;
-  outOfRange.keepBlock = true;
   ArchiveEntry longName = good;
   longName.storedName.assign(1032, 0x11);
 
@@ -84,7 +81,6 @@ TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
       {"table product wraps", wrapTable, "archive size is illegal ( wrong table ): damaged.dat"},
       {"count above 1/16 of the size", buildArchive({good}, 1000), "( wrong file number ): damaged.dat"},
       {"count just above the entries", buildArchive({good}, 2), "( wrong file number ): damaged.dat"},
-      {"entry data past the end", buildArchive({outOfRange}), "( entry out of range ): damaged.dat"},
       {"stored name too long", buildArchive({longName}), "( name too long ): damaged.dat"},
   };
   for (const Case& c : cases) {
@@ -131,6 +127,36 @@ TEST_F(ArchiveTest, UndecodableNamesAndBrokenEntriesHalt) {
     ASSERT_TRUE(archive.isOpen());
     const std::string message = QmTest::haltMessageOf([&] { archive.readEntry(0); });
     EXPECT_NE(message.find("entry.dat : arc\\x.txt"), std::string::npos) << message;
+  }
+}
+
+// One damaged entry does not hide the others: the archive opens, its good
+// entries read, and only reading the damaged one halts, naming both the
+// archive and the entry.
+TEST_F(ArchiveTest, ADamagedEntryHaltsOnlyWhenItIsRead) {
+  ArchiveEntry pastTheEnd = makeEntry("arc\\far.txt", "far away", false);
+  pastTheEnd.block = 1000;
+  pastTheEnd.keepBlock = true;
+  // Forged sizes of the kind that would make a buffer of gigabytes.
+  ArchiveEntry hugeFull = makeEntry("arc\\huge.txt", std::string(300, 'z'), true);
+  hugeFull.fullSize = 0x7FFFFFF0u;
+  ArchiveEntry hugePlain = makeEntry("arc\\plain.txt", "plain", false);
+  hugePlain.storedSize = hugePlain.fullSize = 0x7FFFFFF0u;
+  ArchiveEntry hugeInPlace = makeEntry("arc\\inplace.txt", std::string(300, 'z'), true);
+  hugeInPlace.inPlaceSize = 0x7FFFFFF0u;
+  const std::string goodText = "member{name good;}\r\n";
+  for (const ArchiveEntry& damaged : {pastTheEnd, hugeFull, hugePlain, hugeInPlace}) {
+    writeDiskFile("mixed.dat", buildArchive({makeEntry("arc\\good.txt", goodText, false), damaged}));
+    QmTest::DebugLines lines;
+    Archive archive("mixed.dat");
+    ASSERT_TRUE(archive.isOpen()) << damaged.name;
+    EXPECT_EQ(archive.entryCount(), 2);
+    EXPECT_TRUE(lines.lines().empty()) << lines.lines().front();
+    EXPECT_EQ(readThroughSlot(archive, "arc/good.txt"), goodText);
+    const std::string message = QmTest::haltMessageOf([&] { readThroughSlot(archive, damaged.name.c_str()); });
+    EXPECT_NE(message.find("archive read error"), std::string::npos) << message;
+    EXPECT_NE(message.find("mixed.dat : " + damaged.name), std::string::npos) << message;
+    EXPECT_EQ(readThroughSlot(archive, "arc/good.txt"), goodText); // still readable afterwards
   }
 }
 

@@ -2,7 +2,9 @@
 #include "support/HaltCatcher.h"
 #include "util/text/Cp932.h"
 
+#include "data/config/Config.h"
 #include "file/File.h"
+#include "file/PlayerFiles.h"
 #include "file/nml/NmlElement.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,35 @@ TEST_F(CampaignSaveTest, TheSlotListOpensOnTheNewestOrTheCurrentSlot) {
   SaveFile::setCurrentSlot(-1);
   SaveMenu::fillSlotLines(lines, &cursor);
   EXPECT_EQ(cursor, 12);
+}
+
+// With a game folder that cannot be written, saves and settings live in the
+// player's data folder: written there, read back from there, and nothing
+// lands in the game folder.
+TEST_F(CampaignSaveTest, SavesAndSettingsLiveInThePlayersFolderWhenItIsSet) {
+  const std::string player = std::filesystem::absolute("player data").string();
+  PlayerFiles::setFolder(player);
+  struct Reset {
+    ~Reset() { PlayerFiles::setFolder(""); }
+  } reset;
+  Campaign campaign;
+  fill(campaign);
+  ASSERT_TRUE(SaveMenu::saveSelected(5, campaign));
+  EXPECT_TRUE(std::filesystem::exists(player + "/savedata/5.sav"));
+  EXPECT_FALSE(std::filesystem::exists("savedata"));
+  EXPECT_TRUE(SaveMenu::canLoad(5));
+  Campaign loaded;
+  ASSERT_TRUE(SaveMenu::loadSelected(5, loaded));
+  EXPECT_EQ(bodyText(loaded), bodyText(campaign));
+
+  Config settings;
+  settings.entry(Config::SeVolume).set(7);
+  ASSERT_TRUE(settings.save());
+  EXPECT_TRUE(std::filesystem::exists(player + "/config.ini"));
+  EXPECT_FALSE(std::filesystem::exists("config.ini"));
+  Config again;
+  again.load();
+  EXPECT_EQ(again.value(Config::SeVolume), 7);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/config/Config.h"
 #include "app/AppTestSupport.h"
+#include "data/DataTestSupport.h"
 #include "data/SystemData.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
@@ -134,11 +135,43 @@ TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndPlaysCancel) {
   EXPECT_TRUE(std::filesystem::is_directory("config.ini"));
 }
 
-TEST_F(ConfigTest, MalformedFileHalts) {
+// The player edited the file: the halt says what is wrong, where, and how
+// to get the defaults back.
+TEST_F(ConfigTest, MalformedFileHaltsSayingWhereAndHowToRecover) {
   QmTest::writeText("config.ini", "windowSize 1;\r\nkey1{決定 1;\r\n"_sj);
   const std::string message = QmTest::haltMessageOf([this] { services.create<Config>().load(); });
-  EXPECT_NE(message.find("config.ini"), std::string::npos) << message;
-  EXPECT_NE(message.find("byte "), std::string::npos) << message;
+  EXPECT_NE(message.find(" : the settings file is damaged: config.ini, line 2, column 5: the element that opens here "
+                         "has no '}' before the end of the text (check: 0 && \"must close tag\", byte 19). Deleting "
+                         "config.ini restores the default settings."),
+            std::string::npos)
+      << message;
+}
+
+// What is read differently from what the player wrote gets one debug line.
+TEST_F(ConfigTest, IgnoredTextGetsADebugLineEach) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"out of range", "SEVolume 3;\r\nwindowSize 7;\r\n",
+       "config.ini: windowSize 7 is outside 0 to 3; the default 1 stays"},
+      {"negative", "BGMVolume -1;\r\n", "config.ini: BGMVolume -1 is outside 0 to 10; the default 3 stays"},
+      {"byte-order mark", "\xEF\xBB\xBFwindowSize 2;\r\n", "config.ini: the file starts with a UTF-8 byte-order mark"},
+      {"after a NUL", std::string("FPS 1;\r\n\0omit 1;\r\n", 17), "config.ini: a NUL byte on line 2; nothing after it"},
+      {"pad button", "key2{攻撃 200;}"_sj, "config.ini: key2 攻撃 200 is no pad button (0 to 131)"_sj},
+  };
+  for (const Case& c : cases) {
+    QmTest::DebugLines lines;
+    QmTest::writeText("config.ini", c.text);
+    services.destroy<Config>();
+    services.create<Config>().load();
+    EXPECT_TRUE(lines.contains(c.line)) << c.what;
+  }
+  QmTest::DebugLines lines;
+  loaded(defaultText);
+  EXPECT_TRUE(lines.lines().empty()) << lines.lines().front();
 }
 
 TEST_F(ConfigTest, EntrySetWrapsAround) {

@@ -140,10 +140,10 @@ TEST_F(FileTest, CachedRequestsAreSharedAndGivenBack) {
 TEST_F(FileTest, ConfigIniAndFileExists) {
   std::string text;
   EXPECT_FALSE(fileExists("config.ini"));
-  EXPECT_FALSE(readConfigIni(text));
+  EXPECT_FALSE(readConfigIni("config.ini", text));
   QmTest::writeDiskFile("config.ini", "windowSize 1;\r\nBGM 10;\r\n");
   EXPECT_TRUE(fileExists("config.ini"));
-  ASSERT_TRUE(readConfigIni(text));
+  ASSERT_TRUE(readConfigIni("config.ini", text));
   EXPECT_EQ(text, "windowSize 1;\r\nBGM 10;\r\n");
   EXPECT_STREQ(text.c_str(), "windowSize 1;\r\nBGM 10;\r\n");
 }

@@ -33,7 +33,9 @@ TEST(NmlLoadTest, SyntaxErrorsAndAbsentKeysNameTheFile) {
     NmlElement root;
     root.load("nml_load_bad.txt");
   });
-  EXPECT_NE(message.find("must close tag\" (file nml_load_bad.txt, line 2, byte 6)"), std::string::npos) << message;
+  EXPECT_NE(message.find("nml_load_bad.txt, line 2, column 2: the element that opens here has no '}'"),
+            std::string::npos)
+      << message;
 
   writeFile("nml_load_keys.txt", "a 1;");
   NmlElement root;

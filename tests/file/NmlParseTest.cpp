@@ -89,27 +89,36 @@ TEST(NmlParseTest, ParsingAppendsAndAChildStopsAtItsBrace) {
 struct ErrorCase {
   const char* text;
   const char* check;
+  const char* problem;
+  int column;
 };
+
+const char* const noSemicolonBeforeBrace = "the statement that begins here has no ';' before the '}' after it";
+const char* const noSemicolonAtEnd = "the statement that begins here has no ';' before the end of the text";
+const char* const notClosed = "the element that opens here has no '}' before the end of the text";
 
 const ErrorCase errorCases[] = {
-    {"a 1", "0 && \" command needs semicolon \""},
-    {"a{", "0 && \"must close tag\""},
-    {"a 1;}", "0"},
-    {"a{b 1}", "0 && \" command needs semicolon \""},
-    {"a{b{c 1;}", "0 && \"must close tag\""},
-    {"x 表"_sj, "0 && \" command needs semicolon \""},
+    {"a 1", "0 && \" command needs semicolon \"", noSemicolonAtEnd, 1},
+    {"a{", "0 && \"must close tag\"", notClosed, 2},
+    {"a 1;}", "0", "a stray '}' that closes no element", 5},
+    {"a{b 1}", "0 && \" command needs semicolon \"", noSemicolonBeforeBrace, 3},
+    {"a{b{c 1;}", "0 && \"must close tag\"", notClosed, 2},
+    {"表 1;}"_sj, "0", "a stray '}' that closes no element", 5}, // a two-byte character is one column
+    {"x 表"_sj, "0 && \" command needs semicolon \"", noSemicolonAtEnd, 1},
     // A lone first byte at the end takes nothing with it: the text ends.
-    {"x \x81", "0 && \" command needs semicolon \""},
+    {"x \x81", "0 && \" command needs semicolon \"", noSemicolonAtEnd, 1},
 };
 
-TEST(NmlParseTest, StrictErrorsHaltWithTheCheckTextFileAndPlace) {
+// "src/file/nml/NmlParser.cpp:N : FILE, line L, column C: PROBLEM (check: CHECK, byte B)"
+TEST(NmlParseTest, StrictErrorsHaltWithTheProblemPlaceAndCheckText) {
   for (const ErrorCase& c : errorCases) {
     const std::string message = QmTest::haltMessageOf([&] {
       NmlElement root;
       root.parse(c.text, 0, true, "arc/data/test.txt");
     });
-    // "source:line : check (file ..., line ..., byte ...)"
-    const std::string expected = std::string(" : ") + c.check + " (file arc/data/test.txt, line 1, byte ";
+    EXPECT_EQ(message.rfind("src/file/nml/NmlParser.cpp:", 0), 0u) << message;
+    const std::string expected = std::string(" : arc/data/test.txt, line 1, column ") + std::to_string(c.column) +
+                                 ": " + c.problem + " (check: " + c.check + ", byte ";
     EXPECT_NE(message.find(expected), std::string::npos) << c.text << " -> " << message;
   }
 }
@@ -126,18 +135,29 @@ TEST(NmlParseTest, LenientErrorsReturnMinusOneAndKeepWhatWasBuilt) {
   EXPECT_EQ(root.child("b")->attribute("c")->getInt(), 2);
 }
 
-TEST(NmlParseTest, ErrorsNameTheLineAndTheStatement) {
+TEST(NmlParseTest, ErrorsNameTheLineAndColumn) {
   const std::string message = QmTest::haltMessageOf([] {
     NmlElement root;
     root.parse("a 1;\r\nb 2;\r\n  c 3\r\n}", 0, true, "f.txt");
   });
-  EXPECT_NE(message.find("(file f.txt, line 3, byte 14)"), std::string::npos) << message;
+  EXPECT_NE(message.find(" : f.txt, line 3, column 3: "), std::string::npos) << message;
+  EXPECT_NE(message.find(", byte 14)"), std::string::npos) << message;
 
   const std::string unclosed = QmTest::haltMessageOf([] {
     NmlElement root;
     root.parse("a{\n b{\n}\n", 0, true, "f.txt");
   });
-  EXPECT_NE(unclosed.find("must close tag\" (file f.txt, line 1, byte 1)"), std::string::npos) << unclosed;
+  EXPECT_NE(unclosed.find(" : f.txt, line 1, column 2: the element that opens here"), std::string::npos) << unclosed;
+
+  // The lenient parse tells the same, without halting.
+  NmlElement root;
+  NmlSyntaxError error;
+  EXPECT_FALSE(root.parseText("a 1;\n  b 2;\n}", &error));
+  EXPECT_EQ(error.line, 3);
+  EXPECT_EQ(error.column, 1);
+  EXPECT_EQ(error.byte, 12);
+  EXPECT_STREQ(error.check, "0");
+  EXPECT_EQ(describeSyntaxError(error, ""), "line 3, column 1: a stray '}' that closes no element (check: 0, byte 12)");
 }
 
 std::string nested(int depth) {

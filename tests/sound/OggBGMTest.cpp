@@ -139,7 +139,9 @@ TEST_F(OggBGMTest, ANewRequestFadesTheOldTrackOutThenTheNewestStartsFromItsStart
 }
 
 TEST_F(OggBGMTest, TheNewestRequestAgainGoesOnAndAStopEmptiesTheList) {
-  writeTrack("a", 44100, 440);
+  // Long enough that it does not reach its loop point while the test looks
+  // at its time, however slow the machine.
+  writeTrack("a", 5 * 44100, 440);
   writeDiskFile("bgm/bgm.txt", "a{file a;loop 0.5;}\n");
   OggBGM bgm;
   const BGMEntry* a = bgm.findEntry("a");

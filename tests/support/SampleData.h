@@ -43,9 +43,10 @@ inline void copyGameFiles(std::initializer_list<const char*> names) {
 inline void copySystemPictures() { copyGameFiles({"arc/system", "arc/picture/frontEnd"}); }
 
 // What the Shells' models name (the folding containers on the white
-// texture), with the system pictures.
+// texture), with the system pictures and the faces of the talk scenes.
 inline void copySamplePictures() {
-  copyGameFiles({"arc/system", "arc/picture/frontEnd", "arc/picture/white.tga", "arc/picture/foldingContainer"});
+  copyGameFiles({"arc/system", "arc/picture/frontEnd", "arc/picture/white.tga", "arc/picture/foldingContainer",
+                 "arc/face"});
 }
 
 // The sample game's sound folders as the build assembled them (the lists

@@ -16,6 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using QmTest::ArchiveEntry;
+using QmTest::buildArchive;
+using QmTest::makeEntry;
 using QmTest::readDiskFile;
 using QmTest::writeDiskFile;
 
@@ -98,18 +101,48 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesThatLeaveTheFolder) {
   }
 }
 
+// The smallest text the game loads as a save.
+const std::string wholeSave = "head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}difficulty 1;lastStage 0;"
+                              "system{count 10,0;headline x;}flag{integer{donePrologue 1;}string{}}log{}"
+                              "achievement{}stageClear{}party{}player{}bag{item{}library{}}";
+
 TEST_F(ArchiveToolTest, SaveDecodeAndEncode) {
-  const std::string text = "head{slot 1; time 2024,1,1;}\r\n" + std::string("campaign{money 120;}\r\n");
-  writeDiskFile("in.txt", text);
+  writeDiskFile("in.txt", wholeSave);
   ToolRun r = qmtool("save encode in.txt 1.sav");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string stored = readDiskFile("1.sav");
   std::vector<char> decoded;
-  EXPECT_EQ(decodeFile(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), decoded), text.size() + 1);
+  EXPECT_EQ(decodeFile(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), decoded),
+            wholeSave.size() + 1);
 
   r = qmtool("save decode 1.sav out.txt");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readDiskFile("out.txt"), text);
+  EXPECT_EQ(readDiskFile("out.txt"), wholeSave);
+}
+
+// encode writes only what the game would load back.
+TEST_F(ArchiveToolTest, SaveEncodeRefusesATextTheGameWouldNotLoad) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", "", "the text is empty"},
+      {"not nml", "head{year 2024;", "line 1, column 5: the element that opens here has no '}'"},
+      {"not a whole save", "head{slot 1;}campaign{money 120;}", "not a whole save"},
+      {"a NUL inside", wholeSave + std::string(1, '\0') + "x", "holds a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    writeDiskFile("in.txt", c.text);
+    writeDiskFile("old.sav", "old");
+    const ToolRun r = qmtool("save encode in.txt old.sav");
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(lineCount(r.err), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("qmtool: the game would not load in.txt as a save: ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(readDiskFile("old.sav"), "old") << c.what;
+  }
 }
 
 TEST_F(ArchiveToolTest, BadInputIsOneLineAndStatusOne) {
@@ -117,22 +150,101 @@ TEST_F(ArchiveToolTest, BadInputIsOneLineAndStatusOne) {
   writeDiskFile("garbage.sav", std::string("\x80\x00\x12", 3));
   writeDiskFile("empty/.keep", "");
   fs::remove("empty/.keep");
+  writeDiskFile("nodata/readme.txt", "not game data");
+  writeDiskFile("whole.txt", wholeSave);
+  writeDiskFile("blocked", "a file where a folder should be");
+  fs::create_directories("folder");
   const char* commands[] = {
       "list seven.dat",
       "list missing.dat",
       "unpack seven.dat out",
       "pack out.dat missing",
-      "pack out.dat empty",
+      "pack --force out.dat empty",
+      "pack out.dat nodata",
       "save decode garbage.sav out.txt",
       "save decode missing.sav out.txt",
       "save encode missing.txt out.sav",
+      "save decode folder out.txt",
+      "save encode folder out.sav",
+      "save encode whole.txt blocked/out.sav",
   };
   for (const char* c : commands) {
     const ToolRun r = qmtool(c);
     EXPECT_EQ(r.status, 1) << c;
     EXPECT_EQ(lineCount(r.err), 1) << c << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("qmtool: ", 0), 0u) << c << ": " << r.err;
   }
+  EXPECT_FALSE(fs::exists("out.dat"));
   EXPECT_EQ(qmtool("save frobnicate a b").status, 2);
+}
+
+// pack takes the data of a folder, not what lies beside it: its own output,
+// hidden files and folders, editor backups. A folder without arc/ or bgm/
+// needs --force.
+TEST_F(ArchiveToolTest, PackLeavesOutItsOutputAndHiddenFiles) {
+  writeDiskFile("game/arc/data/shell.txt", "member{name a;}");
+  writeDiskFile("game/bgm/bgm.txt", "track{}");
+  writeDiskFile("game/kpw.dat", "the archive being replaced");
+  writeDiskFile("game/.git/HEAD", "ref: refs/heads/main");
+  writeDiskFile("game/arc/data/.shell.txt.swp", "vim");
+  writeDiskFile("game/arc/data/shell.txt~", "backup");
+  writeDiskFile("game/arc/data/#shell.txt#", "emacs");
+  ToolRun r = qmtool("pack game/kpw.dat game");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Archive archive("game/kpw.dat");
+  ASSERT_EQ(archive.entryCount(), 2);
+  EXPECT_GE(archive.findEntry("arc\\data\\shell.txt"), 0);
+  EXPECT_GE(archive.findEntry("bgm\\bgm.txt"), 0);
+
+  writeDiskFile("plain/notes.txt", "x");
+  r = qmtool("pack plain.dat plain");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds no arc/ or bgm/ folder"), std::string::npos) << r.err;
+  r = qmtool("pack --force plain.dat plain");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Archive("plain.dat").entryCount(), 1);
+}
+
+// unpack writes everything or nothing, bounds every entry by what the
+// archive can hold, and names entries in UTF-8.
+TEST_F(ArchiveToolTest, UnpackIsAllOrNothing) {
+  ArchiveEntry pastTheEnd = makeEntry("arc\\日本語.txt"_sj, "far away", false);
+  pastTheEnd.block = 1000;
+  pastTheEnd.keepBlock = true;
+  ArchiveEntry forged = makeEntry("arc\\big.txt", std::string(300, 'z'), true);
+  forged.fullSize = 0x7FFFFFF0u; // would be a buffer of 2 GiB
+  struct Case {
+    const char* what;
+    ArchiveEntry damaged;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"data past the end", pastTheEnd,
+       "qmtool: entry arc/" + utf8(u8"日本語.txt") + " of mixed.dat is damaged (data past the end)"},
+      {"forged size", forged, "qmtool: entry arc/big.txt of mixed.dat is damaged (full size larger than"},
+  };
+  for (const Case& c : cases) {
+    writeDiskFile("mixed.dat", buildArchive({makeEntry("arc\\a.txt", "good", false), c.damaged,
+                                             makeEntry("arc\\z.txt", "also good", true)}));
+    const ToolRun r = qmtool("unpack mixed.dat out/inner");
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(lineCount(r.err), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.what << ": " << r.err;
+    EXPECT_FALSE(fs::exists("out/inner")) << c.what;
+    EXPECT_TRUE(fs::is_empty("out")) << c.what; // no staging folder left behind
+  }
+  // Into a folder that holds files: refused before anything is written.
+  writeDiskFile("full/keep.txt", "mine");
+  writeDiskFile("good.dat", buildArchive({makeEntry("arc\\a.txt", "good", false)}));
+  ToolRun r = qmtool("unpack good.dat full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("full already exists"), std::string::npos) << r.err;
+  EXPECT_EQ(readDiskFile("full/keep.txt"), "mine");
+  // Into an empty folder: fine.
+  fs::create_directories("fresh");
+  r = qmtool("unpack good.dat fresh");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readDiskFile("fresh/arc/a.txt"), "good");
 }
 
 // The game's own lookup with the loose files absent: a game folder holding

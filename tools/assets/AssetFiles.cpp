@@ -1,10 +1,10 @@
 #include "AssetFiles.h"
 
-#include <cstdio>
+#include "GameLib/FileIO/SafeWrite.h"
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <system_error>
-#include <unistd.h>
 
 namespace QmAssets {
 
@@ -22,32 +22,10 @@ std::string readTextFile(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const Bytes& bytes) {
-  std::error_code error;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-      throw AssetError(path.parent_path().string() + ": cannot create the folder: " + error.message());
-    }
-  }
-  // The process id keeps two generators writing the same file apart.
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(static_cast<long>(getpid()));
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    throw AssetError(temporary.string() + ": cannot be created");
-  }
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    std::filesystem::remove(temporary, error);
-    throw AssetError(path.string() + ": write failed");
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw AssetError(path.string() + ": cannot replace the file: " + error.message());
+  std::string what;
+  int error = 0;
+  if (!GameLib::FileIO::writeFileAtomically(path.string(), bytes.data(), bytes.size(), &what, &error)) {
+    throw AssetError(path.string() + ": " + what + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
   }
 }
 

@@ -20,9 +20,10 @@ struct AssetError : std::runtime_error {
 // The whole file as text; throws AssetError naming the file when it cannot be read.
 std::string readTextFile(const std::filesystem::path& path);
 
-// Writes bytes to a temporary file beside path and renames it over path, so
-// that an interrupted build never leaves a half-written asset that looks
-// up to date. Creates the folder when missing; throws AssetError on failure.
+// Writes bytes through the kit's safe writer (a temporary file beside path,
+// flushed, then renamed over it), so that an interrupted build never leaves
+// a half-written asset that looks up to date. Creates the folder when
+// missing; throws AssetError on failure.
 void writeFileAtomically(const std::filesystem::path& path, const Bytes& bytes);
 
 // Little-endian appenders for the binary formats.

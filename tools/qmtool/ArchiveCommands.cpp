@@ -2,19 +2,24 @@
 #include "Commands.h"
 
 #include "data/archive/Archive.h"
+#include "data/save/SaveFile.h"
 #include "file/File.h"
 #include "file/codec/Compressor.h"
 
 #include "GameLib/Base/TextEncoding.h"
+#include "GameLib/FileIO/SafeWrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,35 +35,46 @@ struct CommandError {
 
 [[noreturn]] void fail(const std::string& message) { throw CommandError{message}; }
 
+std::string systemError(int error) { return error != 0 ? std::string(": ") + std::strerror(error) : std::string(); }
+
+// The whole of a regular file; a folder or an unreadable file is an error.
 std::vector<unsigned char> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fail("cannot read " + path);
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) {
+    fail("cannot read " + path + systemError(errno));
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    fail("cannot read " + path);
+  struct stat info;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    fail(path + " is not a file");
   }
+  std::vector<unsigned char> bytes;
+  unsigned char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      const int error = errno;
+      ::close(descriptor);
+      fail("cannot read " + path + systemError(error));
+    }
+    if (got == 0) {
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  ::close(descriptor);
   return bytes;
 }
 
-// Writes a temporary file beside the target, then renames it over the target.
+// Through the kit's safe writer: the old file stays when the write fails.
 void writeWholeFile(const std::string& path, const void* data, std::size_t size) {
-  const fs::path target(path);
-  if (target.has_parent_path()) {
-    std::error_code ignored;
-    fs::create_directories(target.parent_path(), ignored);
-  }
-  const std::string temporary = path + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) {
-    fail("cannot write " + path + ": " + std::strerror(errno));
-  }
-  const bool written = (size == 0 || std::fwrite(data, 1, size, out) == size) && std::fflush(out) == 0;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    fail("cannot write " + path);
+  std::string what;
+  int error = 0;
+  if (!GameLib::FileIO::writeFileAtomically(path, data, size, &what, &error)) {
+    fail("cannot write " + path + ": " + what + systemError(error));
   }
 }
 
@@ -88,9 +104,30 @@ struct PackedEntry {
 
 constexpr std::uint32_t packBlockSize = 16;
 
-int pack(const Arguments& args) {
+// Files an author keeps beside the data but never ships: hidden files and
+// folders (.git, editor swap files) and editor backups ("name~", "#name#").
+bool leftOutOfPacks(const fs::path& relative) {
+  for (const fs::path& part : relative) {
+    const std::string name = part.string();
+    if (name.empty()) {
+      continue;
+    }
+    if (name[0] == '.' || name.back() == '~' || (name.size() > 1 && name.front() == '#' && name.back() == '#')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int pack(const Arguments& givenArgs) {
+  Arguments args = givenArgs;
+  bool force = false;
+  if (!args.empty() && args[0] == "--force") {
+    force = true;
+    args.erase(args.begin());
+  }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: qmtool pack OUT.dat DIR\n");
+    std::fprintf(stderr, "usage: qmtool pack [--force] OUT.dat DIR\n");
     return 2;
   }
   const std::string outPath = args[0];
@@ -99,13 +136,34 @@ int pack(const Arguments& args) {
   if (!fs::is_directory(dir, error)) {
     fail("not a folder: " + args[1]);
   }
+  // Entries are named by their path from DIR ("arc\data\shell.txt"), so DIR
+  // is the folder that holds arc/ or bgm/; another folder is most likely a
+  // mistake (the game would find none of its files).
+  if (!force && !fs::is_directory(dir / "arc", error) && !fs::is_directory(dir / "bgm", error)) {
+    fail(args[1] + " holds no arc/ or bgm/ folder, so the game would find none of its entries; pack the folder "
+                   "that holds them, or add --force");
+  }
+  const fs::path output = fs::weakly_canonical(fs::absolute(outPath, error), error);
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError)) {
-      files.push_back(it->path().lexically_relative(dir).generic_string());
+    const fs::path relative = it->path().lexically_relative(dir);
+    if (leftOutOfPacks(relative)) {
+      std::error_code typeError;
+      if (it->is_directory(typeError)) {
+        it.disable_recursion_pending();
+      }
+      continue;
     }
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) {
+      continue;
+    }
+    std::error_code same;
+    if (fs::equivalent(it->path(), output, same)) {
+      continue; // the archive being replaced
+    }
+    files.push_back(relative.generic_string());
   }
   if (error) {
     fail("cannot read folder " + args[1] + ": " + error.message());
@@ -169,10 +227,9 @@ int pack(const Arguments& args) {
   return 0;
 }
 
-// A damaged archive writes its own one-line message (the debug stream).
 void requireOpen(const Archive& archive) {
   if (!archive.isOpen()) {
-    throw CommandError{};
+    fail(archive.openError());
   }
 }
 
@@ -212,6 +269,45 @@ bool staysInside(const std::string& name) {
   return true;
 }
 
+// A folder made beside the target and renamed to it at the end, or removed
+// with what it holds when the unpack fails.
+class StagingFolder {
+public:
+  explicit StagingFolder(const fs::path& target) {
+    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code error;
+    fs::create_directories(parent, error);
+    std::string pattern = (parent / ("." + target.filename().string() + ".unpack-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+      fail("cannot make a folder beside " + target.string() + systemError(errno));
+    }
+    mPath = pattern;
+  }
+  ~StagingFolder() {
+    if (!mPath.empty()) {
+      std::error_code ignored;
+      fs::remove_all(mPath, ignored);
+    }
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  const fs::path& path() const { return mPath; }
+  void renameTo(const fs::path& target) {
+    std::error_code error;
+    fs::rename(mPath, target, error);
+    if (error) {
+      fail("cannot rename the unpacked files to " + target.string() + ": " + error.message());
+    }
+    mPath.clear();
+  }
+
+private:
+  fs::path mPath;
+};
+
+// All or nothing: every entry is checked and extracted into a staging
+// folder, which becomes DIR only when all of them were written.
 int unpack(const Arguments& args) {
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: qmtool unpack ARCHIVE DIR\n");
@@ -233,15 +329,28 @@ int unpack(const Arguments& args) {
     names.push_back(utf8);
   }
   const fs::path dir(args[1]);
+  std::error_code error;
+  if (fs::exists(dir, error) && !(fs::is_directory(dir, error) && fs::is_empty(dir, error))) {
+    fail(args[1] + " already exists; unpack into a new or empty folder");
+  }
+  StagingFolder staging(dir);
+  int written = 0;
   for (int i = 0; i < archive.entryCount(); ++i) {
     // A later entry of the same name is never looked up; the first one wins.
     if (archive.findEntry(archive.entry(i).name) != i) {
       continue;
     }
-    const std::vector<unsigned char> content = archive.readEntry(i);
-    writeWholeFile((dir / names[static_cast<std::size_t>(i)]).string(), content.data(), content.size());
+    std::vector<unsigned char> content;
+    std::string problem;
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    if (!archive.readEntry(i, content, &problem)) {
+      fail("entry " + name + " of " + args[0] + " is damaged (" + problem + "); nothing was unpacked");
+    }
+    writeWholeFile((staging.path() / name).string(), content.data(), content.size());
+    ++written;
   }
-  std::printf("%s: %d files\n", args[1].c_str(), archive.entryCount());
+  staging.renameTo(dir);
+  std::printf("%s: %d files\n", args[1].c_str(), written);
   return 0;
 }
 
@@ -263,6 +372,11 @@ int save(const Arguments& args) {
   }
   if (input.size() + 6 >= maxDecodedFileSize) {
     fail("text too long for a save file: " + args[1]);
+  }
+  // A save the game would refuse to load is no use to write.
+  std::string problem;
+  if (!SaveFile::isLoadableText(reinterpret_cast<const char*>(input.data()), input.size(), &problem)) {
+    fail("the game would not load " + args[1] + " as a save: " + problem);
   }
   const std::vector<unsigned char> encoded =
       encodeFile(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));

@@ -1,74 +1,185 @@
-// qmtool nml: checks data files with the game's own strict parser, and prints
-// a document back in the writer's pretty form.
+// qmtool nml: checks data files with the game's own parser, warning about
+// what the game would read differently from what the author meant, and
+// prints a document back in the writer's pretty form.
 
 #include "Commands.h"
 
 #include "file/nml/NmlElement.h"
-#include "GameLib/GameLib.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace QmTool {
 namespace {
 
-struct ParseHalt : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Turns halts into ParseHalt while it lives, so that one bad file does not
-// stop the check of the others.
-class HaltsAsExceptions {
-public:
-  HaltsAsExceptions() : mPrevious(GameLib::setHaltHook([](const std::string& message) { throw ParseHalt(message); })) {}
-  ~HaltsAsExceptions() { GameLib::setHaltHook(mPrevious); }
-  HaltsAsExceptions(const HaltsAsExceptions&) = delete;
-  HaltsAsExceptions& operator=(const HaltsAsExceptions&) = delete;
-
-private:
-  GameLib::HaltHook mPrevious;
-};
-
-// Read with the standard library, so a missing file is an ordinary error.
-bool readWholeFile(const std::string& path, std::string& text) {
+// Reads a whole file; false with the reason when it is not a readable file.
+bool readWholeFile(const std::string& path, std::string& text, std::string& reason) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    reason = "a folder, not a file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
+    reason = "cannot read the file";
     return false;
   }
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) {
+    reason = "cannot read the file";
     return false;
   }
   text = buffer.str();
   return true;
 }
 
-// The halt text without the "parser source:line : " prefix: what remains is
-// the check text with the file, line and byte of the error.
-std::string withoutSourcePrefix(const std::string& haltText) {
-  const std::size_t separator = haltText.find(" : ");
-  return separator == std::string::npos ? haltText : haltText.substr(separator + 3);
+// Line and column (from 1) of a byte, columns counted by the parser's rule:
+// a byte of 0x80 or above takes the next one with it.
+std::string placeOf(const std::string& text, std::size_t offset) {
+  int line = 1;
+  int column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size();) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+      ++i;
+      continue;
+    }
+    i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+    ++column;
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Parses path strictly into root; false (with the error printed) on failure.
-bool parseFile(const std::string& path, NmlElement& root) {
-  std::string text;
-  if (!readWholeFile(path, text)) {
-    std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
+bool isUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Offset of the first multi-byte UTF-8 character when the whole text is
+// valid UTF-8 and holds one; npos otherwise.
+std::size_t firstUtf8Character(const std::string& text) {
+  std::size_t first = std::string::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+      return std::string::npos;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (!isUtf8Continuation(static_cast<unsigned char>(text[i + k]))) {
+        return std::string::npos;
+      }
+    }
+    if (length > 1 && first == std::string::npos) {
+      first = i;
+    }
+    i += length;
+  }
+  return first;
+}
+
+// Offset of the first byte that does not start a cp932 character (a single
+// byte, or a lead byte 0x81-0x9F or 0xE0-0xFC with a trail byte 0x40-0x7E or
+// 0x80-0xFC); npos when every character is one.
+std::size_t firstNonCp932(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+      ++i;
+      continue;
+    }
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    const unsigned char t = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    const bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+    if (!lead || !trail) {
+      return i;
+    }
+    i += 2;
+  }
+  return std::string::npos;
+}
+
+// Offsets of the statements (attributes and element names) whose text runs
+// over a line break, scanned by the parser's rules: between statements
+// blanks, line ends, ';' and "//" comments are skipped; a statement runs to
+// ';', '{', '}' or the end, and a line break inside it is part of its text.
+std::vector<std::size_t> statementsOverLineBreaks(const std::string& text) {
+  std::vector<std::size_t> found;
+  std::size_t p = 0;
+  const std::size_t end = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
+  while (p < end) {
+    const char c = text[p];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';' || c == '{' || c == '}') {
+      ++p;
+      continue;
+    }
+    if (c == '/' && p + 1 < end && text[p + 1] == '/') {
+      while (p < end && text[p] != '\n') {
+        p += static_cast<unsigned char>(text[p]) >= 0x80 ? 2 : 1;
+      }
+      continue;
+    }
+    const std::size_t start = p;
+    bool lineBreak = false;
+    while (p < end && text[p] != ';' && text[p] != '{' && text[p] != '}') {
+      if (text[p] == '\n') {
+        lineBreak = true;
+      }
+      p += static_cast<unsigned char>(text[p]) >= 0x80 ? 2 : 1;
+    }
+    if (lineBreak) {
+      found.push_back(start);
+    }
+  }
+  return found;
+}
+
+// What the game reads differently from the text as an author sees it.
+std::vector<std::string> warningsFor(const std::string& text) {
+  std::vector<std::string> warnings;
+  const bool byteOrderMark = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  const std::size_t skipped = byteOrderMark ? 3 : 0;
+  std::size_t utf8 = firstUtf8Character(text.substr(skipped));
+  utf8 = utf8 == std::string::npos ? utf8 : utf8 + skipped;
+  if (byteOrderMark) {
+    warnings.push_back("line 1, column 1: a UTF-8 byte-order mark; the game reads it as part of the first name");
+  }
+  if (utf8 != std::string::npos) {
+    warnings.push_back(placeOf(text, utf8) + ": the text is UTF-8; the game reads data files as cp932");
+  } else if (const std::size_t bad = firstNonCp932(text); bad != std::string::npos) {
+    warnings.push_back(placeOf(text, bad) + ": bytes that are not cp932 text");
+  }
+  for (std::size_t start : statementsOverLineBreaks(text)) {
+    warnings.push_back(placeOf(text, start) +
+                       ": the statement that begins here runs over a line break (a missing ';'?); the line break "
+                       "becomes part of its name or value");
+  }
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    warnings.push_back(placeOf(text, nul) + ": a NUL byte; the game reads nothing after it");
+  }
+  return warnings;
+}
+
+// Parses path into root as the game does; false (with the error printed) on
+// failure.
+bool parseFile(const std::string& path, NmlElement& root, std::string* text = nullptr) {
+  std::string content;
+  std::string reason;
+  if (!readWholeFile(path, content, reason)) {
+    std::fprintf(stderr, "qmtool: %s: %s\n", path.c_str(), reason.c_str());
     return false;
   }
-  HaltsAsExceptions halts;
-  try {
-    root.setSourceName(path);
-    root.parse(text.c_str(), 0, true, path.c_str());
-  } catch (const ParseHalt& error) {
-    std::fprintf(stderr, "%s\n", withoutSourcePrefix(error.what()).c_str());
+  root.setSourceName(path);
+  NmlSyntaxError error;
+  if (!root.parseText(content.c_str(), &error)) {
+    std::fprintf(stderr, "qmtool: %s\n", describeSyntaxError(error, path).c_str());
     return false;
+  }
+  if (text) {
+    *text = std::move(content);
   }
   return true;
 }
@@ -77,10 +188,19 @@ int check(const Arguments& files) {
   int status = 0;
   for (const std::string& path : files) {
     NmlElement root;
-    if (parseFile(path, root)) {
+    std::string text;
+    if (!parseFile(path, root, &text)) {
+      status = 1;
+      continue;
+    }
+    const std::vector<std::string> warnings = warningsFor(text);
+    for (const std::string& w : warnings) {
+      std::fprintf(stderr, "qmtool: warning: %s, %s\n", path.c_str(), w.c_str());
+    }
+    if (warnings.empty()) {
       std::printf("%s: ok\n", path.c_str());
     } else {
-      status = 1;
+      std::printf("%s: ok, %zu warning%s\n", path.c_str(), warnings.size(), warnings.size() == 1 ? "" : "s");
     }
   }
   return status;

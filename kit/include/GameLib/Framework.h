@@ -60,7 +60,9 @@ struct RunOptions {
 // window and devices, runs frames until the end, and shuts down. Returns the
 // process exit status: 0 after a clean end, 2 for a game folder, input
 // script or display that is not usable (one line on standard error), 1 when
-// the window or its OpenGL context can't be made. The working folder is the
+// the window or its OpenGL context can't be made, or when a screenshot of
+// the shots list was not written (one line each: the run ended before its
+// frame, or the file could not be written). The working folder is the
 // caller's again when it returns.
 int run(const RunOptions& options);
 

@@ -11,11 +11,12 @@
 namespace GameLib {
 
 // Stops the program: writes "Critical Error!" with "%s:%d : %s" (file, line,
-// message) to standard error and the debug stream, shows the same in a
-// message box when a display exists (before the game's window opens too),
-// and ends the process with a non-zero status. Safe from any thread. When a
-// halt hook is installed (tests), the hook runs first and no box is shown;
-// a hook that throws turns the halt into a catchable failure.
+// message) to standard error (whether or not debug lines go there) and to
+// the debug sink, shows the same in a message box when a display exists
+// (before the game's window opens too), and ends the process with a
+// non-zero status. Safe from any thread. When a halt hook is installed
+// (tests), the hook runs first and no box is shown; a hook that throws turns
+// the halt into a catchable failure.
 [[noreturn]] void halt(const char* filename, int line, const char* message);
 
 // The text a halt shows, "file:line : message".
@@ -31,9 +32,10 @@ HaltHook setHaltHook(HaltHook hook);
 // previous setting.
 bool setHaltShowsMessageBox(bool enabled);
 
-// The debug output stream: text is collected per thread and written as one
-// line to standard error at each endl. Tests may install a sink that sees
-// every finished line.
+// The debug output stream: text is collected per thread and finished as one
+// line at each endl. A finished line goes to standard error only while that
+// is enabled (off at start, so a player's run stays quiet); tests may install
+// a sink that sees every finished line either way.
 class DebugStream {
 public:
   DebugStream& operator<<(const char* text);
@@ -53,9 +55,11 @@ DebugStream& endl(DebugStream& stream);
 extern DebugStream cout;
 
 using DebugSink = std::function<void(const std::string& line)>;
-// Replaces the sink of finished debug lines (empty: standard error only).
-// Returns the previous sink.
+// Replaces the sink of finished debug lines (empty: none). Returns the
+// previous sink.
 DebugSink setDebugSink(DebugSink sink);
+// Whether finished debug lines are also written to standard error.
+void setDebugToStandardError(bool enabled);
 
 } // namespace GameLib
 

@@ -1,5 +1,7 @@
+#include "base/DebugLine.h"
 #include "GameLib/GameLib.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -17,6 +19,8 @@ DebugSink& debugSink() {
   static DebugSink sink;
   return sink;
 }
+
+std::atomic<bool> toStandardError{false};
 
 } // namespace
 
@@ -57,12 +61,20 @@ DebugStream& DebugStream::operator<<(DebugStream& (*manipulator)(DebugStream&)) 
 void DebugStream::endLine() {
   std::string line;
   line.swap(pendingLine);
+  Internal::finishDebugLine(line, toStandardError.load());
+}
+
+void Internal::finishDebugLine(const std::string& line, bool writeToStandardError) {
   std::lock_guard<std::mutex> lock(sinkMutex());
-  std::fprintf(stderr, "%s\n", line.c_str());
+  if (writeToStandardError) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   if (debugSink()) {
     debugSink()(line);
   }
 }
+
+void setDebugToStandardError(bool enabled) { toStandardError = enabled; }
 
 DebugStream& endl(DebugStream& stream) {
   stream.endLine();

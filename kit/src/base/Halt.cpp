@@ -1,3 +1,4 @@
+#include "base/DebugLine.h"
 #include "GameLib/GameLib.h"
 
 #include "internal/Display.h"
@@ -98,7 +99,8 @@ void halt(const char* filename, int line, const char* message) {
     std::fprintf(stderr, "Critical Error! %s\n", text.c_str());
     std::_Exit(3);
   }
-  cout << "Critical Error! " << text << endl; // standard error and the debug sink
+  // Standard error always, quiet debug stream or not; the sink as well.
+  Internal::finishDebugLine("Critical Error! " + text, true);
   std::fflush(stderr);
   // Never for a halt a hook has seen (a test's), nor where nobody could
   // close the box.

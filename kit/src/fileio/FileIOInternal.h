@@ -44,6 +44,10 @@ void submitWrite(std::shared_ptr<OutFile::State> request);
 // trail byte of a cp932 character (lead byte 0x80 or above) does not.
 bool leavesGameFolder(const char* name);
 
+// The length of the player folder and its '/' at the start of a name in it
+// (setPlayerFolder, Manager.h); 0 for any other name.
+std::size_t playerFolderPrefix(const char* name);
+
 // The UTF-8 form of a cp932 name; false when the bytes are not valid cp932.
 bool convertCp932ToUtf8(const char* name, std::string* utf8);
 

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace GameLib::FileIO {
 namespace {
@@ -104,6 +106,38 @@ public:
 
 } // namespace
 
+namespace {
+
+std::mutex& playerFolderMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::string& playerFolderPath() {
+  static std::string folder;
+  return folder;
+}
+
+} // namespace
+
+void setPlayerFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(playerFolderMutex());
+  std::string& path = playerFolderPath();
+  path = folder;
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+}
+
+std::size_t playerFolderPrefix(const char* name) {
+  std::lock_guard<std::mutex> lock(playerFolderMutex());
+  const std::string& folder = playerFolderPath();
+  if (folder.empty() || std::strncmp(name, folder.c_str(), folder.size()) != 0 || name[folder.size()] != '/') {
+    return 0;
+  }
+  return folder.size() + 1;
+}
+
 bool leavesGameFolder(const char* name) {
   if (name[0] == '/' || name[0] == '\\') {
     return true;
@@ -147,16 +181,24 @@ bool convertCp932ToUtf8(const char* name, std::string* utf8) {
 }
 
 std::FILE* openLooseFile(const char* name) {
-  if (!name || !*name || leavesGameFolder(name)) {
+  if (!name || !*name) {
+    return nullptr;
+  }
+  // A name in the player folder: the folder is a path as it stands, the rest
+  // a name under the same rules as in the game folder.
+  const std::size_t prefix = playerFolderPrefix(name);
+  const std::string folder(name, prefix);
+  const char* rest = name + prefix;
+  if (!*rest || leavesGameFolder(rest)) {
     return nullptr;
   }
   std::string utf8;
-  const bool converted = convertCp932ToUtf8(name, &utf8);
+  const bool converted = convertCp932ToUtf8(rest, &utf8);
   if (converted) {
-    if (std::FILE* stream = openRegularFile(utf8.c_str())) {
+    if (std::FILE* stream = openRegularFile((folder + utf8).c_str())) {
       return stream;
     }
-    if (utf8 == name) {
+    if (utf8 == rest) {
       return nullptr;
     }
   }

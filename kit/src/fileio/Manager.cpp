@@ -151,8 +151,12 @@ struct ManagerImpl::Loader {
           request.status.store(requestFailed, std::memory_order_release);
           return;
         }
-        cout << "FileIO : can't open file! ( " << request.name << " )" << endl;
-        HALT("\"FileIO : can't open file!\"");
+        const std::string line = "FileIO : can't open file! ( " + request.name + " )";
+        cout << line << endl;
+        // The halt names the file too: the debug line is not shown by default.
+        const std::string message =
+            line + ": neither a loose file nor in an archive (check: \"FileIO : can't open file!\")";
+        HALT(message.c_str());
       }
       Slot& slot = manager.slot(found.slotIndex);
       std::size_t storedSize = 0;

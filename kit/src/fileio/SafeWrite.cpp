@@ -1,5 +1,7 @@
 #include "FileIOInternal.h"
 
+#include "GameLib/FileIO/SafeWrite.h"
+
 #include "GameLib/GameLib.h"
 
 #include <fcntl.h>
@@ -69,32 +71,53 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 bool writeFileSafely(const std::string& name, const char* data, std::size_t size) {
-  if (name.empty() || leavesGameFolder(name.c_str())) {
+  const std::size_t prefix = playerFolderPrefix(name.c_str());
+  const std::string rest = name.substr(prefix);
+  if (rest.empty() || leavesGameFolder(rest.c_str())) {
     reportFailure(name, "refused name", 0);
     return false;
   }
   std::string path;
-  if (!convertCp932ToUtf8(name.c_str(), &path)) {
-    path = name;
+  if (!convertCp932ToUtf8(rest.c_str(), &path)) {
+    path = rest;
   }
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == path.size() - 1) {
-    reportFailure(name, "no file name", 0);
+  path = name.substr(0, prefix) + path;
+  std::string what;
+  int error = 0;
+  if (!writeFileAtomically(path, data, size, &what, &error)) {
+    reportFailure(name, what.c_str(), error);
     return false;
   }
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  return true;
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size, std::string* what,
+                         int* errorNumber) {
+  auto failed = [&](const char* reason, int error) {
+    if (what) {
+      *what = reason;
+    }
+    if (errorNumber) {
+      *errorNumber = error;
+    }
+    return false;
+  };
+  const char* data = static_cast<const char*>(bytes);
+  const std::size_t slash = path.find_last_of('/');
+  if (path.empty() || slash == path.size() - 1) {
+    return failed("no file name", 0);
+  }
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
   const std::string baseName = slash == std::string::npos ? path : path.substr(slash + 1);
   int error = 0;
   if (slash != std::string::npos && !createFolders(folder, &error)) {
-    reportFailure(name, "can't create folder", error);
-    return false;
+    return failed("can't create folder", error);
   }
 
   std::string temporary = folder + "/." + baseName + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {
-    reportFailure(name, "can't create temporary file", errno);
-    return false;
+    return failed("can't create temporary file", errno);
   }
   fchmod(descriptor, 0644);
   bool ok = writeAll(descriptor, data, size) && fsync(descriptor) == 0;
@@ -109,8 +132,7 @@ bool writeFileSafely(const std::string& name, const char* data, std::size_t size
   }
   if (!ok) {
     unlink(temporary.c_str());
-    reportFailure(name, "write failed", error);
-    return false;
+    return failed("write failed", error);
   }
   syncFolder(folder);
   return true;

@@ -6,6 +6,7 @@
 #include "framework/FrameClock.h"
 #include "framework/FrameworkState.h"
 #include "framework/GameWindow.h"
+#include "graphics/ScreenCapture.h"
 #include "input/InputDevices.h"
 #include "input/InputScript.h"
 #include "internal/Devices.h"
@@ -148,12 +149,25 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
       break;
     }
   }
+}
+
+// A screenshot asked for on the command line that is missing fails the run:
+// one line for each, false when any is.
+bool reportMissingShots(const RunOptions& options, const std::vector<RunOptions::Shot>& shots) {
+  const unsigned framesRun = frameworkState().frameNumber;
+  bool allWritten = true;
   for (const RunOptions::Shot& shot : shots) {
-    if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= state.frameNumber) {
-      cout << "Framework : no screenshot of frame " << shot.frame << " (" << shot.file << "): the run ended after "
-           << state.frameNumber << " frames" << endl;
+    if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= framesRun) {
+      printError(options, "no screenshot of frame " + std::to_string(shot.frame) + " (" + shot.file +
+                              "): the run ended after " + std::to_string(framesRun) + " frames");
+      allWritten = false;
+    } else if (const std::string reason = Graphics::screenshotFailure(shot.file); !reason.empty()) {
+      printError(options, "the screenshot of frame " + std::to_string(shot.frame) + " could not be written to " +
+                              shot.file + " (" + reason + ")");
+      allWritten = false;
     }
   }
+  return allWritten;
 }
 
 } // namespace
@@ -250,6 +264,7 @@ int run(const RunOptions& options) {
   Internal::inputStartup(scripted ? &script : nullptr);
 
   runFrames(options, shots, window);
+  const bool shotsWritten = reportMissingShots(options, shots);
 
   Internal::inputShutdown();
   Internal::graphicsShutdown();
@@ -259,7 +274,7 @@ int run(const RunOptions& options) {
   Internal::stopFileIO();
   Internal::stopThreadPool();
   SDL_Quit();
-  return 0;
+  return shotsWritten ? 0 : STATUS_FAILED;
 }
 
 } // namespace GameLib

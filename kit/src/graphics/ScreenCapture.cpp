@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace GameLib::Graphics {
@@ -28,9 +30,27 @@ void appendBytes(void* context, void* data, int size) {
   out->insert(out->end(), bytes, bytes + size);
 }
 
+std::mutex& failuresMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, std::string>& failures() {
+  static std::map<std::string, std::string> byName;
+  return byName;
+}
+
 bool fail(const std::string& fileName, const char* reason) {
   GameLib::cout << "Graphics : can't write screenshot " << fileName << " (" << reason << ")" << GameLib::endl;
+  std::lock_guard<std::mutex> lock(failuresMutex());
+  failures()[fileName] = reason;
   return false;
+}
+
+bool succeed(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(failuresMutex());
+  failures().erase(fileName);
+  return true;
 }
 
 } // namespace
@@ -65,7 +85,13 @@ bool writeScreenshot(const std::string& fileName, int width, int height, const s
     std::filesystem::remove(temporary, error);
     return fail(fileName, "can't replace the file");
   }
-  return true;
+  return succeed(fileName);
+}
+
+std::string screenshotFailure(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(failuresMutex());
+  const auto found = failures().find(fileName);
+  return found == failures().end() ? std::string() : found->second;
 }
 
 } // namespace GameLib::Graphics

@@ -13,6 +13,10 @@ namespace GameLib::Graphics {
 // the file and returns false.
 bool writeScreenshot(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb);
 
+// Why the last write of that file failed; empty when it succeeded or was
+// never tried.
+std::string screenshotFailure(const std::string& fileName);
+
 } // namespace GameLib::Graphics
 
 #endif

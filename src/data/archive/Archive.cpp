@@ -45,7 +45,8 @@ Archive::Archive(const char* fileName) {
   mFileName = fileName;
   mStream = std::fopen(fileName, "rb");
   if (!mStream) {
-    GameLib::cout << "can't open archive: " << mFileName << GameLib::endl;
+    mOpenError = "can't open archive: " + mFileName;
+    GameLib::cout << mOpenError << GameLib::endl;
     return;
   }
   if (fseeko(mStream, 0, SEEK_END) != 0) {
@@ -96,10 +97,6 @@ Archive::Archive(const char* fileName) {
       fail("wrong file number");
       return;
     }
-    if (std::uint64_t(e.block) * mBlockSize + e.storedSize > mFileSize) {
-      fail("entry out of range");
-      return;
-    }
     e.name = decodeEntryName(storedName.data(), nameLength);
     mIndex.insert(e.name, static_cast<int>(mEntries.size()));
     mEntries.push_back(std::move(e));
@@ -113,7 +110,8 @@ Archive::~Archive() {
 }
 
 void Archive::fail(const char* reason) {
-  GameLib::cout << "archive size is illegal ( " << reason << " ): " << mFileName << GameLib::endl;
+  mOpenError = "archive size is illegal ( " + std::string(reason) + " ): " + mFileName;
+  GameLib::cout << mOpenError << GameLib::endl;
   if (mStream) {
     std::fclose(mStream);
     mStream = nullptr;
@@ -187,6 +185,9 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
   STRONG_ASSERT(entryIndex >= 0);
   STRONG_ASSERT(entryIndex < entryCount());
   const Entry& e = mEntries[static_cast<std::size_t>(entryIndex)];
+  // The sizes are checked against what the archive holds before anything is
+  // allocated: a forged size field must not make a buffer of gigabytes.
+  checkEntryFits(e);
   // Sizes in 64 bits: fullSize + 1 must not wrap.
   const std::uint64_t size = std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize);
   if (size > fileSizeLimit) {
@@ -194,6 +195,44 @@ std::vector<unsigned char> Archive::allocate(std::size_t fullSize, int entryInde
     HALT(message.c_str());
   }
   return std::vector<unsigned char>(static_cast<std::size_t>(size));
+}
+
+const char* Archive::sizeProblem(const Entry& e) const {
+  const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
+  if (start + e.storedSize > mFileSize) {
+    return "data past the end";
+  }
+  if (e.storedSize == e.fullSize) {
+    return nullptr;
+  }
+  // A compressed stream cannot decode to more than its longest match per
+  // two bytes, and its in-place buffer never needs more than the decoded
+  // bytes and the stream side by side.
+  const std::uint64_t largestDecoded = std::uint64_t(e.storedSize) * Compressor::maxExpansion;
+  if (e.fullSize > largestDecoded) {
+    return "full size larger than the stored bytes can decode to";
+  }
+  if (e.inPlaceSize < e.storedSize) {
+    return "in-place size below stored size";
+  }
+  if (e.inPlaceSize > std::uint64_t(e.fullSize) + e.storedSize) {
+    return "in-place size larger than the entry";
+  }
+  if (std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize) > fileSizeLimit) {
+    return "file of 2 GiB or more";
+  }
+  return nullptr;
+}
+
+void Archive::checkEntryFits(const Entry& e) const {
+  if (const char* problem = sizeProblem(e)) {
+    readError(e, problem);
+  }
+}
+
+void Archive::readError(const Entry& e, const char* reason) const {
+  const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName + " : " + e.name;
+  HALT(message.c_str());
 }
 
 bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const GameLib::FileIO::SlotFile& file) {
@@ -211,38 +250,39 @@ bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const G
   STRONG_ASSERT(e.storedSize == size);
 
   // A damaged entry is a data error: halt naming the archive and the entry.
-  auto readError = [&](const char* reason) {
-    const std::string message = "archive read error ( " + std::string(reason) + " ): " + mFileName + " : " + e.name;
-    HALT(message.c_str());
-  };
+  if (const char* problem = readInto(buffer, e)) {
+    readError(e, problem);
+  }
+  return false;
+}
+
+const char* Archive::readInto(std::vector<unsigned char>& buffer, const Entry& e) {
+  if (const char* problem = sizeProblem(e)) {
+    return problem;
+  }
+  const std::size_t size = e.storedSize;
   const bool compressed = e.storedSize != e.fullSize;
   // A compressed entry is read to the buffer's tail and decoded to its start.
-  std::size_t offset = 0;
-  if (compressed) {
-    if (e.inPlaceSize < e.storedSize) {
-      readError("in-place size below stored size");
-    }
-    offset = e.inPlaceSize - e.storedSize;
-  }
+  const std::size_t offset = compressed ? e.inPlaceSize - e.storedSize : 0;
   if (buffer.size() < offset + size || (!compressed && buffer.size() < std::size_t(e.fullSize))) {
-    readError("buffer too small");
+    return "buffer too small";
   }
   const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
-  if (start + size > mFileSize || fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
-    readError("data past the end");
+  if (fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
+    return "data past the end";
   }
   if (size > 0 && std::fread(buffer.data() + offset, 1, size, mStream) != size) {
-    readError("short read");
+    return "short read";
   }
   if (compressed) {
     std::size_t decoded = 0;
     const bool ok = Compressor::decompress(buffer.data(), buffer.size(), buffer.data() + offset, size, &decoded);
     if (!ok || decoded != e.fullSize) {
       GameLib::cout << "Decompression Failed!" << GameLib::endl;
-      readError("decompression failed");
+      return "decompression failed";
     }
   }
-  return false;
+  return nullptr;
 }
 
 void Archive::close(const GameLib::FileIO::SlotFile& file) {
@@ -250,6 +290,24 @@ void Archive::close(const GameLib::FileIO::SlotFile& file) {
     mLooseFiles->close(file);
   }
   // An archive keeps its one stream open for the next request.
+}
+
+bool Archive::readEntry(int index, std::vector<unsigned char>& content, std::string* problem) {
+  const Entry& e = entry(index);
+  const char* found = sizeProblem(e);
+  if (!found) {
+    content.assign(static_cast<std::size_t>(std::max<std::uint64_t>(std::uint64_t(e.fullSize) + 1, e.inPlaceSize)), 0);
+    found = readInto(content, e);
+  }
+  if (found) {
+    content.clear();
+    if (problem) {
+      *problem = found;
+    }
+    return false;
+  }
+  content.resize(e.fullSize);
+  return true;
 }
 
 std::vector<unsigned char> Archive::readEntry(int index) {

@@ -16,9 +16,12 @@
 // data whose storedSize differs from fullSize is compressed and scrambled;
 // otherwise it is the file's plain bytes.
 //
-// A damaged archive (too small, a table or count that does not fit, entries
-// or names out of range) writes one debug line and stays in the list empty,
-// so the game goes on with the other slots.
+// A damaged archive (too small, a table or count that does not fit, a name
+// too long) writes one debug line and stays in the list empty, so the game
+// goes on with the other slots. A damaged entry (data past the end of the
+// file, sizes its stored bytes cannot hold, a short read, a failed
+// decompression) leaves the other entries readable: reading it halts naming
+// the archive and the entry.
 
 #include "GameLib/Base/HashMap.h"
 #include "GameLib/FileIO/Slot.h"
@@ -58,6 +61,8 @@ public:
   bool isDirect() const { return mDirect; }
   // False after a failed open: the slot finds nothing.
   bool isOpen() const { return mStream != nullptr; }
+  // Why the open failed (the debug line it wrote); empty when open.
+  const std::string& openError() const { return mOpenError; }
   const std::string& fileName() const { return mFileName; }
   int entryCount() const { return static_cast<int>(mEntries.size()); }
   const Entry& entry(int index) const;
@@ -66,6 +71,9 @@ public:
 
   // Reads a whole entry (tools and tests); halts on a read error like the loader.
   std::vector<unsigned char> readEntry(int index);
+  // Reads a whole entry without halting (tools): false, with what is wrong
+  // with it in problem, for a damaged entry.
+  bool readEntry(int index, std::vector<unsigned char>& content, std::string* problem);
 
   // The slot factory the kit's file manager calls for each configured
   // archive (and with null for the loose-file slot). Call before the loader
@@ -75,10 +83,20 @@ public:
 
 private:
   void fail(const char* reason);
+  // Null when the entry's data lies inside the file and its sizes are ones
+  // its stored bytes can have; else what is wrong.
+  const char* sizeProblem(const Entry& e) const;
+  // Halts on a sizeProblem.
+  void checkEntryFits(const Entry& e) const;
+  // Reads and decodes the entry into buffer; null on success, else what is
+  // wrong.
+  const char* readInto(std::vector<unsigned char>& buffer, const Entry& e);
+  [[noreturn]] void readError(const Entry& e, const char* reason) const;
   bool readU32(std::uint32_t* value);
 
   std::FILE* mStream = nullptr;
   std::string mFileName;
+  std::string mOpenError;
   bool mDirect = false;
   std::unique_ptr<GameLib::FileIO::Slot> mLooseFiles; // the direct slot's reader
   std::uint64_t mFileSize = 0;

@@ -2,6 +2,7 @@
 
 #include "data/SystemData.h"
 #include "file/File.h"
+#include "file/PlayerFiles.h"
 #include "file/nml/NmlElement.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
@@ -12,6 +13,8 @@
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Graphics/Manager.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +31,8 @@ constexpr SettingDefault settingDefaults[Config::SettingCount] = {
     {"FPS", 0, 2},           {"pixelShader", 1, 2},   {"omit", 0, 2},
 };
 
-constexpr const char* fileName = "config.ini";
+// config.ini in the game folder, or in the player's data folder.
+std::string configFile() { return PlayerFiles::path("config.ini"); }
 
 } // namespace
 
@@ -69,18 +73,35 @@ void Config::setDefaults() {
 
 void Config::load() {
   setDefaults();
+  const std::string fileName = configFile();
   std::string text;
-  if (!readConfigIni(text)) {
+  if (!readConfigIni(fileName, text)) {
     return;
+  }
+  // What the parse will not see, said once each: the player edited the file.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+    GameLib::cout << fileName
+                  << ": the file starts with a UTF-8 byte-order mark; the setting on its first line is not read"
+                  << GameLib::endl;
+  }
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    GameLib::cout << fileName << ": a NUL byte on line " << line << "; nothing after it is read" << GameLib::endl;
   }
   NmlElement root;
   root.setSourceName(fileName);
-  // A hand-edited file that does not parse halts with the parser's message.
-  root.parse(text.c_str(), 0, true, fileName);
+  NmlSyntaxError error;
+  if (!root.parseText(text.c_str(), &error)) {
+    // Only a hand edit breaks the file: say so in words, and how to recover.
+    const std::string message = std::string("the settings file is damaged: ") + describeSyntaxError(error, fileName) +
+                                ". Deleting " + fileName + " restores the default settings.";
+    HALT(message.c_str());
+  }
   read(root);
 }
 
 void Config::read(const NmlElement& root) {
+  const std::string fileName = configFile();
   for (ConfigEntry& entry : mEntries) {
     if (root.attributeCount(entry.name()) == 0) {
       continue;
@@ -92,6 +113,9 @@ void Config::read(const NmlElement& root) {
     const int number = attribute->getInt(0);
     if (number >= 0 && number < entry.limit()) {
       entry.setUp(entry.name(), number, entry.limit());
+    } else {
+      GameLib::cout << fileName << ": " << entry.name() << " " << number << " is outside 0 to " << entry.limit() - 1
+                    << "; the default " << entry.value() << " stays" << GameLib::endl;
     }
   }
   mWindowSize = mEntries[WindowSize].value();
@@ -116,7 +140,8 @@ std::string Config::text() const {
 }
 
 bool Config::save() const {
-  if (!writeFile(false, text(), fileName)) {
+  const std::string fileName = configFile();
+  if (!writeFile(false, text(), fileName.c_str())) {
     GameLib::cout << fileName << ": the settings could not be written; the old file is kept" << GameLib::endl;
     SystemResources::playCursorCancel();
     return false;

@@ -1,11 +1,16 @@
 #include "data/config/KeyConfig.h"
 #include "util/service/Services.h"
 
+#include "file/PlayerFiles.h"
 #include "file/nml/NmlElement.h"
+
+#include "GameLib/GameLib.h"
 
 namespace {
 constexpr int defaultPadButtons[InputButton::configurableCount] = {1, 2, 0, 3, 2, 5, 1, 0, 4};
-}
+// The kit's pad codes: buttons 0 to 127, then the hat's four directions.
+constexpr int lastPadCode = 131;
+} // namespace
 
 void KeyConfig::setDefaults() {
   for (int i = 0; i < InputButton::configurableCount; ++i) {
@@ -24,6 +29,12 @@ void KeyConfig::read(const NmlElement& element) {
     // An attribute without a value counts as absent.
     if (attribute->valueCount() > 0) {
       pair.padButton = attribute->getInt(0);
+      // Kept as written, but said: the pad never reports such a button.
+      if (pair.padButton < 0 || pair.padButton > lastPadCode) {
+        GameLib::cout << PlayerFiles::path("config.ini") << ": " << element.name() << " " << name << " "
+                      << pair.padButton << " is no pad button (0 to " << lastPadCode << "); it never goes down"
+                      << GameLib::endl;
+      }
     }
   }
 }

@@ -4,8 +4,13 @@
 #include "file/nml/Nml.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
+#include "util/math/RandomUtil.h"
 
 #include "GameLib/GameLib.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -14,7 +19,20 @@ constexpr const char* probabilityKeys[DropTable::KindCount] = {
     "articleProbability", "moneyProbability", "healProbability",     "shieldProbability",
     "energyProbability",  "chipProbability",  "sceneDropProbability"};
 
+// The level-index ranges of the scene-drop words.
+struct LevelWord {
+  const char* word;
+  int from;
+  int to;
+};
+constexpr LevelWord levelWords[] = {{"normal1", 0, 5}, {"normal2", 6, 9}, {"normal3", 8, 11},
+                                    {"hard1", 10, 13}, {"hard2", 11, 14}, {"hard3", 13, 16}};
+
 } // namespace
+
+bool DropResult::isEmpty() const {
+  return !article && money == 0 && !heal && !shield && !energy && !chip && !sceneDrop;
+}
 
 void DropRow::read(const NmlElement& element) {
   const int count = element.attributeCount("article");
@@ -72,4 +90,102 @@ void DropTable::read(const NmlElement& element) {
   }
   sceneDrop = RecordReading::optionalBool(element, "sceneDrop", sceneDrop);
   number = RecordReading::optionalInt(element, "number", number);
+}
+
+DropResult DropTable::roll(int difficulty) const {
+  if (difficulty < 0 || difficulty > 4) {
+    const std::string message = "DropTable::roll: difficulty " + std::to_string(difficulty) + " is not 0 to 4";
+    HALT(message.c_str());
+  }
+  const GameLib::Math::Random& random = RandomUtil::generator();
+  const DropRow& row = rows[difficulty];
+  DropResult result;
+  switch (kinds.pick(1.f, random)) {
+  case ArticleKind:
+    if (!row.articles.empty()) {
+      // After 1024 misses (weights of 0) the first article.
+      result.article = row.articles[static_cast<std::size_t>(row.weights.pickRetry(random))];
+    }
+    break;
+  case MoneyKind:
+    result.money = row.money;
+    break;
+  case HealKind:
+    result.heal = true;
+    break;
+  case ShieldKind:
+    result.shield = true;
+    break;
+  case EnergyKind:
+    result.energy = true;
+    break;
+  case ChipKind:
+    result.chip = true;
+    break;
+  case SceneDropKind:
+    result.sceneDrop = true;
+    break;
+  default: // no kind: no drop
+    break;
+  }
+  return result;
+}
+
+float SceneDropTable::fitness(int levelIndex, int from, int to) {
+  // In 64 bits: the ranges are the authors' integers.
+  const std::int64_t level = levelIndex;
+  float s = 0.f;
+  std::int64_t d = 0;
+  if (level < from) {
+    return 0.f;
+  }
+  if (level > to) {
+    s = 3.f;
+    d = level - to;
+  } else if (std::int64_t(to) - from < 3) {
+    s = static_cast<float>(std::int64_t(to) - from);
+    d = to - level;
+  } else {
+    s = 3.f;
+    d = std::max<std::int64_t>(0, std::int64_t(from) - level + 3);
+  }
+  if (static_cast<float>(d) > s) {
+    return 0.f;
+  }
+  return 1.f - static_cast<float>(d) / (s + 1.f);
+}
+
+void SceneDropTable::build(int levelIndex) {
+  NmlElement root;
+  root.load(path);
+  const int count = root.attributeCount("article");
+  articles.assign(static_cast<std::size_t>(count), nullptr);
+  weights.reset(count);
+  bool hasRange = false; // an entry before any readable range weighs 0
+  int from = 0;
+  int to = 0;
+  int i = 0;
+  for (auto a = root.attributes("article"); a; ++a, ++i) {
+    if (a->valueCount() < 2) {
+      const MyString message = a->describe() + ": a weight and an article name are required";
+      HALT(message.c_str());
+    }
+    const float weight = a->getFloat(0);
+    articles[static_cast<std::size_t>(i)] = DefinitionReading::optionalArticle(root, "article", a->value(1)->text);
+    if (a->valueCount() == 3) {
+      for (const LevelWord& w : levelWords) {
+        if (a->value(2)->text == w.word) {
+          from = w.from;
+          to = w.to;
+          hasRange = true;
+          break;
+        }
+      }
+    } else if (a->valueCount() == 4) {
+      from = a->getInt(2);
+      to = a->getInt(3);
+      hasRange = true;
+    }
+    weights.add(hasRange ? weight * fitness(levelIndex, from, to) : 0.f);
+  }
 }

@@ -14,6 +14,10 @@ struct BattleSpoils {
   int sceneDrops = 0;
 
   void addArticle(const Article& article) { articles.addCount(article, 1); }
+  // Each scene drop collected becomes one article of the scene-drop list,
+  // picked by weight for the level index level + 5 x difficulty - 1 (a list
+  // of no weight, or a null entry, gives none); then no scene drop is left.
+  void rollSceneDrops(int level, int difficulty);
   void clear() { *this = BattleSpoils(); }
 };
 

@@ -4,6 +4,7 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "file/File.h"
+#include "file/PlayerFiles.h"
 #include "util/text/StringUtil.h"
 #include "util/time/PlayTime.h"
 #include "util/time/TimeText.h"
@@ -39,19 +40,36 @@ void localDate(int out[5]) {
   out[4] = parts.tm_min;
 }
 
-// A whole save text, checked as a reader would take it: nml that parses
-// leniently and holds a complete save body.
-bool isReadableSaveText(const char* text, std::size_t length) {
-  if (length == 0 || std::memchr(text, 0, length) != nullptr) {
-    return false; // a NUL inside would cut the text short
-  }
-  NmlElement document;
-  return document.parseText(text) && Campaign::isReadable(document);
-}
-
 } // namespace
 
-MyString SaveFile::path(int slot) { return "savedata/" + StringUtil::fromInt(slot) + ".sav"; }
+bool SaveFile::isLoadableText(const char* text, std::size_t length, std::string* problem) {
+  auto refuse = [problem](const std::string& why) {
+    if (problem) {
+      *problem = why;
+    }
+    return false;
+  };
+  if (length == 0) {
+    return refuse("the text is empty");
+  }
+  if (std::memchr(text, 0, length) != nullptr) {
+    return refuse("the text holds a NUL byte, which would cut it short"); // NUL-terminated parse
+  }
+  // Parsed from a copy: the caller's bytes need not end with a NUL.
+  const std::string terminated(text, length);
+  NmlElement document;
+  NmlSyntaxError error;
+  if (!document.parseText(terminated.c_str(), &error)) {
+    return refuse(describeSyntaxError(error, ""));
+  }
+  if (!Campaign::isReadable(document)) {
+    return refuse("not a whole save: a head, then difficulty, lastStage and the system, flag, log, achievement, "
+                  "stageClear, party, player and bag parts, each with its values");
+  }
+  return true;
+}
+
+MyString SaveFile::path(int slot) { return PlayerFiles::path("savedata/" + StringUtil::fromInt(slot) + ".sav"); }
 
 bool SaveFile::exists(int slot) { return validSlot(slot) && fileExists(path(slot).c_str()); }
 
@@ -93,7 +111,7 @@ bool SaveFile::write(int slot) const {
   NmlElement::write(text, mDocument, false);
   // A name or value holding ';', ',' or braces writes text that does not
   // parse back; such a save would be lost at the next load, so it is refused.
-  if (!isReadableSaveText(text.c_str(), text.size())) {
+  if (!isLoadableText(text.c_str(), text.size())) {
     GameLib::cout << name << ": the save text would not read back; not written" << GameLib::endl;
     return false;
   }
@@ -129,7 +147,7 @@ bool SaveFile::read(int slot) {
     text = decoded.data();
     length = decodedLength - 1;
   }
-  if (!isReadableSaveText(text, length)) {
+  if (!isLoadableText(text, length)) {
     return false;
   }
   mDocument.parseText(text);

@@ -18,7 +18,9 @@
 #include "file/nml/NmlElement.h"
 #include "util/container/MyString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Campaign;
@@ -42,6 +44,10 @@ public:
   bool write(int slot) const;
   // Reads a slot file; true when it is a valid save.
   bool read(int slot);
+
+  // Whether a save text (decoded) would load: not empty, no NUL inside, nml
+  // that parses leniently and a whole save body. When it would not, problem (when given) says why.
+  static bool isLoadableText(const char* text, std::size_t length, std::string* problem = nullptr);
 
   bool isInvalid() const { return mInvalid; }
   const NmlElement& document() const { return mDocument; }

@@ -204,7 +204,33 @@ int difficultyOrHalt(const MyString& word, const MyString& text) {
   return index;
 }
 
+// The names whose functions a higher layer provides, in the factory's order.
+struct RegisteredFunction {
+  const char* name;
+  FunctionFactory factory;
+};
+RegisteredFunction gRegistered[] = {
+    {"enemyUnitNumber", nullptr}, {"unitExist", nullptr},   {"unitNumber", nullptr},
+    {"unitHP", nullptr},          {"upgradeMode", nullptr},
+};
+
 } // namespace
+
+void registerFunction(std::string_view name, FunctionFactory factory) {
+  for (RegisteredFunction& entry : gRegistered) {
+    if (name != entry.name) {
+      continue;
+    }
+    if (entry.factory && entry.factory != factory) {
+      const MyString message = "expression function \"" + MyString(name) + "\" is registered twice";
+      HALT(message.c_str());
+    }
+    entry.factory = factory;
+    return;
+  }
+  const MyString message = "\"" + MyString(name) + "\" is no expression function a higher layer provides";
+  HALT(message.c_str());
+}
 
 int difficultyIndex(const MyString& word) {
   for (int i = 0; i < 5; ++i) {
@@ -237,6 +263,11 @@ Function* createFunction(const MyString& name, const std::vector<MyString>& argu
   }
   if (name == "partyUnitNumber") {
     return nullptr;
+  }
+  for (const RegisteredFunction& entry : gRegistered) {
+    if (name == entry.name) {
+      return entry.factory ? entry.factory(arguments, expressionText, constant) : nullptr;
+    }
   }
   if (name == "article") {
     return new ArticleCount(argumentOrHalt(arguments, name, expressionText), expressionText);

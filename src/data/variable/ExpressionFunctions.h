@@ -10,6 +10,9 @@
 //   int(name)         the integer variable, through the parent scopes
 //   func(name)        the named expression, evaluated with the same scope
 //   partyUnitNumber   constant 0
+//   enemyUnitNumber, unitExist(name), unitNumber(name), unitHP(name),
+//   upgradeMode       the battle's: registered by a higher layer at start-up
+//                     (registerFunction); unregistered they are the constant 0
 //   article(name)     owned count: bag count + slots 0 and 1 holding it
 //   difficulty        the campaign's difficulty
 //   openDifficulty    constant 2
@@ -25,6 +28,7 @@
 
 #include "util/container/MyString.h"
 
+#include <string_view>
 #include <vector>
 
 class Campaign;
@@ -46,6 +50,15 @@ constexpr int maxFuncDepth = 64;
 // messages.
 Function* createFunction(const MyString& name, const std::vector<MyString>& arguments, const MyString& expressionText,
                          int* constant);
+
+// Makes the function object of a registered name for its arguments, or
+// returns null with *constant set.
+using FunctionFactory = Function* (*)(const std::vector<MyString>& arguments, const MyString& expressionText,
+                                      int* constant);
+// Gives one of the battle functions' names its factory. The same factory
+// again changes nothing; another name, or another factory for a name that
+// has one, halts (a program error).
+void registerFunction(std::string_view name, FunctionFactory factory);
 
 // The index of a difficulty word, or -1.
 int difficultyIndex(const MyString& word);

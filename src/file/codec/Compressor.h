@@ -52,6 +52,10 @@ public:
   static constexpr int maxLiteralRun = 128;
   static constexpr int scrambleWarmUp = 16;
 
+  // The most bytes a stream can decode to per stream byte: a two-byte match
+  // token of the longest match.
+  static constexpr int maxExpansion = maxMatch / 2;
+
   // Worst-case compressed size of size bytes.
   static std::size_t worstCaseSize(std::size_t size) { return size + size / 128 + 1; }
 

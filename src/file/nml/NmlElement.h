@@ -46,6 +46,19 @@ class NmlElement;
 // error (a halt when strict, a failure when lenient), never a deep recursion.
 constexpr int nmlMaxDepth = 256;
 
+// Where and why a parse failed.
+struct NmlSyntaxError {
+  int line = 0;             // from 1
+  int column = 0;           // from 1, in characters (a two-byte one counts once)
+  int byte = 0;             // offset into the text
+  const char* check = "";   // the parser's check text
+  const char* problem = ""; // what is wrong, in plain words
+};
+
+// "FILE, line L, column C: PROBLEM (check: CHECK, byte B)"; without a file
+// name it begins with "line".
+std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName);
+
 // An iterator over the children (or attributes) of one name, in document
 // order: for (auto c = element.children("member"); c; ++c) { c->... }.
 template <class T>
@@ -202,11 +215,12 @@ public:
   // appending to what it holds. Returns the position where it stopped (the
   // closing '}' when this element has a parent, the terminating NUL
   // otherwise), or -1 on a syntax error in lenient mode. In strict mode a
-  // syntax error halts with the file name (sourceName, when given), the line
-  // and the byte offset.
+  // syntax error halts with describeSyntaxError's text (the file being
+  // sourceName, when given).
   int parse(const char* text, int position, bool strict, const char* sourceName = nullptr);
-  // Lenient parse of a whole text; true on success.
-  bool parseText(const char* text);
+  // Lenient parse of a whole text; true on success. On failure error, when
+  // given, says where and why.
+  bool parseText(const char* text, NmlSyntaxError* error = nullptr);
   // Reads the data file at path and parses it strictly (errors halt).
   void load(const char* path);
 

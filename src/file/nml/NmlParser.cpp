@@ -22,9 +22,6 @@
 
 namespace {
 
-// The file name halts show for syntax errors, with the check's line.
-const char* const parserSourceName = ".\\src\\file\\nml";
-
 // What a byte does while a statement is pending.
 enum : unsigned char { Ordinary = 0, Stop = 1, Lead = 2, Blank = 3, Comma = 4 };
 
@@ -74,6 +71,8 @@ public:
     : mText(reinterpret_cast<const unsigned char*>(text)), mStrict(strict), mSourceName(sourceName) {}
 
   int run(NmlElement* base, int position);
+  // Set when run failed.
+  const NmlSyntaxError& error() const { return mError; }
 
 private:
   struct Frame {
@@ -81,8 +80,9 @@ private:
     int open; // where the element's '{' stands (the start position for the base)
   };
 
-  // Halts (strict) or reports the failure (lenient) with the check text.
-  int fail(int checkLine, const char* check, int offset);
+  // Records the failure; halts when strict (naming the check's own line),
+  // else returns -1.
+  int fail(int checkLine, const char* check, const char* problem, int offset);
   // The attribute of the statement [start, end) whose first blank is at
   // blank (-1: none); mCommas holds the commas after that blank.
   void addAttribute(NmlElement* element, int start, int blank, int end);
@@ -97,6 +97,7 @@ private:
   bool mStrict;
   const MyString& mSourceName;
   std::vector<int> mCommas;
+  NmlSyntaxError mError;
 };
 
 inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, const unsigned char*& blank) {
@@ -215,28 +216,38 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
   }
 }
 
-int NmlParser::fail(int checkLine, const char* check, int offset) {
+int NmlParser::fail(int checkLine, const char* check, const char* problem, int offset) {
+  mError.check = check;
+  mError.problem = problem;
+  mError.byte = offset;
+  mError.line = 1;
+  mError.column = 1;
+  // Columns count characters by the parser's own rule: a byte of 0x80 or
+  // above takes the next one with it.
+  for (int i = 0; i < offset && mText[i];) {
+    if (mText[i] == '\n') {
+      ++mError.line;
+      mError.column = 1;
+      ++i;
+      continue;
+    }
+    i += (mText[i] >= 0x80 && mText[i + 1]) ? 2 : 1;
+    ++mError.column;
+  }
   if (!mStrict) {
     return -1;
   }
-  int line = 1;
-  for (int i = 0; i < offset && mText[i]; ++i) {
-    if (mText[i] == '\n') {
-      ++line;
-    }
-  }
-  std::string message = check;
-  message += " (";
-  if (!mSourceName.empty()) {
-    message += "file " + mSourceName + ", ";
-  }
-  message += "line " + std::to_string(line) + ", byte " + std::to_string(offset) + ")";
-  GameLib::halt(parserSourceName, checkLine, message.c_str());
+  GameLib::halt(__FILE__, checkLine, describeSyntaxError(mError, mSourceName).c_str());
 }
+
+namespace {
+static_assert(nmlMaxDepth == 256, "the nesting problem names the limit");
+const char* const nestingProblem = "elements nested deeper than 256 levels";
+} // namespace
 
 int NmlParser::run(NmlElement* base, int position) {
   if (position < 0) {
-    return fail(__LINE__, "0", 0);
+    return fail(__LINE__, "0", "the parse starts before the text", 0);
   }
   int baseDepth = 0;
   for (const NmlElement* e = base->parent(); e; e = e->parent()) {
@@ -279,7 +290,7 @@ int NmlParser::run(NmlElement* base, int position) {
       // An element with an empty name.
       const int depth = baseDepth + static_cast<int>(stack.size());
       if (depth > nmlMaxDepth) {
-        return fail(__LINE__, "0 && \"nesting too deep\"", p);
+        return fail(__LINE__, "0 && \"nesting too deep\"", nestingProblem, p);
       }
       current = current->newChild(std::string_view());
       stack.push_back({current, p});
@@ -296,10 +307,11 @@ int NmlParser::run(NmlElement* base, int position) {
       if (baseIsChild) {
         return p;
       }
-      return fail(__LINE__, "0", p);
+      return fail(__LINE__, "0", "a stray '}' that closes no element", p);
     case 0:
       if (stack.size() > 1 || baseIsChild) {
-        return fail(__LINE__, "0 && \"must close tag\"", stack.back().open);
+        return fail(__LINE__, "0 && \"must close tag\"",
+                    "the element that opens here has no '}' before the end of the text", stack.back().open);
       }
       return p;
     default:
@@ -319,7 +331,7 @@ int NmlParser::run(NmlElement* base, int position) {
     } else if (end == '{') {
       const int depth = baseDepth + static_cast<int>(stack.size());
       if (depth > nmlMaxDepth) {
-        return fail(__LINE__, "0 && \"nesting too deep\"", p);
+        return fail(__LINE__, "0 && \"nesting too deep\"", nestingProblem, p);
       }
       const char* text = reinterpret_cast<const char*>(s);
       current = current->newChild(unquoted(trimmed(text + start, text + p)));
@@ -327,7 +339,10 @@ int NmlParser::run(NmlElement* base, int position) {
       ++p;
     } else {
       // '}' or the end of the text with a statement still pending.
-      return fail(__LINE__, "0 && \" command needs semicolon \"", start);
+      return fail(__LINE__, "0 && \" command needs semicolon \"",
+                  end == '}' ? "the statement that begins here has no ';' before the '}' after it"
+                             : "the statement that begins here has no ';' before the end of the text",
+                  start);
     }
   }
 }
@@ -338,4 +353,27 @@ int NmlElement::parse(const char* text, int position, bool strict, const char* s
   return parser.run(this, position);
 }
 
-bool NmlElement::parseText(const char* text) { return parse(text, 0, false) >= 0; }
+bool NmlElement::parseText(const char* text, NmlSyntaxError* error) {
+  const MyString name = sourceName();
+  NmlParser parser(text, false, name);
+  if (parser.run(this, 0) >= 0) {
+    return true;
+  }
+  if (error) {
+    *error = parser.error();
+  }
+  return false;
+}
+
+std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName) {
+  std::string text;
+  if (!fileName.empty()) {
+    text.append(fileName);
+    text += ", line ";
+  } else {
+    text += "line ";
+  }
+  text += std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " + error.problem +
+          " (check: " + error.check + ", byte " + std::to_string(error.byte) + ")";
+  return text;
+}

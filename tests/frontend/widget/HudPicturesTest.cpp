@@ -234,7 +234,7 @@ TEST_F(HudPicturesTest, TheSampleGameHasEverySystemAndHudPicture) {
     EXPECT_NE(pictures.number(digit), nullptr) << digit;
   }
   EXPECT_NE(pictures.miss(), nullptr);
-  EXPECT_EQ(pictures.frameParameter().padding(), GameLib::Math::Vector2(8.f, 8.f));
+  EXPECT_EQ(pictures.frameParameter().padding(), GameLib::Math::Vector2(40.f, 40.f));
   EXPECT_NE(frontEnd().balloonFrame().arrow(), nullptr);
 }
 

@@ -27,6 +27,7 @@ TEST(Halt, AssertCarriesCheckText) {
   EXPECT_EQ(QmTest::haltMessageOf([&] { STRONG_ASSERT(n == 3); }), "");
 }
 
+// Also while debug lines stay off standard error (the default).
 TEST(HaltDeathTest, EndsProcessWithMessageOnStandardError) {
   EXPECT_EXIT(HALT("fatal data error"), ::testing::ExitedWithCode(3), "Critical Error!.*fatal data error");
 }
@@ -133,4 +134,18 @@ TEST(HaltMessageBoxDeathTest, NeverInATestProgramUnlessAsked) {
       },
       ::testing::ExitedWithCode(3), "in a test");
   EXPECT_FALSE(GameLib::setHaltShowsMessageBox(false));
+}
+
+TEST(DebugStream, StandardErrorGetsLinesOnlyWhenAsked) {
+  std::vector<std::string> lines;
+  auto previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
+  ::testing::internal::CaptureStderr();
+  GameLib::cout << "quiet line" << GameLib::endl;
+  GameLib::setDebugToStandardError(true);
+  GameLib::cout << "asked-for line" << GameLib::endl;
+  GameLib::setDebugToStandardError(false);
+  GameLib::cout << "quiet again" << GameLib::endl;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "asked-for line\n");
+  GameLib::setDebugSink(previous);
+  EXPECT_EQ(lines, (std::vector<std::string>{"quiet line", "asked-for line", "quiet again"}));
 }

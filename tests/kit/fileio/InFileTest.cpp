@@ -219,7 +219,8 @@ void loadAndWait(const char* name) {
 
 TEST_F(FailingReadTest, MissingFileHaltsFromTheLoaderThread) {
   EXPECT_EXIT(loadAndWait("nowhere.txt"), ::testing::ExitedWithCode(3),
-              "FileIO : can't open file! \\( nowhere.txt \\).*Critical Error!.* : \"FileIO : can't open file!\"");
+              "Critical Error!.* : FileIO : can't open file! \\( nowhere.txt \\): neither a loose file nor in an "
+              "archive \\(check: \"FileIO : can't open file!\"\\)");
 }
 
 TEST_F(FailingReadTest, ReadErrorAndHugeFileHaltNamingTheFile) {

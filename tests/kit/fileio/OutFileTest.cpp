@@ -1,5 +1,7 @@
 #include "FileIOTestSupport.h"
 
+#include "GameLib/FileIO/Manager.h"
+#include "GameLib/FileIO/SafeWrite.h"
 #include "GameLib/GameLib.h"
 
 #include <set>
@@ -80,6 +82,25 @@ TEST_F(OutFileTest, FailedWriteReportsAndKeepsTheOldFile) {
   EXPECT_NE(lines[0].find("FileIO : can't write file! ( savedata/0.sav )"), std::string::npos) << lines[0];
 }
 
+// The same writer for tools, on any path: it takes absolute paths, makes the
+// folders, and keeps the old file when it fails.
+TEST_F(OutFileTest, ToolsWriteAnyPathTheSameSafeWay) {
+  const std::filesystem::path target = std::filesystem::absolute("tool/out/file.bin");
+  ASSERT_TRUE(GameLib::FileIO::writeFileAtomically(target.string(), "abc", 3));
+  EXPECT_EQ(readDiskFile(target), "abc");
+  ASSERT_TRUE(GameLib::FileIO::writeFileAtomically(target.string(), "defg", 4));
+  EXPECT_EQ(readDiskFile(target), "defg");
+  EXPECT_EQ(entriesOf(target.parent_path()), std::set<std::string>{"file.bin"});
+
+  writeDiskFile("blocker", "old bytes");
+  std::string what;
+  int error = 0;
+  EXPECT_FALSE(GameLib::FileIO::writeFileAtomically("blocker/file.bin", "x", 1, &what, &error));
+  EXPECT_EQ(what, "can't create folder");
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(readDiskFile("blocker"), "old bytes");
+}
+
 TEST_F(OutFileTest, QueuedWritesFinishWhenTheManagerStops) {
   std::vector<OutFile> files;
   for (int i = 0; i < 5; ++i) {
@@ -105,6 +126,34 @@ TEST_F(OutFileTest, ReadAfterWriteSeesTheNewBytes) {
   waitFor(read);
   EXPECT_TRUE(written.isFinished());
   EXPECT_EQ(contentsOf(read), "after");
+}
+
+// The player folder takes the files a game folder that cannot be written
+// would have held: names in it are written and read like names in the game
+// folder, and no other absolute name is.
+TEST_F(OutFileTest, NamesInThePlayerFolderAreWrittenAndRead) {
+  const std::string player = std::filesystem::absolute("home/.local/share/quillmarsh").string();
+  GameLib::FileIO::setPlayerFolder(player + "/");
+  const std::string slot = player + "/savedata/3.sav";
+  EXPECT_FALSE(write(slot.c_str(), "slot three").isError());
+  EXPECT_EQ(readDiskFile(slot), "slot three");
+  InFile read = InFile::createOptional(slot.c_str());
+  waitFor(read);
+  EXPECT_FALSE(read.isError());
+  EXPECT_EQ(contentsOf(read), "slot three");
+
+  for (const std::string& refused :
+       {player + "/../escaped.txt", player + "-other/x.txt", std::filesystem::absolute("elsewhere.txt").string()}) {
+    EXPECT_TRUE(write(refused.c_str(), "x").isError()) << refused;
+    InFile missing = InFile::createOptional(refused.c_str());
+    waitFor(missing);
+    EXPECT_TRUE(missing.isError()) << refused;
+  }
+  EXPECT_FALSE(std::filesystem::exists("home/.local/share/escaped.txt"));
+
+  GameLib::FileIO::setPlayerFolder("");
+  EXPECT_TRUE(write(slot.c_str(), "again").isError());
+  EXPECT_EQ(readDiskFile(slot), "slot three");
 }
 
 } // namespace

@@ -58,6 +58,13 @@ private:
   friend struct ManagerAccess;
 };
 
+// The folder the player's own files go to when the game folder cannot be
+// written (an absolute path; empty, the default: none). A name that begins
+// with it and '/' is taken as a file in it, as InFile, OutFile and the
+// loose-file slot would take a name in the game folder: the folder part is
+// used as it stands, the rest is converted and checked as usual.
+void setPlayerFolder(const std::string& folder);
+
 // Replaces the running file manager with a new one (the old one is stopped
 // as the destructor above says). For tests and tools; the framework does
 // the same at start.

@@ -5,7 +5,8 @@
 // the reads. The bytes are copied at create. The write never destroys the old
 // file: missing folders are created, the bytes go to a temporary file in the
 // target's folder, which is flushed to disk and then renamed over the target.
-// A name that leaves the game folder (absolute, or with a ".." part) fails.
+// A name that leaves the game folder (absolute, or with a ".." part) fails,
+// unless it is in the player folder (setPlayerFolder, Manager.h).
 //
 // OutFile is a shared handle like InFile: copyable, usable from any thread,
 // and it may be dropped before the write is done (the write still happens).

@@ -46,7 +46,8 @@ void setArchiveFactory(SlotFactory factory);
 // The kit's loose-file slot (also what the game's reader uses for its direct
 // slot). Names are cp932; the file on disk is looked up under the UTF-8 form
 // first, then under the raw bytes. A name that leaves the game folder
-// (absolute, or with a ".." part) is treated as missing.
+// (absolute, or with a ".." part) is treated as missing, unless it is in
+// the player folder (setPlayerFolder, Manager.h).
 std::unique_ptr<Slot> createLooseFileSlot();
 
 // Opens a loose file for reading by the rules above; null when absent or refused.

@@ -1,0 +1,145 @@
+#include "script/BattleCommands.h"
+
+#include "data/SystemData.h"
+#include "data/definition/DefinitionReading.h"
+#include "data/record/BattleSpoils.h"
+#include "file/nml/NmlElement.h"
+#include "file/nml/RecordReading.h"
+#include "script/ScriptBattle.h"
+#include "util/service/Services.h"
+
+namespace ScriptStuff {
+
+namespace {
+
+const Shell* shellOf(const NmlElement& element) {
+  return DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
+}
+
+int requiredInt(const NmlElement& element, const char* key) { return element.attribute(key)->getInt(0); }
+
+} // namespace
+
+ScriptBattle& requireBattle(Script& script, const MyString& path, const char* command) {
+  ScriptBattle* battle = ScriptBattle::of(script.campaign());
+  if (!battle) {
+    haltCommand(path, command, "needs a battle, and the campaign has none");
+  }
+  return *battle;
+}
+
+// --- createParty, createEnemy ---
+
+CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, int side)
+  : mShell(shellOf(element)), mSide(side), mPoint(requiredInt(element, "position")),
+    mNumber(requiredInt(element, "number")), mName(RecordReading::optionalText(element, "name")),
+    mNonActiveLimit(RecordReading::optionalInt(element, "nonActiveLimit", 0)),
+    mAlarmAbility(RecordReading::optionalBool(element, "alarmAbility", false)),
+    mHP(RecordReading::optionalInt(element, "HP", 0)), mDrawHP(RecordReading::optionalBool(element, "drawHP", false)),
+    mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
+    mPath(context.path) {}
+
+int CreateUnit::execute(Script& script) {
+  ScriptBattle& battle = requireBattle(script, mPath, mSide == 0 ? "createParty" : "createEnemy");
+  if (!mShell) {
+    return SCRIPT_NEXT;
+  }
+  for (int i = 0; i < mNumber; ++i) {
+    Unit* unit = mHasAngle ? battle.createUnitAtPoint(*mShell, mSide, mHP, mPoint, mAngle)
+                           : battle.createUnitAtPointFacingCentre(*mShell, mSide, mHP, mPoint);
+    if (!unit) {
+      continue;
+    }
+    if (!mName.empty()) {
+      battle.registerUnitName(*unit, mName);
+    }
+    if (mDrawHP) {
+      battle.addBoss(*unit);
+    }
+    battle.setCharaBehaviour(*unit, mNonActiveLimit, mAlarmAbility);
+  }
+  return SCRIPT_NEXT;
+}
+
+// --- createGenerator ---
+
+CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& context)
+  : mPoint(requiredInt(element, "position")), mName(RecordReading::optionalText(element, "name")), mPath(context.path) {
+  for (auto parameter = element.children("parameter"); parameter; ++parameter) {
+    mParameters.emplace_back();
+    mParameters.back().read(*parameter);
+  }
+}
+
+int CreateGenerator::execute(Script& script) {
+  ScriptBattle& battle = requireBattle(script, mPath, "createGenerator");
+  Unit* generator = battle.createGeneratorAtPoint(mPoint);
+  if (generator) {
+    battle.addGeneratorParameters(*generator, mParameters);
+    if (!mName.empty()) {
+      battle.registerUnitName(*generator, mName);
+    }
+  }
+  return SCRIPT_NEXT;
+}
+
+// --- createPlayer, createEggUnit ---
+
+CreatePlayer::CreatePlayer(const NmlElement& element, const BuildContext& context)
+  : mPoint(requiredInt(element, "position")), mPath(context.path) {}
+
+int CreatePlayer::execute(Script& script) {
+  ScriptBattle& battle = requireBattle(script, mPath, "createPlayer");
+  battle.createPlayers(*script.campaign(), mPoint);
+  return SCRIPT_NEXT;
+}
+
+CreateEggUnit::CreateEggUnit(const NmlElement& element, const BuildContext& context)
+  : mShell(shellOf(element)), mPoint(requiredInt(element, "position")), mNumber(requiredInt(element, "number")),
+    mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
+    mPath(context.path) {}
+
+int CreateEggUnit::execute(Script& script) {
+  ScriptBattle& battle = requireBattle(script, mPath, "createEggUnit");
+  if (!mShell) {
+    return SCRIPT_NEXT;
+  }
+  if (mHasAngle) {
+    battle.createEggUnit(*mShell, mPoint, mNumber, mAngle);
+  } else {
+    battle.createEggUnitFacingCentre(*mShell, mPoint, mNumber);
+  }
+  return SCRIPT_NEXT;
+}
+
+// --- missionComplete, missionFailed, getArticle ---
+
+MissionComplete::MissionComplete(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+
+int MissionComplete::execute(Script& script) {
+  requireBattle(script, mPath, "missionComplete").missionComplete(*script.campaign());
+  return SCRIPT_NEXT;
+}
+
+MissionFailed::MissionFailed(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+
+int MissionFailed::execute(Script& script) {
+  requireBattle(script, mPath, "missionFailed").missionFailed(*script.campaign());
+  return SCRIPT_NEXT;
+}
+
+GetArticle::GetArticle(const NmlElement& element, const BuildContext& context) : mPath(context.path) {
+  const MyString& name = RecordReading::requiredText(element, "article");
+  const Database<Article>& articles = Services::require<SystemData>().article;
+  mArticle = articles.get(name.c_str());
+  if (!mArticle) {
+    haltCommand(mPath, "getArticle", "no article \"" + name + "\" in " + articles.path());
+  }
+}
+
+int GetArticle::execute(Script& script) {
+  requireBattle(script, mPath, "getArticle").spoils().addArticle(*mArticle);
+  return SCRIPT_NEXT;
+}
+
+} // namespace ScriptStuff

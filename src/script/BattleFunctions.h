@@ -1,0 +1,22 @@
+#ifndef QM_SCRIPT_BATTLEFUNCTIONS_H
+#define QM_SCRIPT_BATTLEFUNCTIONS_H
+
+// The expression functions over the campaign's current battle (through
+// ScriptBattle), each 0 while the campaign has no battle:
+//
+//   enemyUnitNumber()   live enemy-side charas and generators
+//   unitExist(name)     1 when a unit is registered under the name
+//   unitNumber(name)    the units registered under the name
+//   unitHP(name)        HP percent of the first of them (0: none or dead)
+//   upgradeMode()       1 while the battle's upgrade mode is on
+//
+// A missing unit name halts naming the expression.
+
+namespace ExpressionStuff {
+
+// Gives the expressions' factory these functions (at start-up).
+void registerBattleFunctions();
+
+} // namespace ExpressionStuff
+
+#endif

@@ -1,0 +1,148 @@
+#ifndef QM_TESTS_FRONTEND_SCREENTESTSUPPORT_H
+#define QM_TESTS_FRONTEND_SCREENTESTSUPPORT_H
+
+// Screens between battles on the recording backend: the window fixture's
+// renderer, input and plain system pictures, with the sample game's lists
+// (make.txt and the wallpaper list too), its clear marks and wallpaper, the
+// definition lists, a silent music player and a new-game campaign for one
+// player. Screens are driven frame by frame with scripted keys.
+
+#include "frontend/widget/WidgetTestSupport.h"
+#include "support/SystemDataServices.h"
+
+#include "data/SystemData.h"
+#include "data/campaign/Campaign.h"
+#include "data/save/SaveFile.h"
+#include "frontend/ScreenGuide.h"
+#include "frontend/widget/Window.h"
+#include "sound/BGM.h"
+#include "support/SampleData.h"
+#include "util/math/RandomUtil.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ScreenTest {
+
+using namespace WidgetTest;
+
+// A guide that records the blocks it was asked to play; it is idle (has
+// nothing left to play) unless told otherwise.
+class RecordingGuide : public ScreenGuide {
+public:
+  explicit RecordingGuide(std::vector<std::string>& played, const bool* idle = nullptr)
+    : mPlayed(played), mIdle(idle) {}
+  void playBlock(const char* name) override { mPlayed.push_back(name); }
+  bool step() override { return !mIdle || *mIdle; }
+
+private:
+  std::vector<std::string>& mPlayed;
+  const bool* mIdle;
+};
+
+class ScreenFixture : public WidgetFixture {
+protected:
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    QmTest::copySampleLists();
+    QmTest::copySampleLists({"arc/data/make.txt", "arc/picture/wallpaper/list.txt"});
+    QmTest::copyGameFiles({"arc/picture/frontEnd", "arc/picture/wallpaper", "bgm/bgm.txt"});
+    QmTest::startSystemData(services);
+    services.create<GameRandom>(1u);
+    services.adopt<BGM>(new DummyBGM());
+    SaveFile::setCurrentSlot(-1);
+    mCampaign = std::make_unique<Campaign>();
+    mCampaign->setNewGameDefaults();
+    mCampaign->setPlayerNumber(1);
+  }
+  void TearDown() override {
+    mCampaign.reset();
+    services.destroy<BGM>();
+    services.destroy<GameRandom>();
+    services.destroy<SystemData>();
+    WidgetFixture::TearDown();
+  }
+
+  // Appends members to the sample article list and reads the lists again,
+  // with a new-game campaign over them.
+  void appendArticles(const std::string& members) {
+    mCampaign.reset();
+    {
+      std::ofstream list("arc/data/article.txt", std::ios::app | std::ios::binary);
+      list << members;
+    }
+    data().article.clear();
+    data().shell.clear();
+    mCampaign = std::make_unique<Campaign>();
+    mCampaign->setNewGameDefaults();
+    mCampaign->setPlayerNumber(1);
+  }
+
+  Campaign& campaign() { return *mCampaign; }
+  SystemData& data() { return services.require<SystemData>(); }
+  const Article& article(const char* name) {
+    const Article* found = data().article.get(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+  const Stage& stage(const char* name) {
+    const Stage* found = data().stage.get(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+
+  // n frames of f with no key down.
+  template <class F>
+  void idle(int n, F&& f) {
+    for (int i = 0; i < n; ++i) {
+      release();
+      f();
+    }
+  }
+  // The frames a window just opened needs before it takes input.
+  template <class F>
+  void opening(F&& f) {
+    idle(Window::openingFrames - 1, f);
+  }
+  // A press of one key on released buttons: a frame without it, then one
+  // with it; the second frame's result.
+  template <class F>
+  auto tap(int key, F&& f) {
+    release();
+    f();
+    press({key});
+    return f();
+  }
+
+  // The texts of a window's items, in order.
+  static std::vector<std::string> itemTexts(const Window& window) {
+    std::vector<std::string> out;
+    for (int i = 0; i < window.itemCount(); ++i) {
+      if (const auto* text = dynamic_cast<const Widget::Text*>(window.item(i).widget.get())) {
+        out.push_back(text->text());
+      }
+    }
+    return out;
+  }
+  // The ids of a window's enabled items, in order.
+  static std::vector<int> enabledIds(const Window& window) {
+    std::vector<int> out;
+    for (int i = 0; i < window.itemCount(); ++i) {
+      if (window.item(i).enabled) {
+        out.push_back(window.item(i).id);
+      }
+    }
+    return out;
+  }
+  static const Widget::Text& textItem(const Window& window, int i) {
+    return dynamic_cast<const Widget::Text&>(*window.item(i).widget);
+  }
+
+  std::unique_ptr<Campaign> mCampaign;
+};
+
+} // namespace ScreenTest
+
+#endif

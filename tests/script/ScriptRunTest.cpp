@@ -1,0 +1,442 @@
+// Small scripts run frame by frame by a ScriptRunner on the recording
+// backend, each checked for the variables, windows and units it leaves.
+
+#include "script/ScriptTestSupport.h"
+#include "util/text/Cp932.h"
+
+#include "script/ScriptCommands.h"
+#include "script/talk/TalkScene.h"
+
+#include <filesystem>
+#include <functional>
+
+using namespace ScriptTest;
+
+namespace {
+
+// A script, the files it runs, the keys held in some frames, the frame in
+// which the runner reports the script done (0: still running after the
+// frames given) and the campaign() variables it leaves.
+struct Case {
+  const char* name;
+  std::string script;
+  std::map<std::string, std::string> files;
+  std::map<int, std::vector<int>> keys;
+  int doneAt;
+  std::map<std::string, int> variables;
+};
+
+class ScriptRun : public ScriptFixture {
+protected:
+  // Runs the case for doneAt frames (or 60 when it never ends) and checks it.
+  void run(const Case& c) {
+    SCOPED_TRACE(c.name);
+    write("case.txt", c.script);
+    for (const auto& [path, text] : c.files) {
+      write(path, text);
+    }
+    ScriptRunner runner("case.txt");
+    const int frames = c.doneAt > 0 ? c.doneAt : 60;
+    int doneAt = 0;
+    for (int i = 1; i <= frames && doneAt == 0; ++i) {
+      const auto keys = c.keys.find(i);
+      Testing::setKeysDown({});
+      if (keys != c.keys.end()) {
+        for (int key : keys->second) {
+          Testing::setKey(key, true);
+        }
+      }
+      renderer().beginFrame();
+      input().update();
+      if (runner.update(campaign())) {
+        doneAt = i;
+      }
+      renderer().flushQueues();
+    }
+    EXPECT_EQ(doneAt, c.doneAt);
+    for (const auto& [name, value] : c.variables) {
+      EXPECT_EQ(variable(name.c_str()), value) << name;
+    }
+  }
+};
+
+TEST_F(ScriptRun, ControlCommands) {
+  const Case cases[] = {
+      {"an empty script finishes at its first step", "", {}, {}, 1, {}},
+      {"let and increase",
+       "let{name money;value 2+3*4;}increase{name money;}increase{name loseCount;value int(money)*2;}",
+       {},
+       {},
+       1,
+       {{"money", 21}, {"loseCount", 42}}},
+      {"a one-branch if by expression or by a bare statement",
+       "let{name money;value 5;}if{expression int(money)>3;let{name answer;value 1;}}"
+       "if{int(money)==0;let{name answer;value 2;}}",
+       {},
+       {},
+       1,
+       {{"answer", 1}}},
+      {"break leaves only its branch; the command after the if runs in the same frame",
+       "let{name money;value 5;}if{int(money)>9{let{name answer;value 1;}}"
+       "int(money)>2{let{name answer;value 2;}break{}let{name answer;value 3;}}else{let{name answer;value 4;}}}"
+       "let{name loseCount;value 9;}",
+       {},
+       {},
+       1,
+       {{"answer", 2}, {"loseCount", 9}}},
+      {"else when no condition holds",
+       "if{int(money)>0{let{name answer;value 1;}}else{let{name answer;value 4;}}}",
+       {},
+       {},
+       1,
+       {{"answer", 4}}},
+      {"end in a run file ends the calling script",
+       "run{path sub.txt;}let{name answer;value 9;}",
+       {{"sub.txt", "let{name answer;value 3;}end{}let{name answer;value 5;}"}},
+       {},
+       1,
+       {{"answer", 3}}},
+      {"break in a run file goes on after the run",
+       "run{path sub.txt;}let{name loseCount;value 2;}",
+       {{"sub.txt", "break{}let{name answer;value 1;}"}},
+       {},
+       1,
+       {{"answer", 0}, {"loseCount", 2}}},
+      {"sleep 30 lets the next command run in its 30th frame",
+       "sleep{value 30;}let{name answer;value 1;}",
+       {},
+       {},
+       30,
+       {{"answer", 1}}},
+      {"sleep 0 and 1 finish at once",
+       "sleep{value 0;}sleep{value 1;}let{name answer;value 1;}",
+       {},
+       {},
+       1,
+       {{"answer", 1}}},
+      {"a yield as the last command finishes in the next frame", "talk{}", {}, {}, 2, {}},
+      {"waitKey finishes when a listed button is pressed", "waitKey{key 5;key 4;}", {}, {{4, {keyDecide}}}, 4, {}},
+      {"waitKey without a key never finishes", "waitKey{}", {}, {{3, {keyDecide}}}, 0, {}},
+      {"a message holds the script until decide closes it",
+       "message{こんにちは;}let{name answer;value 1;}"_sj,
+       {},
+       {{4, {keyDecide}}},
+       5,
+       {{"answer", 1}}},
+  };
+  for (const Case& c : cases) {
+    campaign().setNewGameDefaults();
+    run(c);
+  }
+}
+
+TEST_F(ScriptRun, WindowsAnswerThroughTheVariableAnswer) {
+  // Windows ignore input while they open (8 frames).
+  const Case cases[] = {
+      {"confirm: はい is 0"_sj,
+       "confirm{caption 進みますか？;}let{name money;value 1;}"_sj,
+       {},
+       {{10, {keyDecide}}},
+       11,
+       {{"answer", 0}, {"money", 1}}},
+      {"confirm: いいえ is 1"_sj,
+       "confirm{caption 進みますか？;}"_sj,
+       {},
+       {{10, {keyDown}}, {12, {keyDecide}}},
+       13,
+       {{"answer", 1}}},
+      {"dialog: a line whose condition is 0 is left out; the answer is the line's value",
+       "dialog{line 10,一;line 20,二,int(money)>0;line 30,三;}"_sj,
+       {},
+       {{10, {keyDown}}, {12, {keyDecide}}},
+       13,
+       {{"answer", 30}}},
+      {"numberDialog: up adds one to the value; cancel keeps it open",
+       "numberDialog{min 0;max 9;value 5;}",
+       {},
+       {{2, {keyUp}}, {4, {keyCancel}}, {6, {keyDecide}}},
+       6,
+       {{"answer", 6}}},
+  };
+  for (const Case& c : cases) {
+    campaign().setNewGameDefaults();
+    campaign().answerRef() = -1;
+    run(c);
+  }
+}
+
+TEST_F(ScriptRun, ADialogShowsTheLinesWhoseConditionHolds) {
+  write("case.txt", "dialog{line 10,一;line 20,二,int(money)>0;line 30,三;}"_sj);
+  ScriptRunner runner("case.txt");
+  for (int i = 0; i < 9; ++i) {
+    frame(runner);
+  }
+  drawnTexts();
+  frame(runner);
+  const std::vector<std::string> texts = drawnTexts();
+  EXPECT_EQ(texts, (std::vector<std::string>{"一"_sj, "三"_sj}));
+}
+
+TEST_F(ScriptRun, SaveDialogSavesUntilTheQuestionIsAnsweredYes) {
+  write("case.txt", "saveDialog{}let{name answer;value 7;}");
+  ScriptRunner runner("case.txt");
+  const auto frames = [&](int n, std::initializer_list<int> keys = {}) {
+    bool done = false;
+    for (int i = 0; i < n; ++i) {
+      done = frame(runner, i == n - 1 ? keys : std::initializer_list<int>{});
+    }
+    return done;
+  };
+  frames(10, {keyDecide});
+  EXPECT_TRUE(std::filesystem::exists(SaveFile::path(0)));
+  frames(2, {keyDown});
+  frames(2, {keyDecide});
+  EXPECT_TRUE(std::filesystem::exists(SaveFile::path(1))) << "a second save into the next slot";
+  frames(2, {keyCancel});
+  // The question opens; いいえ goes back to the list, which saves again.
+  frames(10, {keyDown});
+  frames(2, {keyDecide});
+  frames(2, {keyDown});
+  frames(2, {keyDecide});
+  EXPECT_TRUE(std::filesystem::exists(SaveFile::path(2)));
+  frames(2, {keyCancel});
+  EXPECT_TRUE(frames(10, {keyDecide})) << "はい ends it and the next command runs at once"_sj;
+  EXPECT_EQ(variable("answer"), 7);
+}
+
+TEST_F(ScriptRun, LogMusicAndFades) {
+  write("case.txt", "log{渡しを越えた;}log{}changeBGM{name 湿原;}fadeOut{}"_sj);
+  ScriptRunner runner("case.txt");
+  EXPECT_EQ(runner.script().fade().value(), 0.f) << "a loaded script brightens from black";
+  EXPECT_TRUE(frame(runner));
+  ASSERT_EQ(campaign().log().count(), 2);
+  EXPECT_EQ(*campaign().log().first()->value, "渡しを越えた"_sj);
+  EXPECT_EQ(*campaign().log().last()->value, "");
+  EXPECT_EQ(campaign().flags().findString("BGM"), "湿原"_sj);
+  EXPECT_EQ(runner.script().fade().target(), 0.f);
+  EXPECT_TRUE(Script().fade().value() == 1.f) << "a new script starts fully visible";
+}
+
+TEST_F(ScriptRun, WhileAMessageWindowIsPendingTheTalkIsDrawnButNotUpdated) {
+  write("case.txt", "talk{createTelop{message 字幕;position bottom;hold false;wait false;}}message{一;}"_sj);
+  ScriptRunner runner("case.txt");
+  for (int i = 0; i < 3; ++i) {
+    frame(runner);
+  }
+  // Frame 3 opened the window; the telop has shown one character.
+  ASSERT_EQ(runner.script().dialogs().count(), 1);
+  ASSERT_EQ(runner.talk().telopCount(), 1);
+  EXPECT_EQ(runner.talk().telop(0).shown(), 1);
+  drawnTexts();
+  const float fadeBefore = runner.script().fade().value();
+  frame(runner);
+  frame(runner);
+  EXPECT_EQ(runner.talk().telop(0).shown(), 1);
+  EXPECT_GT(runner.script().fade().value(), fadeBefore) << "the fade goes on";
+  int telopDraws = 0;
+  for (const std::string& text : drawnTexts()) {
+    telopDraws += text == "字"_sj;
+  }
+  EXPECT_EQ(telopDraws, 2);
+}
+
+TEST_F(ScriptRun, ThePrologueOfTheSampleGameRunsToItsEnd) {
+  ScriptRunner runner(Campaign::prologuePath);
+  ASSERT_EQ(variable("donePrologue"), 0);
+  const int frames = runToDone(runner, 3000, true);
+  EXPECT_LT(frames, 3000);
+  EXPECT_EQ(variable("donePrologue"), 1);
+  EXPECT_EQ(campaign().flags().findString("BGM"), "湿原"_sj);
+  EXPECT_EQ(runner.talk().charaCount(), 0) << "the speakers leave at the end";
+}
+
+// --- Battle commands and functions ---
+
+TEST_F(ScriptRun, BattleCommandsMakeUnitsInTheCampaignsBattle) {
+  battleRunning = true;
+  write("case.txt",
+        "createEnemy{shell 沼ガニ;position 2;number 3;name 群れ;}"_sj
+        "createParty{shell モルタ歩兵;position 0;number 1;HP 5;drawHP true;nonActiveLimit 30;"_sj
+        "alarmAbility true;angle 90;}"
+        "createGenerator{position 6;name 巣;parameter{shell 沼ガニ;generateInterval 60;generateNumber 40;"_sj
+        "unitNumberMax 5;}parameter{shell 葦トンボ;generateInterval 90;generateNumber 20;"_sj
+        "unitNumberMax 3;}}"
+        "createPlayer{position 1;}createEggUnit{shell 沼ガニ;position 3;number 2;angle 45;}"_sj
+        "createEggUnit{shell 沼ガニ;position 4;number 1;}createEnemy{shell 無い;position 5;number 2;}"_sj
+        "getArticle{article 沼の甲羅;}getArticle{article 沼の甲羅;}"_sj
+        "let{name answer;value unitNumber(群れ)*10+unitExist(巣);}"_sj
+        "missionComplete{}missionFailed{}"_sj);
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  ASSERT_EQ(battle.made.size(), 5u);
+  for (int i = 0; i < 3; ++i) {
+    const FakeBattle::Made& enemy = battle.made[static_cast<std::size_t>(i)];
+    EXPECT_EQ(enemy.shell, "沼ガニ"_sj);
+    EXPECT_EQ(enemy.side, 1);
+    EXPECT_EQ(enemy.point, 2);
+    EXPECT_TRUE(enemy.facingCentre);
+    EXPECT_EQ(enemy.names, std::vector<std::string>{"群れ"_sj});
+    EXPECT_FALSE(enemy.boss);
+    EXPECT_EQ(enemy.nonActiveLimit, 0);
+  }
+  const FakeBattle::Made& party = battle.made[3];
+  EXPECT_EQ(party.side, 0);
+  EXPECT_EQ(party.hp, 5);
+  EXPECT_FALSE(party.facingCentre);
+  EXPECT_EQ(party.angle, 90.f);
+  EXPECT_TRUE(party.boss);
+  EXPECT_EQ(party.nonActiveLimit, 30);
+  EXPECT_TRUE(party.alarm);
+  EXPECT_TRUE(party.names.empty());
+  const FakeBattle::Made& generator = battle.made[4];
+  EXPECT_EQ(generator.shell, "generator");
+  EXPECT_EQ(generator.point, 6);
+  EXPECT_EQ(generator.parameters, 2);
+  EXPECT_EQ(generator.names, std::vector<std::string>{"巣"_sj});
+  EXPECT_EQ(battle.log, (std::vector<std::string>{"players at 1", "eggs 2 at 3 facing 45",
+                                                  "eggs 1 at 4 facing the centre", "complete", "failed"}));
+  EXPECT_EQ(battle.battleSpoils.articles.count(*services.require<SystemData>().article.get("沼の甲羅"_sj)), 2);
+  EXPECT_EQ(variable("answer"), 31);
+}
+
+TEST_F(ScriptRun, AUnitTheBattleDoesNotMakeIsNeitherNamedNorShown) {
+  battleRunning = true;
+  battle.refuseUnits = true;
+  write("case.txt", "createEnemy{shell 沼ガニ;position 2;number 3;name 群れ;drawHP true;}"_sj
+                    "let{name answer;value unitNumber(群れ);}"_sj);
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  EXPECT_TRUE(battle.made.empty());
+  EXPECT_EQ(variable("answer"), 0);
+}
+
+TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
+  battle.enemies = 4;
+  battle.hpPercent = 35;
+  battle.upgrade = true;
+  battle.named.emplace("主"_sj, nullptr);
+  const char* script = "let{name money;value enemyUnitNumber();}let{name answer;value unitHP(主);}"_sj
+                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj;
+  write("case.txt", script);
+  {
+    ScriptRunner runner("case.txt");
+    frame(runner);
+    EXPECT_EQ(variable("money"), 0);
+    EXPECT_EQ(variable("answer"), 0);
+    EXPECT_EQ(variable("loseCount"), 0);
+  }
+  battleRunning = true;
+  ScriptRunner runner("case.txt");
+  frame(runner);
+  EXPECT_EQ(variable("money"), 4);
+  EXPECT_EQ(variable("answer"), 35);
+  EXPECT_EQ(variable("loseCount"), 11);
+}
+
+// --- Data errors ---
+
+TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
+  struct Error {
+    const char* script;
+    std::vector<std::string> mentions;
+  };
+  const Error errors[] = {
+      {"let{name answer;value 1;}lett{name answer;value 2;}", {"case.txt", "lett", "no script command"}},
+      {"shop{}", {"case.txt", "shop", "not registered"}},
+      {"let{name undeclared;value 1;}", {"case.txt", "let", "undeclared"}},
+      {"increase{name undeclared;}", {"case.txt", "increase", "undeclared"}},
+      {"waitKey{key 18;}", {"case.txt", "waitKey", "18"}},
+      {"getArticle{article 無い品;}"_sj, {"case.txt", "getArticle", "無い品"_sj}},
+      {"createEnemy{shell 沼ガニ;position 2;number 3;}"_sj, {"case.txt", "createEnemy", "needs a battle"}},
+      {"missionComplete{}", {"case.txt", "missionComplete", "needs a battle"}},
+      {"getArticle{article 沼の甲羅;}"_sj, {"case.txt", "getArticle", "needs a battle"}},
+      {"dialog{line 1;}", {"case.txt", "dialog", "line"}},
+      {"run{path self.txt;}", {"self.txt", "deeper than 32"}},
+      {"let{name answer;}", {"case.txt", "value"}},
+  };
+  write("self.txt", "run{path self.txt;}");
+  for (const Error& e : errors) {
+    SCOPED_TRACE(e.script);
+    write("case.txt", e.script);
+    const std::string message = QmTest::haltMessageOf([&] {
+      ScriptRunner runner("case.txt");
+      frame(runner);
+    });
+    ASSERT_FALSE(message.empty());
+    for (const std::string& mention : e.mentions) {
+      EXPECT_NE(message.find(mention), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(ScriptRun, RunToEndHaltsOnACommandThatWaits) {
+  write("case.txt", "sleep{value 40;}let{name answer;value 1;}");
+  Script script;
+  script.load("case.txt");
+  script.runToEnd(&campaign(), &campaign().flags(), nullptr);
+  EXPECT_EQ(variable("answer"), 1) << "sleep counts its steps";
+  EXPECT_EQ(script.campaign(), nullptr);
+
+  // A block that ran to its end starts again, and so does the file a run
+  // command loaded.
+  write("main.txt", "run{path sub.txt;}");
+  write("sub.txt", "increase{name loseCount;}");
+  Script twice;
+  twice.load("main.txt");
+  twice.runToEnd(&campaign(), &campaign().flags(), nullptr);
+  twice.runToEnd(&campaign(), &campaign().flags(), nullptr);
+  EXPECT_EQ(variable("loseCount"), 2);
+
+  write("wait.txt", "waitKey{key 4;}");
+  Script waiting;
+  waiting.load("wait.txt");
+  const std::string message =
+      QmTest::haltMessageOf([&] { waiting.runToEnd(&campaign(), &campaign().flags(), nullptr); });
+  EXPECT_NE(message.find("wait.txt"), std::string::npos) << message;
+  EXPECT_NE(message.find("100000"), std::string::npos) << message;
+}
+
+// --- The factory's table ---
+
+class PlainScreen : public ScriptStuff::CommandScreen {
+public:
+  explicit PlainScreen(int* opened) { ++*opened; }
+  bool update(Script&) override { return ++mFrames >= 3; }
+
+private:
+  int mFrames = 0;
+};
+
+class PlainScreenCommand : public ScriptStuff::ScreenCommand {
+public:
+  int opened = 0;
+
+protected:
+  ScriptStuff::CommandScreen* openScreen(Script&) override { return new PlainScreen(&opened); }
+};
+
+TEST(ScriptCommandTable, AScreenCommandWaitsWhileItsScreenIsOpenAndOpensANewOneWhenRunAgain) {
+  Script script;
+  PlainScreenCommand command;
+  EXPECT_EQ(command.execute(script), SCRIPT_WAIT);
+  EXPECT_EQ(command.execute(script), SCRIPT_WAIT);
+  EXPECT_EQ(command.execute(script), SCRIPT_NEXT);
+  EXPECT_EQ(command.opened, 1);
+  EXPECT_EQ(command.execute(script), SCRIPT_WAIT);
+  EXPECT_EQ(command.opened, 2);
+}
+
+TEST(ScriptCommandTable, OnlyTheCommandsOfHigherLayersCanBeRegistered) {
+  for (const char* name : {"reset", "shop", "develop", "let", "createEnemy", "getArticle"}) {
+    EXPECT_TRUE(ScriptStuff::isCommandName(name)) << name;
+  }
+  EXPECT_TRUE(ScriptStuff::isRegistered("createEnemy"));
+  const std::string message = QmTest::haltMessageOf([] {
+    ScriptStuff::registerCommand("let", [](const NmlElement&, const ScriptStuff::BuildContext&) {
+      return static_cast<ScriptStuff::Command*>(nullptr);
+    });
+  });
+  EXPECT_NE(message.find("let"), std::string::npos) << message;
+}
+
+} // namespace
