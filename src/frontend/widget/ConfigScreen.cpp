@@ -167,13 +167,13 @@ ConfigScreen::ConfigScreen() {
 
   MyString padLabel = "パッド　接続数:"_sj;
   StringUtil::appendInt(padLabel, input.joystickCount());
-  struct RowSpec {
+  struct RowDefinition {
     const char* label;
     const char* values;
     bool needsRestart;
     Config::Setting setting;
   };
-  const RowSpec specs[rowCount] = {
+  const RowDefinition definitions[rowCount] = {
       {"ウィンドウモード"_sj, "ウィンドウ,フルスクリーン"_sj, true, Config::FullScreen},
       {"ウェイト"_sj, "タイマー,垂直同期"_sj, true, Config::VSync},
       {"FPS表示"_sj, nullptr, false, Config::Fps},
@@ -189,7 +189,8 @@ ConfigScreen::ConfigScreen() {
       {"文字アンチエイリアス"_sj, nullptr, false, Config::TextAntialias},
   };
   for (int i = 0; i < rowCount; ++i) {
-    mRows[i].setUp(specs[i].label, specs[i].values, specs[i].needsRestart, mConfig.entry(specs[i].setting));
+    mRows[i].setUp(definitions[i].label, definitions[i].values, definitions[i].needsRestart,
+                   mConfig.entry(definitions[i].setting));
   }
 }
 
