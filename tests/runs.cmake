@@ -115,8 +115,10 @@ set_property(TEST quillmarsh_quit_button_ends_the_run APPEND PROPERTY
 # The frame-rate overlay: with "FPS" 1 in config.ini the number is drawn in
 # the first font at the logical point (-384, -276), the pixel cell from
 # (16, 576) at 800 x 600. A run with the overlay off is the control picture.
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 10 --shot 5:fps-on.bmp)
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 10 --shot 5:fps-off.bmp)
+# The shots come after the title's 32-frame fade-in (text is not drawn on a
+# screen darker than half).
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 40 --shot 35:fps-on.bmp)
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 40 --shot 35:fps-off.bmp)
 add_test(NAME quillmarsh_fps_overlay_on_config
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/runs/config-fps-on.ini
           ${PROJECT_BINARY_DIR}/test-home/quillmarsh_fps_overlay_on/game/config.ini)
@@ -198,10 +200,11 @@ add_test(NAME ci_runs_the_readme_test_command
 set_tests_properties(setup_script_installs_make_then_runs_the_target ci_runs_the_readme_test_command PROPERTIES
   LABELS unit)
 
-# What is not built yet stops the program as the README says: choosing
-# "start" (Z at frame 5) makes the first battle with the prologue script,
-# and the battle halts with "Critical Error!", its message and exit status 3.
-quillmarsh_game_run(NAME quillmarsh_start_stops_at_the_prologue ARGS --frames 60
-  --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/start-at-frame-5.txt
+# What is not built yet stops the program as the README says: a new game
+# from the title (runs/new-game-from-the-title.txt) makes the first battle
+# with the prologue script, and the battle halts with "Critical Error!", its
+# message and exit status 3.
+quillmarsh_game_run(NAME quillmarsh_start_stops_at_the_prologue ARGS --frames 300
+  --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/new-game-from-the-title.txt
   STATUS 3 STDERR_LINES 1
   STDERR_MATCH "^Critical Error! src/battle/Battle.cpp:[0-9]+ : stage \"1-1-4\": stage play is not part of this build yet")

@@ -8,7 +8,9 @@
 
 #include "../../kit/src/internal/Devices.h"
 #include "render/SceneRenderer.h"
+#include "render/container/ContainerImpl.h"
 #include "render/container/SceneSet.h"
+#include "render/container/Texture.h"
 #include "render/resource/ResourceManager.h"
 #include "util/service/Services.h"
 
@@ -185,10 +187,15 @@ TEST_F(SceneScreenshot, TheTitleSceneMatchesItsReferencePictures) {
   ASSERT_EQ(set.objectCount(), 2);
   ASSERT_NE(set.object(0).model, nullptr);
   ASSERT_NE(set.object(1).model, nullptr);
-  // The banner declares its size, so its mesh did not wait for the file; a
-  // texture still loading is not drawn, so wait for it here.
+  // The pictures declare their sizes, so their meshes did not wait for the
+  // files; a texture still loading is not drawn, so wait for them here.
   ASSERT_NE(set.findContainer("logo")->texture("logo"), nullptr);
-  set.findContainer("logo")->texture("logo")->wait();
+  for (const char* name : {"logo", "backdrop"}) {
+    const ContainerImpl& container = *set.findContainer(name)->get();
+    for (int i = 0; i < container.textures().count(); ++i) {
+      container.textures().at(i)->wait();
+    }
+  }
 
   const Picture first = shoot(set, "title-frame-0");
   compare(first, "title-frame-0");
@@ -197,7 +204,7 @@ TEST_F(SceneScreenshot, TheTitleSceneMatchesItsReferencePictures) {
   }
   const Picture later = shoot(set, "title-frame-30");
   compare(later, "title-frame-30");
-  // The animated star has turned and dimmed: the two pictures differ there.
+  // The fireflies have moved and glowed on or off: the two pictures differ there.
   EXPECT_GT(differingPixels(first, later), 20);
 }
 
