@@ -89,7 +89,7 @@ quillmarsh_game_run(NAME quillmarsh_quit_button_ends_the_run TIMEOUT 60
 # should be) fails the run with one line; the others are still written.
 quillmarsh_game_run(NAME quillmarsh_unwritable_shot ARGS --frames 3 --shot 1:blocked/shot.bmp --shot 2:fine.bmp
   STATUS 1 STDERR_LINES 1
-  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create its folder\\)")
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create folder\\)")
 add_test(NAME quillmarsh_unwritable_shot_block
   COMMAND sh -c "rm -rf blocked fine.bmp && echo x > blocked"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
