@@ -12,6 +12,7 @@
 // value texts). Before timing, both readings of the numeric keys are checked
 // to give the same records, values and sum.
 
+#include "BenchMain.h"
 #include "file/nml/NmlElement.h"
 #include "util/text/Cp932.h"
 
@@ -360,22 +361,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  // Five runs of each benchmark, reported by their median, in a random
-  // order, so that a change in the machine's load falls on ours and the
-  // anchor alike (later arguments override these).
-  std::vector<char*> arguments(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly, interleave});
-  argc = static_cast<int>(arguments.size());
-  argv = arguments.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runMedianOfFive(argc, argv, reporter);
 }

@@ -28,6 +28,7 @@
 //     they were created, the worst input for their unbalanced tree.
 
 #include "../kit/src/internal/Devices.h"
+#include "BenchMain.h"
 #include "render/SceneRenderer.h"
 #include "util/service/Services.h"
 
@@ -1056,22 +1057,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  // Five runs of each benchmark, reported by their median, in a random
-  // order, so that a change in the machine's load falls on ours and the
-  // anchor alike (later arguments override these).
-  std::vector<char*> arguments(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly, interleave});
-  argc = static_cast<int>(arguments.size());
-  argv = arguments.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runMedianOfFive(argc, argv, reporter);
 }
