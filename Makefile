@@ -9,6 +9,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 ARGS       ?=
 
 .PHONY: all deps build run test test-main test-asan test-tsan test-fuzz bench clean
@@ -32,11 +33,12 @@ test-main:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test once more, the whole-program runs too, under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_WERROR=ON -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE wholeprogram
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The kit's threaded tests (worker pool, file loader, mixer and streaming,
 # texture decoding, the frame loop; QM_THREADED_TEST_PROGRAMS in
@@ -47,13 +49,18 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kit_threaded_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads
 
-# Short, bounded fuzzing runs of the readers of outside bytes (clang, libFuzzer).
+# Short, bounded fuzzing runs of the readers of outside bytes: the game's
+# libraries built by clang for libFuzzer (QM_BUILD_FUZZ), every target at
+# once for FUZZ_SECONDS. A fuzz folder configured from another source folder
+# (an older layout) is made anew.
 test-fuzz:
-	@if [ -f tools/fuzz/CMakeLists.txt ]; then \
-	  CC=clang CXX=clang++ cmake -S tools/fuzz -B $(FUZZ_BUILD) -G Ninja && \
-	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
-	  bash tools/fuzz/run-all.sh $(FUZZ_BUILD); \
+	@if [ -f $(FUZZ_BUILD)/CMakeCache.txt ] && \
+	    ! grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(FUZZ_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(FUZZ_BUILD); \
 	fi
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON -DQM_BUILD_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash tools/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -1,6 +1,8 @@
 // The archive and save codec beside zlib (inflate, deflate level 6) and LZ4
 // on the game's kind of data: nml text and TGA pixels, several MB of each.
 // Throughput is counted in decoded bytes; compare the rates in one run.
+// Each decoder's result is checked against the original before it is
+// timed.
 
 #include "file/codec/Compressor.h"
 #include "util/text/Cp932.h"
@@ -102,6 +104,12 @@ void BM_DecodeCodec(benchmark::State& state) {
   const Bytes& data = input(static_cast<int>(state.range(0)));
   const Bytes stored = Compressor::compress(data.data(), data.size());
   Bytes out(data.size());
+  std::size_t checked = 0;
+  if (!Compressor::decompress(out.data(), out.size(), stored.data(), stored.size(), &checked) ||
+      checked != data.size() || out != data) {
+    state.SkipWithError("the codec did not decode its own stream");
+    return;
+  }
   for (auto _ : state) {
     std::size_t decoded = 0;
     Compressor::decompress(out.data(), out.size(), stored.data(), stored.size(), &decoded);
@@ -114,6 +122,11 @@ void BM_DecodeZlibInflate(benchmark::State& state) {
   const Bytes& data = input(static_cast<int>(state.range(0)));
   const Bytes stored = zlibCompress(data, 6);
   Bytes out(data.size());
+  uLongf checked = out.size();
+  if (uncompress(out.data(), &checked, stored.data(), stored.size()) != Z_OK || checked != data.size() || out != data) {
+    state.SkipWithError("zlib did not inflate its own stream");
+    return;
+  }
   for (auto _ : state) {
     uLongf size = out.size();
     uncompress(out.data(), &size, stored.data(), stored.size());
@@ -129,6 +142,12 @@ void BM_DecodeLz4(benchmark::State& state) {
       LZ4_compress_default(reinterpret_cast<const char*>(data.data()), reinterpret_cast<char*>(stored.data()),
                            static_cast<int>(data.size()), static_cast<int>(stored.size()));
   Bytes out(data.size());
+  if (LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()), storedSize,
+                          static_cast<int>(out.size())) != static_cast<int>(data.size()) ||
+      out != data) {
+    state.SkipWithError("LZ4 did not decode its own stream");
+    return;
+  }
   for (auto _ : state) {
     LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()), storedSize,
                         static_cast<int>(out.size()));

@@ -11,6 +11,7 @@
 // timing, every pair must have an A* route and get a direction from steer
 // (on the sample maps a miss is an error; the generated map reports them).
 
+#include "BenchMain.h"
 #include "battle/map/Map.h"
 #include "data/SystemData.h"
 #include "render/SceneRenderer.h"
@@ -407,12 +408,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runBenchmarks(argc, argv, reporter);
 }

@@ -6,6 +6,7 @@
 // output of the music path is checked against the bare decoding first.
 // Goal: the music path takes at most 1.2 × the bare loop's time.
 
+#include "BenchMain.h"
 #include "sound/OggStream.h"
 
 #include "GameLib/Sound/Player.h"
@@ -182,12 +183,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runBenchmarks(argc, argv, reporter);
 }

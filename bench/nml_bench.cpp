@@ -1,21 +1,31 @@
-// Strict nml parse throughput beside pugixml parsing the same content as XML.
+// Reading a definition list: the strict nml parse plus every value of every
+// attribute read as a number, in records per second, beside pugixml parsing
+// the same records as XML plus every attribute's comma-separated pieces read
+// with std::from_chars. Both sides build their tree, read it and free it in
+// each timed iteration, as a list is read at start-up; the parse alone is
+// shown too, as a secondary figure.
 //
 // The document is shaped like the game's definition lists: a few thousand
 // "member" records, each with attributes of one to five values, cp932 names
 // and texts, and nested elements two levels deep. The same records are
 // written once as nml and once as XML (attributes hold the comma-separated
-// value texts). The run ends with the ratios of the two throughputs, for the
-// parse alone and for the parse with the destruction of the tree.
+// value texts). Before timing, both readings of the numeric keys are checked
+// to give the same records, values and sum.
 
+#include "BenchMain.h"
 #include "file/nml/NmlElement.h"
 #include "util/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -119,44 +129,179 @@ const Documents& documents() {
   return d;
 }
 
-// Each parse builds a tree and destroys it. The destruction is timed only by
-// the "_with_destruction" pair, so that both what a reader waits for (the
-// parse) and the whole cost of a document are shown.
-void nmlStrictParse(benchmark::State& state, bool timeDestruction) {
+// What one reading of a document found: records (top-level members),
+// values read, and the sum of every number read. checkedSum adds only the
+// values of the keys that hold numbers, where both readers must agree.
+struct Reading {
+  long records = 0;
+  long values = 0;
+  double sum = 0;
+  double checkedSum = 0;
+};
+
+const char* const numericKeys[] = {"HP", "position", "price", "reload", "attack", "angle", "interval"};
+
+bool isNumericKey(std::string_view name) {
+  for (const char* key : numericKeys) {
+    if (name == key) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every value of every attribute of the element and its descendants, as the
+// definition readers read them (getFloat per value).
+template <bool check>
+void readNmlElement(const NmlElement& element, Reading& reading) {
+  for (const NmlAttribute* a = element.firstAttribute(); a; a = a->nextInDocument()) {
+    const int count = a->valueCount();
+    const bool numeric = check && isNumericKey(a->name());
+    for (int i = 0; i < count; ++i) {
+      const float value = a->getFloat(i);
+      reading.sum += value;
+      if (numeric) {
+        reading.checkedSum += value;
+      }
+    }
+    reading.values += count;
+  }
+  for (const NmlElement* c = element.firstChild(); c; c = c->nextInDocument()) {
+    readNmlElement<check>(*c, reading);
+  }
+}
+
+template <bool check>
+Reading readNml(const std::string& text) {
+  NmlElement root;
+  root.parse(text.c_str(), 0, true, "bench.txt");
+  Reading reading;
+  for (const NmlElement* member = root.firstChild(); member; member = member->nextInDocument()) {
+    ++reading.records;
+    readNmlElement<check>(*member, reading);
+  }
+  return reading;
+}
+
+// The pieces between commas, each read with from_chars (a piece that is
+// not a number reads as 0, as nml reads text without digits).
+template <bool check>
+void readXmlNode(const pugi::xml_node& node, Reading& reading) {
+  for (const pugi::xml_attribute& a : node.attributes()) {
+    const bool numeric = check && isNumericKey(a.name());
+    const char* p = a.value();
+    for (;;) {
+      const char* end = std::strchr(p, ',');
+      const char* pieceEnd = end ? end : p + std::strlen(p);
+      float value = 0;
+      std::from_chars(p, pieceEnd, value);
+      reading.sum += value;
+      if (numeric) {
+        reading.checkedSum += value;
+      }
+      ++reading.values;
+      if (!end) {
+        break;
+      }
+      p = end + 1;
+    }
+  }
+  for (const pugi::xml_node& c : node.children()) {
+    readXmlNode<check>(c, reading);
+  }
+}
+
+template <bool check>
+Reading readXml(const std::string& text) {
+  pugi::xml_document document;
+  if (!document.load_buffer(text.data(), text.size())) {
+    return Reading();
+  }
+  Reading reading;
+  for (const pugi::xml_node& member : document.child("root").children()) {
+    ++reading.records;
+    readXmlNode<check>(member, reading);
+  }
+  return reading;
+}
+
+// Both readers find the same records, values and numbers.
+bool readingsAgree() {
+  static const bool agree = [] {
+    const Reading nml = readNml<true>(documents().nml);
+    const Reading xml = readXml<true>(documents().xml);
+    const bool same =
+        nml.records > 0 && nml.records == xml.records && nml.values == xml.values && nml.checkedSum == xml.checkedSum;
+    if (!same) {
+      std::fprintf(stderr, "readings differ: nml %ld records, %ld values, sum %.3f; xml %ld, %ld, %.3f\n", nml.records,
+                   nml.values, nml.checkedSum, xml.records, xml.values, xml.checkedSum);
+    }
+    return same;
+  }();
+  return agree;
+}
+
+void setRecordsProcessed(benchmark::State& state, long records) {
+  state.counters["records_per_second"] = benchmark::Counter(
+      static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void nmlRead(benchmark::State& state) {
+  if (!readingsAgree()) {
+    state.SkipWithError("the nml and XML readings differ");
+    return;
+  }
+  const std::string& text = documents().nml;
+  long records = 0;
+  for (auto _ : state) {
+    const Reading reading = readNml<false>(text);
+    benchmark::DoNotOptimize(reading.sum);
+    records = reading.records;
+  }
+  setRecordsProcessed(state, records);
+}
+BENCHMARK(nmlRead)->Name("nml_read_list")->Unit(benchmark::kMillisecond);
+
+void pugixmlRead(benchmark::State& state) {
+  if (!readingsAgree()) {
+    state.SkipWithError("the nml and XML readings differ");
+    return;
+  }
+  const std::string& text = documents().xml;
+  long records = 0;
+  for (auto _ : state) {
+    const Reading reading = readXml<false>(text);
+    benchmark::DoNotOptimize(reading.sum);
+    records = reading.records;
+  }
+  setRecordsProcessed(state, records);
+}
+BENCHMARK(pugixmlRead)->Name("pugixml_read_list")->Unit(benchmark::kMillisecond);
+
+// The parse alone (the tree freed outside the timing), for comparison.
+void nmlStrictParse(benchmark::State& state) {
   const std::string& text = documents().nml;
   for (auto _ : state) {
     NmlElement* root = new NmlElement;
     const int end = root->parse(text.c_str(), 0, true, "bench.txt");
     benchmark::DoNotOptimize(end);
-    benchmark::DoNotOptimize(root->childCount("member"));
-    if (!timeDestruction) {
-      state.PauseTiming();
-    }
+    state.PauseTiming();
     delete root;
-    if (!timeDestruction) {
-      state.ResumeTiming();
-    }
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(nmlStrictParse, parse, false)->Name("nml_strict_parse")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(nmlStrictParse, whole, true)
-    ->Name("nml_strict_parse_with_destruction")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(nmlStrictParse)->Name("nml_strict_parse")->Unit(benchmark::kMillisecond);
 
-void pugixmlParse(benchmark::State& state, bool timeDestruction) {
+void pugixmlParse(benchmark::State& state) {
   const std::string& text = documents().xml;
   for (auto _ : state) {
     pugi::xml_document* document = new pugi::xml_document;
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     benchmark::DoNotOptimize(document->first_child());
-    if (!timeDestruction) {
-      state.PauseTiming();
-    }
+    state.PauseTiming();
     delete document;
-    if (!timeDestruction) {
-      state.ResumeTiming();
-    }
+    state.ResumeTiming();
     if (!result) {
       state.SkipWithError("pugixml failed to parse the document");
       break;
@@ -164,19 +309,24 @@ void pugixmlParse(benchmark::State& state, bool timeDestruction) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(pugixmlParse, parse, false)->Name("pugixml_parse")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pugixmlParse, whole, true)->Name("pugixml_parse_with_destruction")->Unit(benchmark::kMillisecond);
+BENCHMARK(pugixmlParse)->Name("pugixml_parse")->Unit(benchmark::kMillisecond);
 
-// Prints as usual, remembers each benchmark's bytes per second and ends with
-// the ratio of the nml parser's throughput to pugixml's.
+// Prints as usual, remembers each benchmark's rate (the median of its runs)
+// and ends with the ratios of ours to pugixml's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end() && run.run_type == Run::RT_Iteration) {
-        mRates[run.benchmark_name()] = it->second.value;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) {
+        continue;
+      }
+      for (const char* counter : {"records_per_second", "bytes_per_second"}) {
+        auto it = run.counters.find(counter);
+        if (it != run.counters.end() && (median || mRates.count(run.run_name.function_name) == 0)) {
+          mRates[run.run_name.function_name] = it->second.value;
+        }
       }
     }
   }
@@ -184,19 +334,22 @@ public:
     ConsoleReporter::Finalize();
     std::printf("\nnml document %.2f MB, XML document %.2f MB\n", documents().nml.size() / 1e6,
                 documents().xml.size() / 1e6);
-    printRatio("parse", "nml_strict_parse", "pugixml_parse");
-    printRatio("parse and destruction", "nml_strict_parse_with_destruction", "pugixml_parse_with_destruction");
+    printRatio("reading a list (parse, every value as a number, free)", "records/s", "nml_read_list",
+               "pugixml_read_list", "goal: at least 1.0");
+    printRatio("parse alone", "MB/s", "nml_strict_parse", "pugixml_parse", "secondary");
   }
 
 private:
-  void printRatio(const char* what, const std::string& nmlName, const std::string& xmlName) const {
+  void printRatio(const char* what, const char* unit, const std::string& nmlName, const std::string& xmlName,
+                  const char* goal) const {
     const double nml = rateOf(nmlName);
     const double xml = rateOf(xmlName);
     if (nml <= 0 || xml <= 0) {
-      return; // filtered out
+      return; // filtered out or skipped
     }
-    std::printf("%s: nml strict %.1f MB/s, pugixml %.1f MB/s, ratio nml / pugixml %.2f (goal: at least 0.5)\n", what,
-                nml / 1e6, xml / 1e6, nml / xml);
+    const double scale = std::string_view(unit) == "MB/s" ? 1e-6 : 1.0;
+    std::printf("%s: nml %.1f %s, pugixml %.1f %s, ratio nml / pugixml %.2f (%s)\n", what, nml * scale, unit,
+                xml * scale, unit, nml / xml, goal);
   }
   double rateOf(const std::string& name) const {
     auto it = mRates.find(name);
@@ -208,12 +361,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runMedianOfFive(argc, argv, reporter);
 }

@@ -25,6 +25,7 @@
 // shapes, grid, pairs, contacts and push-out, as a share of the 16.67 ms
 // frame.
 
+#include "BenchMain.h"
 #include "battle/world/World.h"
 #include "battle/world/WorldRegistry.h"
 #include "render/container/Container.h"
@@ -449,12 +450,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runBenchmarks(argc, argv, reporter);
 }

@@ -1,5 +1,14 @@
 # Whole-program runs of the game, headless.
-#
+
+# They run in the sanitizer build too. There the program keeps Mesa's
+# software driver loaded and leaves the driver's own leaks to its authors,
+# as the test programs do (tests/support/SoftwareGLDriver.cpp): unloaded at
+# the end of a run, the driver's blocks would be reported without a name.
+if(QM_SANITIZE)
+  target_sources(quillmarsh PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp)
+  target_link_libraries(quillmarsh PRIVATE ${CMAKE_DL_LIBS})
+endif()
+
 # quillmarsh_game_run(NAME name ARGS ...): runs quillmarsh on a fresh copy of
 # the assembled game folder (test-home/<name>/game), so that config.ini,
 # savedata/ and snapshot/ of a run never touch build/game. ARGS are given
@@ -80,7 +89,7 @@ quillmarsh_game_run(NAME quillmarsh_quit_button_ends_the_run TIMEOUT 60
 # should be) fails the run with one line; the others are still written.
 quillmarsh_game_run(NAME quillmarsh_unwritable_shot ARGS --frames 3 --shot 1:blocked/shot.bmp --shot 2:fine.bmp
   STATUS 1 STDERR_LINES 1
-  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create its folder\\)")
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create folder\\)")
 add_test(NAME quillmarsh_unwritable_shot_block
   COMMAND sh -c "rm -rf blocked fine.bmp && echo x > blocked"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
@@ -106,8 +115,10 @@ set_property(TEST quillmarsh_quit_button_ends_the_run APPEND PROPERTY
 # The frame-rate overlay: with "FPS" 1 in config.ini the number is drawn in
 # the first font at the logical point (-384, -276), the pixel cell from
 # (16, 576) at 800 x 600. A run with the overlay off is the control picture.
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 10 --shot 5:fps-on.bmp)
-quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 10 --shot 5:fps-off.bmp)
+# The shots come after the title's 32-frame fade-in (text is not drawn on a
+# screen darker than half).
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 40 --shot 35:fps-on.bmp)
+quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 40 --shot 35:fps-off.bmp)
 add_test(NAME quillmarsh_fps_overlay_on_config
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/runs/config-fps-on.ini
           ${PROJECT_BINARY_DIR}/test-home/quillmarsh_fps_overlay_on/game/config.ini)

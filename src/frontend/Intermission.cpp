@@ -1,5 +1,7 @@
 #include "frontend/Intermission.h"
 
+#include "frontend/widget/ConfigScreen.h"
+
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
@@ -68,9 +70,20 @@ std::unique_ptr<ScriptRunner> Intermission::createScriptRunner(const char* path)
   return std::make_unique<ScriptRunner>(path);
 }
 
-std::unique_ptr<Intermission::Screen> Intermission::createConfigScreen() {
-  HALT("the options screen is not part of this build yet");
-}
+namespace {
+
+// The options screen as one of the intermission's screens.
+class OptionsScreen final : public Intermission::Screen {
+public:
+  int update() override { return mScreen.update(); }
+
+private:
+  ConfigScreen mScreen;
+};
+
+} // namespace
+
+std::unique_ptr<Intermission::Screen> Intermission::createConfigScreen() { return std::make_unique<OptionsScreen>(); }
 
 StageSelect* Intermission::stageSelect() { return mStageSelect.get(); }
 

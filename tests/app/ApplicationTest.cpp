@@ -49,7 +49,7 @@ struct PassProbe {
 
 class ProbeTitle : public Title {
 public:
-  ProbeTitle(std::vector<PassProbe>& probes, int quitAt) : mProbes(probes), mQuitAt(quitAt) {}
+  ProbeTitle(std::vector<PassProbe>& probes, int quitAt) : Title(StandIn{}), mProbes(probes), mQuitAt(quitAt) {}
   int update() override {
     mProbes.push_back({Services::require<SceneRenderer>().skipDrawing(),
                        Services::require<InputState>().player(-1).rawCounter(InputButton::decide), FrameCounter});

@@ -63,7 +63,9 @@ struct FlowScript {
 
 class FakeTitle : public Title {
 public:
-  FakeTitle(FlowLog& log, const FlowScript& script) : mLog(log), mScript(script) { mLog.add("title+"); }
+  FakeTitle(FlowLog& log, const FlowScript& script) : Title(StandIn{}), mLog(log), mScript(script) {
+    mLog.add("title+");
+  }
   ~FakeTitle() override { mLog.add("title-"); }
   int update() override {
     ++mUpdates;

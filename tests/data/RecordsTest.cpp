@@ -81,6 +81,8 @@ TEST_F(RecordsTest, BagPartyAndSlotsFollowTheirRules) {
   EXPECT_EQ(slots.slot(2).weapon, &article("夜行魂"_sj));
   EXPECT_EQ(slots.findByKind(4), &slots.slot(3));
   EXPECT_EQ(slots.findByKind(2), nullptr);
+  EXPECT_EQ(&slots.ofKind(1), &slots.slot(1));
+  EXPECT_NE(QmTest::haltMessageOf([&] { slots.ofKind(2); }).find("kind 2"), std::string::npos);
   EXPECT_EQ(slots.slot(0).maxHP(), 150);
   slots.slot(1).level = 5; // マベ: coefficientHP 6
   EXPECT_EQ(slots.slot(1).maxHPBonus(1), 36);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,17 @@ const NumberCase numberCases[] = {
     {"99999999999999999999999999", -469762049, 0.f, false}, // wraps; never traps
     // 64 fraction digits: the scale wraps to 0, and the number counts as 0.
     {"1.0000000000000000000000000000000000000000000000000000000000000000", 0, 0.f},
+    // Plain decimals, the values read in place: digits over a power of ten,
+    // "-" as 0 minus the number.
+    {"-0", 0, 0.f},
+    {"5.", 5, 5.f},
+    {".5", 0, 0.5f},
+    {"-.5", 0, -0.5f},
+    {"-12.75", -12, -12.75f},
+    {"1.2.3", 1, 1.23f}, // a second '.' is not plain: the calculator reads 123 over 100
+    {"123456789012345678", -1506741426, 123456789012345678.f},  // 18 digits: wraps to 32 bits
+    {"1234567890123456789", 2112454933, 1234567890123456789.f}, // 19: the calculator's wrap, the same
+    {"12-", 12, 12.f},
     {"表1"_sj, 1, 1.f},    // two-byte characters are skipped whole
     {"1ッ1"_sj, 11, 11.f}, // "ッ" ends in 'b' (0x62): no switch to base 2
     {"0xヂ1"_sj, 1, 1.f},  // "ヂ" ends in 'a' (0x61): not a hex digit
@@ -74,6 +88,57 @@ TEST(NmlNumberTest, FloatResults) {
     float result = 12345.f;
     Nml::toNumber(c.text, nullptr, &result);
     EXPECT_FLOAT_EQ(result, c.asFloat) << c.text;
+  }
+}
+
+// A plain decimal gives exactly the calculator's float: the digits and the
+// power of ten converted, then one division (and 0 minus it).
+TEST(NmlNumberTest, PlainDecimalsAreTheCalculatorsQuotientExactly) {
+  struct Case {
+    const char* text;
+    long long digits;
+    long long scale;
+    bool negative;
+  };
+  const Case cases[] = {{"0.1", 1, 10, false},
+                        {"-0.3", 3, 10, true},
+                        {"1234.56", 123456, 100, false},
+                        {"16777217", 16777217, 1, false},
+                        {"-0", 0, 1, true},
+                        {"3.14159", 314159, 100000, false},
+                        {"0.000001", 1, 1000000, false},
+                        {"-99.99", 9999, 100, true}};
+  for (const Case& c : cases) {
+    const float quotient = static_cast<float>(c.digits) / static_cast<float>(c.scale);
+    const float expected = c.negative ? 0.f - quotient : quotient;
+    const float read = Nml::toFloat(c.text);
+    EXPECT_EQ(read, expected) << c.text;
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << c.text;
+  }
+}
+
+// Values read in place, in order or not, again, or after their nodes were
+// made, give what their texts give.
+TEST(NmlNumberTest, ValuesReadInAnyOrderGiveTheirTextsNumbers) {
+  const char* const text = "v 12, -3.5,x7,\"4\",0x10,1.2.3, 9,,-8;";
+  NmlElement reference;
+  ASSERT_TRUE(reference.parseText(text));
+  const NmlAttribute* texts = reference.attribute("v");
+  const int count = texts->valueCount();
+  ASSERT_EQ(count, 9);
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 0, 1, 1, 5, 2, 8, 3}, {4, 5, 6, 0, 7, 8, 1}};
+  for (const std::vector<int>& order : orders) {
+    NmlElement root;
+    ASSERT_TRUE(root.parseText(text));
+    const NmlAttribute* v = root.attribute("v");
+    for (int i : order) {
+      const std::string_view valueText = texts->value(i)->text;
+      EXPECT_EQ(v->getInt(i), Nml::toInt(valueText)) << i << " " << valueText;
+      EXPECT_EQ(v->getFloat(i), Nml::toFloat(valueText)) << i << " " << valueText;
+    }
+    EXPECT_EQ(v->value(6)->text, "9");
+    EXPECT_EQ(v->getInt(8), -8); // read from the nodes now
   }
 }
 

@@ -177,6 +177,37 @@ TEST(NmlTreeTest, ATreeOutlivesItsTextAndLongValuesKeepWhole) {
   EXPECT_EQ(a->value(1)->text, longValue);
 }
 
+// A document larger than the arena's largest chunk: its text copy and its
+// later chunks are mapped apart from the small ones, and everything in
+// them reads back, also after the text it came from is gone.
+TEST(NmlTreeTest, ADocumentOfSeveralMegabytesReadsWhole) {
+  NmlElement root;
+  constexpr int members = 60000;
+  {
+    std::string text;
+    for (int i = 0; i < members; ++i) {
+      text += "member{name m" + std::to_string(i) + ";HP " + std::to_string(i) + ",-2.5,0x10;help \"" +
+              std::string(20, 'h') + "\";}\r\n";
+    }
+    ASSERT_GT(text.size(), 3u << 20);
+    ASSERT_TRUE(root.parseText(text.c_str()));
+    text.assign(text.size(), '?');
+  }
+  ASSERT_EQ(root.childCount("member"), members);
+  int index = 0;
+  long long sum = 0;
+  for (const NmlElement* m = root.firstChild(); m; m = m->nextInDocument(), ++index) {
+    sum += m->attribute("HP")->getInt(0);
+    if (index == 0 || index == members / 2 || index == members - 1) {
+      EXPECT_EQ(m->attribute("name")->value(0)->text, "m" + std::to_string(index));
+      EXPECT_EQ(m->attribute("HP")->getFloat(1), -2.5f);
+      EXPECT_EQ(m->attribute("HP")->getInt(2), 16);
+      EXPECT_EQ(m->attribute("help")->value(0)->text, std::string(20, 'h'));
+    }
+  }
+  EXPECT_EQ(sum, static_cast<long long>(members) * (members - 1) / 2);
+}
+
 TEST(NmlTreeTest, ArenaReusesGivenNodes) {
   NmlArena arena;
   void* first = arena.take(40);

@@ -1,4 +1,5 @@
 #include "frontend/ScreenTestSupport.h"
+#include "data/config/Config.h"
 #include "util/text/Cp932.h"
 
 #include "data/record/Achievements.h"
@@ -297,6 +298,29 @@ TEST_F(IntermissionTest, SavingFromTheIntermissionLoadsBackIntoAnEqualCampaign) 
   NmlElement::write(reloadedText, reloaded, false);
   EXPECT_EQ(reloadedText, savedText);
   EXPECT_EQ(loaded.money(), 777);
+}
+
+} // namespace
+
+namespace {
+
+// "設定" opens the game's own options screen; its "もどる" (the first line)
+// comes back to the menu.
+TEST_F(IntermissionTest, TheSettingsEntryOpensTheOptionsScreen) {
+  services.create<Config>();
+  Intermission menu(campaign());
+  openMenu(menu);
+  choose(menu, Intermission::ConfigEntry);
+  ASSERT_NE(menu.configScreen(), nullptr);
+  for (int i = 0; i < 200 && menu.configScreen(); ++i) {
+    if (i % 2 == 1) {
+      press({keyDecide});
+    } else {
+      release();
+    }
+    menu.update();
+  }
+  EXPECT_EQ(menu.configScreen(), nullptr);
 }
 
 } // namespace

@@ -118,6 +118,28 @@ TEST(PrimitiveKindsTest, MissingOrExcessiveParametersHaltNamingTheFile) {
   }
 }
 
+// A parameter written without its value ("loopU;") is a data error of its
+// own, whatever kind of value the key takes: text, number, count or flag.
+TEST(PrimitiveKindsTest, ParameterWithoutValueHaltsNamingFileAndKey) {
+  struct Case {
+    const char* text;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"batch{type prism;parameter{loopU;}}", "loopU"},
+      {"batch{type prism;parameter{vertex;}}", "vertex"},
+      {"batch{type prism;parameter{density;}}", "density"},
+      {"batch{type cylinder;parameter{top;}}", "top"},
+      {"batch{type cylinder;parameter{proportion;}}", "proportion"},
+      {"batch{type sphere;parameter{start;}}", "start"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = QmTest::haltMessageOf([&] { buildBatch(c.text); });
+    EXPECT_NE(message.find(PrimitiveTest::containerName), std::string::npos) << c.text << ": " << message;
+    EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << c.text << ": " << message;
+  }
+}
+
 TEST(PrimitiveKindsTest, LatheSegmentRuleAndOmit) {
   struct Case {
     float size;

@@ -26,3 +26,6 @@ namespace {
 
 // Read by LeakSanitizer when the program is built with it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+// The suppressions work silently: runs that check their standard error see
+// no summary of them.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -1,4 +1,5 @@
 #include "Textures.h"
+#include "TitlePictures.h"
 #include "WindowPictures.h"
 
 #include <algorithm>
@@ -429,21 +430,6 @@ FaceStyle keeperStyle() {
 
 // ---------------------------------------------------------------------------
 
-// The title banner: a white border round an amber left half and a teal
-// right half, with a dark band across the middle; flat colours, so that a
-// screenshot of it can be compared pixel by pixel.
-void paintTitleLogo(Image& image) {
-  image.shade(0, 0, 64, 32, [](int x, int y) {
-    if (x < 2 || x >= 62 || y < 2 || y >= 30) {
-      return rgb(0xffffff);
-    }
-    if (y >= 14 && y < 18) {
-      return rgb(0x202840);
-    }
-    return x < 32 ? rgb(0xe0a030) : rgb(0x30a0a0);
-  });
-}
-
 struct TextureAsset {
   const char* path;
   int width, height;
@@ -465,7 +451,6 @@ const std::vector<TextureAsset>& textureTable() {
       {"arc/face/ネロ笑.tga", 256, 256, [](Image& i) { paintFace(i, neroStyle(true)); }},
       {"arc/face/マベ通常.tga", 256, 256, [](Image& i) { paintFace(i, mabeStyle()); }},
       {"arc/face/店主.tga", 256, 256, [](Image& i) { paintFace(i, keeperStyle()); }},
-      {"arc/scene/title/logo.tga", 64, 32, paintTitleLogo},
   };
   return table;
 }
@@ -480,6 +465,9 @@ std::vector<std::string> texturePaths() {
   for (const std::string& p : windowPicturePaths()) {
     paths.push_back(p);
   }
+  for (const std::string& p : titlePicturePaths()) {
+    paths.push_back(p);
+  }
   return paths;
 }
 
@@ -492,6 +480,9 @@ Image paintTexture(const std::string& path) {
     }
   }
   if (std::optional<Image> picture = paintWindowPicture(path)) {
+    return *picture;
+  }
+  if (std::optional<Image> picture = paintTitlePicture(path)) {
     return *picture;
   }
   throw AssetError("no texture is generated as \"" + path + "\"");

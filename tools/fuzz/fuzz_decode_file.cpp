@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
+QM_FUZZ_SEEDS(seeds) {
+  const std::string text = "member{name \"\x83\x6c\x83\x8d\"; HP 10,20; arts{shell shot; interval 30;}}\r\n";
+  seeds.add("save", encodeFile(text));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  installFuzzHaltHook();
   std::vector<char> text;
   const std::size_t result = decodeFile(data, size, text);
   if (result != 0 && (result != text.size() || text.back() != '\0')) {

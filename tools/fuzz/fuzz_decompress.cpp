@@ -7,10 +7,29 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+namespace {
+
+// A definition list's shape: cp932 names, several values, nested elements.
+const std::string listText = "member{name \"\x83\x6c\x83\x8d\"; HP 10,20; arts{shell shot; interval 30;}}\r\n"
+                             "member{name \"\x83\x82\x83\x8b\x83\x5c\"; HP 10,20; arts{shell shot; interval 30;}}\r\n";
+
+} // namespace
+
+// The decoder works through its input in 8 KiB windows: inputs long enough
+// to cross several. A stream starts with the two bytes of the capacity.
+QM_FUZZ_SEEDS(seeds) {
+  std::vector<unsigned char> stream = {0x01, 0x00};
+  const std::vector<unsigned char> c =
+      Compressor::compress(reinterpret_cast<const unsigned char*>(listText.data()), listText.size());
+  stream.insert(stream.end(), c.begin(), c.end());
+  seeds.add("text", stream);
+  seeds.setMaxLength(65536);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  installFuzzHaltHook();
   if (size < 2) {
     return 0;
   }

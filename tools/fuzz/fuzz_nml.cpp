@@ -47,8 +47,14 @@ void checkTree(NmlElement& element) {
 
 } // namespace
 
+QM_FUZZ_SEEDS(seeds) {
+  seeds.add("list", "member{name \"\x83\x6c\x83\x8d\"; HP 10,20; arts{shell shot; interval 30;}}\r\n"
+                    "member{name \"\x83\x82\x83\x8b\x83\x5c\"; HP 10,-2.5,x1f; arts{shell shot; interval 30;}}\r\n");
+  // Second bytes '\\', '{' and '}', a comment, quotes, blanks and an empty name.
+  seeds.add("tricky", "// \x83\x7b\r\n\x83\x5c \x95\x5c,\x83\x7b;n\x83\x7d{x \" a \" , ,b ,;}{q;}\r\n");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  installFuzzHaltHook();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   NmlElement lenient;

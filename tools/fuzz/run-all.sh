@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a short, bounded time from a generated seed
-# corpus; fails on the first crash, hang or sanitizer report.
-# Usage: tools/fuzz/run-all.sh BUILD_DIR [SECONDS]
+# Runs every fuzz target of a fuzz build at once, each for a bounded time,
+# from the seeds it writes itself; fails when any target finds a crash, a
+# hang or a sanitizer report (the finding and the target's log are kept in
+# BUILD_DIR/findings/TARGET/).
+# Usage: tools/fuzz/run-all.sh BUILD_DIR [SECONDS]   (SECONDS per target, default 60)
 set -euo pipefail
-build=${1:?usage: run-all.sh BUILD_DIR [SECONDS]}
-seconds=${2:-20}
+# Absolute paths: a target may change its working folder (useSampleGameFolder).
+build=$(cd "${1:?usage: run-all.sh BUILD_DIR [SECONDS]}" && pwd)
+seconds=${2:-60}
 corpus="$build/corpus"
-targets=(fuzz_decompress fuzz_archive fuzz_decode_file fuzz_nml fuzz_fmf)
-for t in "${targets[@]}"; do
-  mkdir -p "$corpus/$t" "$build/findings/$t"
+findings="$build/findings"
+
+targets=()
+for binary in "$build"/fuzz/fuzz_*; do
+  [ -x "$binary" ] && targets+=("$(basename "$binary")")
 done
-"$build/fuzz_seeds" "$corpus"
-status=0
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz targets in $build/fuzz" >&2
+  exit 1
+fi
+
+pids=()
 for t in "${targets[@]}"; do
-  # The decoder works through its input in 8 KiB windows: give it inputs
-  # long enough to cross several.
-  max_len=8192
-  [ "$t" = fuzz_decompress ] && max_len=65536
-  echo "== $t (${seconds}s)"
+  mkdir -p "$corpus/$t" "$findings/$t"
+  QM_FUZZ_WRITE_SEEDS="$corpus/$t" "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1
+  options=()
+  if [ -f "$corpus/$t.options" ]; then
+    read -r -a options <"$corpus/$t.options"
+  fi
   # stderr of the target (its debug lines) is closed; libFuzzer and the
-  # sanitizers keep their own reports.
-  if ! "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
-      -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" "$corpus/$t"; then
-    echo "fuzz target $t failed: see $build/findings/$t/" >&2
+  # sanitizers keep their own reports, in the target's log.
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+      -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$findings/$t/" "$corpus/$t" \
+      >"$findings/$t/log" 2>&1 &
+  pids+=($!)
+done
+echo "== ${#targets[@]} fuzz targets, ${seconds}s each, at once: ${targets[*]}"
+
+status=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/$t/log" | grep -o '[0-9]*$' || true)
+    echo "   $t: ok (${runs:-?} inputs)"
+  else
+    echo "fuzz target $t failed: see $findings/$t/" >&2
+    tail -n 40 "$findings/$t/log" >&2
     status=1
   fi
 done

@@ -1,5 +1,7 @@
 #include "graphics/ScreenCapture.h"
 
+#include "GameLib/FileIO/SafeWrite.h"
+
 #include "GameLib/GameLib.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -60,30 +62,11 @@ bool writeScreenshot(const std::string& fileName, int width, int height, const s
   if (width < 1 || height < 1 || !stbi_write_bmp_to_func(appendBytes, &encoded, width, height, 3, rgb.data())) {
     return fail(fileName, "encoding failed");
   }
-  const std::filesystem::path target(fileName);
-  std::error_code error;
-  if (target.has_parent_path()) {
-    std::filesystem::create_directories(target.parent_path(), error);
-    if (error) {
-      return fail(fileName, "can't create its folder");
-    }
-  }
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    return fail(fileName, "can't open the file");
-  }
-  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    return fail(fileName, "write failed");
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return fail(fileName, "can't replace the file");
+  // The kit's one file writer: a temporary file in the folder, flushed and
+  // renamed over the old picture, the folder made when missing.
+  std::string what;
+  if (!FileIO::writeFileAtomically(fileName, encoded.data(), encoded.size(), &what)) {
+    return fail(fileName, what.c_str());
   }
   return succeed(fileName);
 }

@@ -60,8 +60,8 @@ void Campaign::setNewGameDefaults() {
   reset();
   mFlags.loadDeclarations();
   const Article* weapons[2] = {&requiredArticle("レーザー"_sj), &requiredArticle("ニードルガン"_sj)};
-  mSlots.findByKind(0)->weapon = weapons[0];
-  mSlots.findByKind(1)->weapon = weapons[1];
+  mSlots.ofKind(0).weapon = weapons[0];
+  mSlots.ofKind(1).weapon = weapons[1];
   for (const Article* weapon : weapons) {
     mBag.add(1, *weapon);
     mBag.addCount(*weapon, -1);

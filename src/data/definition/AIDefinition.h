@@ -39,8 +39,8 @@ public:
   // or when the length is 0). A list without commands gives none.
   const AICommand* at(int t) const;
 
-  int count() const { return static_cast<int>(mCommands.size()); }
-  const AICommand& command(int i) const { return mCommands[static_cast<std::size_t>(i)]; }
+  int count() const;
+  const AICommand& command(int i) const;
   int length() const;
 
 private:
@@ -66,6 +66,12 @@ struct AICommand {
   AICommandList boundList; // followed instead of the threads for boundTime frames
   int boundTime = 0;
 };
+
+// Defined here, once AICommand is complete: a vector's members need it.
+inline int AICommandList::count() const { return static_cast<int>(mCommands.size()); }
+inline const AICommand& AICommandList::command(int i) const {
+  return mCommands[static_cast<std::size_t>(i)];
+}
 
 struct AIThread {
   void read(const NmlElement& element);

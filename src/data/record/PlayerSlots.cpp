@@ -8,6 +8,8 @@
 
 #include "GameLib/GameLib.h"
 
+#include <string>
+
 namespace {
 
 const char* shellNameOfKind(int kind) {
@@ -99,6 +101,15 @@ PlayerSlot* PlayerSlots::findByKind(int kind) {
 }
 
 const PlayerSlot* PlayerSlots::findByKind(int kind) const { return const_cast<PlayerSlots*>(this)->findByKind(kind); }
+
+PlayerSlot& PlayerSlots::ofKind(int kind) {
+  PlayerSlot* found = findByKind(kind);
+  if (!found) {
+    const std::string message = "no character slot of kind " + std::to_string(kind);
+    HALT(message.c_str());
+  }
+  return *found;
+}
 
 int PlayerSlots::countEquipped(const Article& article) const {
   return (mSlots[0].weapon == &article ? 1 : 0) + (mSlots[1].weapon == &article ? 1 : 0);

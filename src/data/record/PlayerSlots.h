@@ -41,6 +41,9 @@ public:
   // The slot of a kind (the last match), or null.
   PlayerSlot* findByKind(int kind);
   const PlayerSlot* findByKind(int kind) const;
+  // The slot of a kind that must be there (0, 1, 3 or 4); another kind halts
+  // naming it.
+  PlayerSlot& ofKind(int kind);
   // How many of slots 0 and 1 hold the article as weapon.
   int countEquipped(const Article& article) const;
 

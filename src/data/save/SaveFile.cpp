@@ -136,13 +136,22 @@ bool SaveFile::read(int slot) {
   if (file.isError() || file.size() <= 0) {
     return false;
   }
-  const char* text = file.data();
-  std::size_t length = static_cast<std::size_t>(file.size());
+  return readBytes(file.data(), static_cast<std::size_t>(file.size()));
+}
+
+bool SaveFile::readBytes(const char* bytes, std::size_t size) {
+  mDocument.clear();
+  mInvalid = true;
+  if (size == 0) {
+    return false;
+  }
+  const char* text = bytes;
+  std::size_t length = size;
   std::vector<char> decoded;
   // Only a stored file whose trailer matches counts as decoded; otherwise
   // the bytes are taken as a plain text (a damaged encoded file then fails
   // the checks below).
-  const std::size_t decodedLength = decodeFile(reinterpret_cast<const unsigned char*>(file.data()), length, decoded);
+  const std::size_t decodedLength = decodeFile(reinterpret_cast<const unsigned char*>(bytes), length, decoded);
   if (decodedLength != 0) {
     text = decoded.data();
     length = decodedLength - 1;

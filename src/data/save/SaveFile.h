@@ -44,6 +44,9 @@ public:
   bool write(int slot) const;
   // Reads a slot file; true when it is a valid save.
   bool read(int slot);
+  // The same for the bytes of a slot file (encoded or plain text), followed
+  // by a NUL that size does not count (as the kit's file reads give them).
+  bool readBytes(const char* bytes, std::size_t size);
 
   // Whether a save text (decoded) would load: not empty, no NUL inside, nml
   // that parses leniently and a whole save body. When it would not, problem (when given) says why.

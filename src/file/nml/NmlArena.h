@@ -3,8 +3,11 @@
 
 // NmlArena: the storage of one nml document. Every element, attribute and
 // value node of a tree is cut from the arena of its root, in chunks that grow
-// from 4 KB to 1 MB, so parsing a large document makes a few dozen
-// allocations instead of one or more per node. A node destroyed while the
+// from 4 KB to 2 MB, so parsing a large document makes a few dozen
+// allocations instead of one or more per node. Chunks of 2 MB and more are
+// mapped from the system directly, in huge pages where the system offers
+// them: a large document then costs a page fault per 2 MB instead of one
+// per 4 KB, which is most of the time of reading it. A node destroyed while the
 // tree lives (clear, reset, purge) goes to a free list of its size and is
 // taken again by the next node of that size, so a tree that is edited or
 // rebuilt many times does not grow. The arena is freed whole with its root.
@@ -67,6 +70,17 @@ public:
     }
   }
 
+  // A copy of size bytes, then a NUL and padding zero bytes, that lives as
+  // long as the arena: the source text of a parse, which the attributes'
+  // value texts then point into instead of holding copies of their own.
+  char* keep(const char* bytes, std::size_t size, std::size_t padding);
+
+  // Told when a node takes memory outside the arena (a long name, an index,
+  // value nodes, a long text); until then the document goes whole with
+  // its arena, without a walk over its nodes.
+  void noteNodeHoldsHeap() { mNodesHoldHeap = true; }
+  bool nodesHoldHeap() const { return mNodesHoldHeap; }
+
   // Set by the owner before it destroys the nodes for good.
   void beginDismantling() { mDismantling = true; }
   bool isDismantling() const { return mDismantling; }
@@ -80,13 +94,17 @@ private:
   };
   struct Chunk {
     Chunk* next;
+    std::size_t mappedBytes; // 0: from operator new
   };
   static constexpr std::size_t maxRecycled = 512;
   static constexpr std::size_t firstChunkBytes = 4096;
-  static constexpr std::size_t largestChunkBytes = 1u << 20;
+  static constexpr std::size_t largestChunkBytes = 2u << 20;
+  static constexpr std::size_t hugePageBytes = 2u << 20;
 
   static constexpr std::size_t roundUp(std::size_t size) { return (size + alignment - 1) & ~(alignment - 1); }
   void grow(std::size_t atLeast);
+  // A chunk of at least bytes (its header included), linked first.
+  char* newChunk(std::size_t bytes);
 
   char* mCursor = nullptr;
   char* mEnd = nullptr;
@@ -94,6 +112,7 @@ private:
   std::size_t mNextChunkBytes = firstChunkBytes;
   FreeNode* mFree[maxRecycled / alignment + 1] = {};
   bool mDismantling = false;
+  bool mNodesHoldHeap = false;
 };
 
 #endif

@@ -10,68 +10,109 @@
 
 namespace {
 
-// setValues' rule: the pieces of text split at each ',' (outside two-byte
-// characters), each trimmed and unquoted; a text that ends with ',' has no
-// empty last piece. f returns false to stop.
-template <class F>
-void forEachPiece(std::string_view text, F&& f) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
+// A piece trimmed and unquoted; most pieces need neither, which is seen
+// from their first and last bytes.
+inline std::string_view cleanPiece(std::string_view piece) {
+  if (piece.empty() || (piece.front() != ' ' && piece.front() != '"' && piece.back() != ' ')) {
+    return piece;
+  }
+  return StringUtil::unquoteView(StringUtil::trimView(piece));
+}
+
+// The piece of text that starts at offset (below text.size()), up to the
+// next ',' outside two-byte characters, trimmed and unquoted; returns where
+// the next piece starts (text.size() when none does).
+inline std::size_t pieceAt(std::string_view text, std::size_t offset, std::string_view& piece) {
+  std::size_t i = offset;
+  while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       i += (i + 1 < text.size()) ? 2 : 1;
       continue;
     }
     if (c == ',') {
-      if (!f(StringUtil::unquoteView(StringUtil::trimView(text.substr(start, i - start))))) {
-        return;
-      }
-      start = i + 1;
+      piece = cleanPiece(text.substr(offset, i - offset));
+      return i + 1;
     }
     ++i;
   }
-  if (start < text.size()) {
-    f(StringUtil::unquoteView(StringUtil::trimView(text.substr(start))));
-  }
+  piece = cleanPiece(text.substr(offset));
+  return text.size();
 }
 
-// What a string holds without memory of its own.
-const std::size_t inlineCapacity = MyString().capacity();
+// setValues' rule: the pieces of text split at each ',' (outside two-byte
+// characters), each trimmed and unquoted; a text that ends with ',' has no
+// empty last piece. f returns false to stop.
+template <class F>
+void forEachPiece(std::string_view text, F&& f) {
+  std::string_view piece;
+  for (std::size_t offset = 0; offset < text.size();) {
+    offset = pieceAt(text, offset, piece);
+    if (!f(piece)) {
+      return;
+    }
+  }
+}
 
 } // namespace
 
 void NmlAttribute::markHoldsHeap() const {
   if (mOwner) {
     mOwner->mAttributesHoldHeap = true;
+    mOwner->noteHeap();
   }
 }
 
-void NmlAttribute::noteName() const {
-  // A name longer than the string's own buffer is on the heap.
-  if (mName.capacity() > inlineCapacity) {
-    markHoldsHeap();
+NmlArena* NmlAttribute::storage() const { return mOwner ? mOwner->mArena : nullptr; }
+
+NmlValueList& NmlAttribute::valueList() const {
+  if (mValues == nullptr) {
+    NmlArena* arena = storage();
+    void* memory = arena ? arena->take(sizeof(NmlValueList)) : ::operator new(sizeof(NmlValueList));
+    mValues = new (memory) NmlValueList(arena);
   }
+  return *mValues;
 }
 
-void NmlAttribute::setRawText(std::string_view text, int count) {
+void NmlAttribute::destroyValues() {
+  if (mValues == nullptr) {
+    return;
+  }
+  NmlArena* arena = mValues->mArena;
+  mValues->~NmlValueList();
+  if (arena) {
+    arena->give(mValues, sizeof(NmlValueList));
+  } else {
+    ::operator delete(mValues);
+  }
+  mValues = nullptr;
+}
+
+void NmlAttribute::setRawText(std::string_view text, int count, bool single) {
   // Only a new attribute gets a text: it has no values yet.
-  NmlArena* arena = mValues.mArena;
+  NmlArena* arena = storage();
   char* copy = arena ? arena->takeText(text.size()) : static_cast<char*>(::operator new(text.size()));
   if (!arena || !arena->isRecycledSize(text.size())) {
     markHoldsHeap();
   }
   std::memcpy(copy, text.data(), text.size());
   mRawText = copy;
-  mRawLength = static_cast<unsigned>(text.size());
+  mRawLength = static_cast<unsigned>(text.size()) & 0x7fffffffu;
   mRawCount = count;
+  mRawSingle = single ? 1 : 0;
+  mRawShared = 0;
+  mNextPieceIndex = 0;
+  mNextPieceOffset = 0;
 }
 
 void NmlAttribute::dropRawText() const {
   if (mRawText == nullptr) {
     return;
   }
-  if (mValues.mArena) {
-    mValues.mArena->giveText(mRawText, mRawLength);
+  if (mRawShared) {
+    // The document's source copy goes with the arena.
+  } else if (NmlArena* arena = storage()) {
+    arena->giveText(mRawText, mRawLength);
   } else {
     ::operator delete(mRawText);
   }
@@ -84,7 +125,7 @@ void NmlAttribute::makeValues() const {
   }
   markHoldsHeap();
   forEachPiece(std::string_view(mRawText, mRawLength), [this](std::string_view piece) {
-    mValues.add(piece);
+    valueList().add(piece);
     return true;
   });
   dropRawText();
@@ -93,29 +134,71 @@ void NmlAttribute::makeValues() const {
 const NmlValueList& NmlAttribute::values() const {
   makeValues();
   markHoldsHeap();
-  return mValues;
+  return valueList();
 }
 
 NmlValueList& NmlAttribute::values() {
   makeValues();
   markHoldsHeap();
-  return mValues;
+  return valueList();
+}
+
+std::size_t NmlAttribute::pieceStart(int i) const {
+  if (i == mNextPieceIndex) {
+    return mNextPieceOffset;
+  }
+  if (mRawSingle) {
+    return i == 0 ? 0 : mRawLength;
+  }
+  // Readers take the values in order: go on from the piece after the last
+  // one read when i is past it.
+  const std::string_view text(mRawText, mRawLength);
+  int index = 0;
+  std::size_t offset = 0;
+  if (i > mNextPieceIndex) {
+    index = mNextPieceIndex;
+    offset = mNextPieceOffset;
+  }
+  std::string_view piece;
+  for (; index < i && offset < text.size(); ++index) {
+    offset = pieceAt(text, offset, piece);
+  }
+  return offset;
 }
 
 std::string_view NmlAttribute::textAt(int i) const {
   if (mRawText == nullptr) {
-    return mValues.at(i)->text;
+    return valueList().at(i)->text;
   }
-  std::string_view found;
-  int index = 0;
-  forEachPiece(std::string_view(mRawText, mRawLength), [&](std::string_view piece) {
-    if (index++ == i) {
-      found = piece;
-      return false;
-    }
-    return true;
-  });
-  return found;
+  const std::string_view text(mRawText, mRawLength);
+  if (mRawSingle) {
+    return i == 0 ? cleanPiece(text) : std::string_view();
+  }
+  std::size_t offset = pieceStart(i);
+  if (offset >= text.size()) {
+    return std::string_view();
+  }
+  std::string_view piece;
+  offset = pieceAt(text, offset, piece);
+  mNextPieceIndex = i + 1;
+  mNextPieceOffset = static_cast<unsigned>(offset);
+  return piece;
+}
+
+bool NmlAttribute::readPlainNumber(int i, int* intOut, float* floatOut) const {
+  const int index = i < 0 ? 0 : i;
+  if (mRawText == nullptr || index >= mRawCount) {
+    return false;
+  }
+  const std::size_t offset = pieceStart(index);
+  const char* end = mRawText + mRawLength;
+  const char* after = Nml::readPlainDecimal(mRawText + offset, end, intOut, floatOut);
+  if (after == nullptr) {
+    return false;
+  }
+  mNextPieceIndex = index + 1;
+  mNextPieceOffset = static_cast<unsigned>(after - mRawText) + (after < end ? 1 : 0);
+  return true;
 }
 
 void NmlAttribute::keepIndexedName() {
@@ -132,7 +215,7 @@ void NmlAttribute::setFromText(std::string_view text) {
 void NmlAttribute::fill(std::string_view text) {
   dropRawText();
   mName.clear();
-  mValues.clear();
+  destroyValues();
   // The name ends at the first blank, found character by character so that
   // the second byte of a two-byte character never counts.
   std::size_t blank = std::string_view::npos;
@@ -166,10 +249,11 @@ void NmlAttribute::fill(std::string_view text) {
 void NmlAttribute::setValues(std::string_view text) {
   // StringUtil::split's rule, each piece trimmed and unquoted on the way.
   dropRawText();
-  mValues.clear();
+  destroyValues();
   markHoldsHeap();
-  forEachPiece(text, [this](std::string_view piece) {
-    mValues.add(piece);
+  NmlValueList& list = valueList();
+  forEachPiece(text, [&list](std::string_view piece) {
+    list.add(piece);
     return true;
   });
 }
@@ -186,7 +270,7 @@ void NmlAttribute::write(MyString& out) const {
   if (mRawText) {
     forEachPiece(std::string_view(mRawText, mRawLength), writeValue);
   } else {
-    for (const NmlValue* v = mValues.first(); v; v = v->next) {
+    for (const NmlValue* v = mValues ? mValues->first() : nullptr; v; v = v->next) {
       writeValue(v->text);
     }
   }
@@ -195,7 +279,7 @@ void NmlAttribute::write(MyString& out) const {
 
 const NmlValue* NmlAttribute::value(int i) const {
   makeValues();
-  return mValues.at(i < 0 ? 0 : i);
+  return mValues ? mValues->at(i < 0 ? 0 : i) : nullptr;
 }
 
 MyString NmlAttribute::describe() const {
@@ -216,9 +300,9 @@ std::string_view NmlAttribute::textForRead(int i, const char* reader) const {
   return textAt(index);
 }
 
-int NmlAttribute::getInt(int i) const { return Nml::toInt(textForRead(i, "getInt")); }
+int NmlAttribute::readInt(int i) const { return Nml::toInt(textForRead(i, "getInt")); }
 
-float NmlAttribute::getFloat(int i) const { return Nml::toFloat(textForRead(i, "getFloat")); }
+float NmlAttribute::readFloat(int i) const { return Nml::toFloat(textForRead(i, "getFloat")); }
 
 bool NmlAttribute::getBool(int i) const { return Nml::toBool(textForRead(i, "getBool")); }
 
@@ -251,7 +335,7 @@ void NmlAttribute::getInt2(int& first, int& second) const {
 void NmlAttribute::addValue(std::string_view text) {
   makeValues();
   markHoldsHeap();
-  mValues.add(text);
+  valueList().add(text);
 }
 
 void NmlAttribute::addIntValue(int value) {
@@ -264,7 +348,7 @@ void NmlAttribute::reset() {
   keepIndexedName();
   dropRawText();
   mName.clear();
-  mValues.clear();
+  destroyValues();
 }
 
 void NmlAttribute::reset(std::string_view newName) {
@@ -272,5 +356,5 @@ void NmlAttribute::reset(std::string_view newName) {
   dropRawText();
   mName.assign(newName);
   noteName();
-  mValues.clear();
+  destroyValues();
 }

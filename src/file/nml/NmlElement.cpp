@@ -31,6 +31,9 @@ void fillIndex(Index& index, T* first) {
 
 const MyString noSourceName;
 
+// What a string holds without memory of its own.
+const std::size_t inlineCapacity = MyString().capacity();
+
 } // namespace
 
 NmlElement::NmlElement() : mName("root") {}
@@ -38,16 +41,37 @@ NmlElement::NmlElement() : mName("root") {}
 NmlElement::NmlElement(NodePoolTag) {}
 
 NmlElement::NmlElement(NodePoolTag, NmlElement* parent, std::string_view name)
-  : mName(name), mParent(parent), mArena(parent->mArena) {}
+  : mName(name), mParent(parent), mArena(parent->mArena) {
+  noteName();
+}
 
 NmlElement::~NmlElement() {
   if (mOwnsArena) {
-    // Every node below goes with the arena: none is kept for reuse.
-    mArena->beginDismantling();
-    clear();
+    if (mArena->nodesHoldHeap()) {
+      // Every node below goes with the arena: none is kept for reuse.
+      mArena->beginDismantling();
+      clear();
+    } else {
+      // No node below holds anything outside the arena: it goes whole.
+      mChildren.forgetAll();
+      mAttributes.forgetAll();
+    }
     delete mArena;
   } else {
     clear();
+  }
+}
+
+void NmlElement::noteHeap() const {
+  if (mArena) {
+    mArena->noteNodeHoldsHeap();
+  }
+}
+
+void NmlElement::noteName() const {
+  // A name longer than the string's own buffer is on the heap.
+  if (mName.capacity() > inlineCapacity) {
+    noteHeap();
   }
 }
 
@@ -56,6 +80,7 @@ void NmlElement::setName(std::string_view name) {
     mParent->childIndex();
   }
   mName.assign(name);
+  noteName();
 }
 
 void NmlElement::initEmpty() {
@@ -107,6 +132,7 @@ void NmlElement::setSourceName(std::string_view name) {
     mSourceName->assign(name);
   } else {
     mSourceName = std::make_unique<MyString>(name);
+    noteHeap();
   }
 }
 
@@ -141,6 +167,7 @@ void NmlElement::haltAbsent(const char* what, std::string_view name) const {
 const NmlElement::ChildIndex& NmlElement::childIndex() const {
   if (!mChildIndex) {
     mChildIndex = std::make_unique<ChildIndex>();
+    noteHeap();
     fillIndex(*mChildIndex, firstChild());
   }
   return *mChildIndex;
@@ -149,6 +176,7 @@ const NmlElement::ChildIndex& NmlElement::childIndex() const {
 const NmlElement::AttributeIndex& NmlElement::attributeIndex() const {
   if (!mAttributeIndex) {
     mAttributeIndex = std::make_unique<AttributeIndex>();
+    noteHeap();
     fillIndex(*mAttributeIndex, firstAttribute());
   }
   return *mAttributeIndex;
@@ -276,10 +304,7 @@ NmlElement* NmlElement::newChild(std::string_view name) {
   return child;
 }
 
-NmlAttribute* NmlElement::newAttribute(std::string_view name) {
-  NmlArena& storage = arena();
-  return mAttributes.allocate(storage, this, &storage, name);
-}
+NmlAttribute* NmlElement::newAttribute(std::string_view name) { return mAttributes.allocate(arena(), this, name); }
 
 void NmlElement::indexAttribute(NmlAttribute* attribute) {
   if (!mAttributeIndex) {

@@ -17,14 +17,16 @@
 // the first query that needs them; an element of a few nodes is searched in
 // document order instead. The index keeps each node under the name it had
 // when it was added (renaming a held node builds its holder's index first).
-// A query may so build an index, and reading value nodes makes them (see
-// NmlAttribute): a tree is read by one thread at a time.
+// A query may so build an index, reading value nodes makes them, and the
+// number readers note where the value they read ends (see NmlAttribute): a
+// tree is read by one thread at a time.
 // The document root is an element named "root" without a parent.
 //
 // Required and optional lookups are different calls: child and attribute
 // halt (naming the file, the element and the key) when the name is absent;
 // childCount and attributeCount tell first whether an optional one exists.
 
+#include "file/nml/Nml.h"
 #include "file/nml/NmlNodePool.h"
 #include "file/nml/NmlValue.h"
 #include "util/container/MyString.h"
@@ -91,11 +93,18 @@ private:
 // A parsed attribute keeps the text of its values as one piece until the
 // value nodes are asked for (value, values, addValue); the readers (getInt,
 // getFloat, getBool, the vectors, valueCount, write) read that text directly.
+// For a whole document that text lies in the document's own copy of the
+// source. getInt and getFloat read a plain decimal in place and go on from
+// where the last value read ended, so reading the values in order cuts the
+// text once.
 class NmlAttribute {
 public:
   explicit NmlAttribute(NodePoolTag) {}
   NmlAttribute() = default;
-  ~NmlAttribute() { dropRawText(); }
+  ~NmlAttribute() {
+    dropRawText();
+    destroyValues();
+  }
   NmlAttribute(const NmlAttribute&) = delete;
   NmlAttribute& operator=(const NmlAttribute&) = delete;
 
@@ -117,15 +126,21 @@ public:
   // Appends "name v1,v2;" (no quoting).
   void write(MyString& out) const;
 
-  int valueCount() const { return mRawText ? mRawCount : mValues.count(); }
+  int valueCount() const { return mRawText ? mRawCount : mValues ? mValues->count() : 0; }
   // The value at i (a negative i reads value 0), or null when i is not
   // below the count.
   const NmlValue* value(int i) const;
 
   // Value i as a number or a boolean (see Nml.h). A negative i reads value
   // 0; i at or beyond the count halts naming the file, element and key.
-  int getInt(int i = 0) const;
-  float getFloat(int i = 0) const;
+  int getInt(int i = 0) const {
+    int result = 0;
+    return readNextPlainNumber(i, &result, nullptr) ? result : readInt(i);
+  }
+  float getFloat(int i = 0) const {
+    float result = 0.f;
+    return readNextPlainNumber(i, nullptr, &result) ? result : readFloat(i);
+  }
   bool getBool(int i = 0) const;
   // Exactly 2 (3) values: the components; exactly 1: every component set to
   // it; any other count: the vector is left unchanged.
@@ -149,41 +164,89 @@ private:
   friend class NodePool<NmlAttribute>;
 
   // A node of an element's pool.
-  NmlAttribute(NodePoolTag, NmlElement* owner, NmlArena* arena, std::string_view name)
-    : mName(name), mValues(arena), mOwner(owner) {
-    noteName();
-  }
+  NmlAttribute(NodePoolTag, NmlElement* owner, std::string_view name) : mName(name), mOwner(owner) { noteName(); }
+
+  // The document's storage (null for a free-standing attribute).
+  NmlArena* storage() const;
+  // The value nodes, made empty on first use.
+  NmlValueList& valueList() const;
+  void destroyValues();
 
   // The text of value i (a negative i reads value 0); halts naming the
   // reader when i is not below the count.
   std::string_view textForRead(int i, const char* reader) const;
   // The text of value i, which must exist.
   std::string_view textAt(int i) const;
+  // Where piece i of the kept text starts (its length when there is none).
+  std::size_t pieceStart(int i) const;
+  // Value i of the kept text as a number, when it is a plain decimal
+  // (Nml::readPlainDecimal) read in place; false otherwise.
+  bool readPlainNumber(int i, int* intOut, float* floatOut) const;
+  // The same for the common case inline: the value after the last one read.
+  bool readNextPlainNumber(int i, int* intOut, float* floatOut) const {
+    if (mRawText == nullptr || i != mNextPieceIndex || i >= mRawCount) {
+      return readPlainNumber(i, intOut, floatOut);
+    }
+    const char* end = mRawText + mRawLength;
+    const char* after = Nml::readPlainDecimal(mRawText + mNextPieceOffset, end, intOut, floatOut);
+    if (after == nullptr) {
+      return false;
+    }
+    mNextPieceIndex = i + 1;
+    mNextPieceOffset = static_cast<unsigned>(after - mRawText) + (after < end ? 1u : 0u);
+    return true;
+  }
+  // getInt and getFloat of any other value.
+  int readInt(int i) const;
+  float readFloat(int i) const;
   // setFromText without the care for the owner's index (a new attribute).
   void fill(std::string_view text);
   // Before a held attribute changes its name.
   void keepIndexedName();
   // Keeps a copy of the values text of a statement (after the blanks that
-  // follow the name), which holds count values; for a new attribute.
-  void setRawText(std::string_view text, int count);
+  // follow the name), which holds count values (one, without a comma, when
+  // single); for a new attribute.
+  void setRawText(std::string_view text, int count, bool single);
+  // The same for a text that lives as long as the document (its source copy
+  // in the arena, NmlArena::keep): kept without a copy.
+  void shareRawText(std::string_view text, int count, bool single) {
+    mRawText = const_cast<char*>(text.data());
+    mRawLength = static_cast<unsigned>(text.size()) & 0x7fffffffu;
+    mRawCount = count;
+    mRawSingle = single ? 1 : 0;
+    mRawShared = 1;
+  }
   // Splits the kept text into value nodes.
   void makeValues() const;
   void dropRawText() const;
   // Tells the owner that this attribute may hold memory outside the arena
   // (a long name or text, value nodes whose texts anyone may lengthen).
   void markHoldsHeap() const;
-  void noteName() const;
+  // markHoldsHeap when the name is longer than the string's own buffer.
+  void noteName() const {
+    if (mName.capacity() > MyString().capacity()) {
+      markHoldsHeap();
+    }
+  }
 
+  // A document holds hundreds of thousands of attributes: the members are
+  // packed (80 bytes).
   MyString mName;
-  mutable NmlValueList mValues;
+  // The value nodes (null until made).
+  mutable NmlValueList* mValues = nullptr;
   NmlElement* mOwner = nullptr;
 
   NmlAttribute* poolNext = nullptr;
 
   // The values text not yet split (null when the values are the nodes).
   mutable char* mRawText = nullptr;
-  unsigned mRawLength = 0;
+  unsigned mRawLength : 31 = 0;
+  unsigned mRawSingle : 1 = 0; // the kept text is one piece (no comma)
   int mRawCount = 0;
+  // Where in the kept text the piece after the last one read starts.
+  mutable int mNextPieceIndex = 0;
+  mutable unsigned mNextPieceOffset : 31 = 0;
+  unsigned mRawShared : 1 = 0; // the kept text is in the document's source copy
 };
 
 class NmlElement {
@@ -295,6 +358,10 @@ private:
   const NmlAttribute* firstAttributeNamed(std::string_view name) const;
   const NmlElement* documentRoot() const;
   [[noreturn]] void haltAbsent(const char* what, std::string_view name) const;
+  // Tells the arena that this node holds memory outside it (see
+  // NmlArena::noteNodeHoldsHeap); noteName does when the name does.
+  void noteHeap() const;
+  void noteName() const;
 
   MyString mName;
   NmlElement* mParent = nullptr;

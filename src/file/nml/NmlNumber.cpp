@@ -111,7 +111,11 @@ Accumulator calculate(std::string_view text, Apply apply) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      ++i; // a two-byte character is skipped whole
+      // Two-byte characters are skipped whole (a run of them at once).
+      ++i;
+      while (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+        i += 2;
+      }
       continue;
     }
     if (isOperator(c)) {
@@ -146,6 +150,10 @@ Accumulator calculate(std::string_view text, Apply apply) {
 } // namespace
 
 void toNumber(std::string_view text, int* intOut, float* floatOut) {
+  const char* end = text.data() + text.size();
+  if (readPlainDecimal(text.data(), end, intOut, floatOut) == end) {
+    return;
+  }
   if (intOut) {
     *intOut = calculate<std::int32_t>(text, applyInt);
   } else if (floatOut) {

@@ -13,6 +13,7 @@
 #include "GameLib/GameLib.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,22 +82,34 @@ private:
   };
 
   // Records the failure; halts when strict (naming the check's own line),
-  // else returns -1.
+  // else returns -1. offset counts from the scanned bytes' start.
   int fail(int checkLine, const char* check, const char* problem, int offset);
   // The attribute of the statement [start, end) whose first blank is at
-  // blank (-1: none); mCommas holds the commas after that blank.
+  // blank (-1: none); mCommaCount and mLastComma tell the commas after that
+  // blank.
   void addAttribute(NmlElement* element, int start, int blank, int end);
   // Scans a statement from q (a character boundary) to the byte that ends
-  // it; notes the first blank in blank (unless already set) and, in
-  // mCommas, each comma after that blank.
+  // it; notes the first blank in blank (unless already set) and counts the
+  // commas after that blank, noting the last.
   const unsigned char* scanStatement(const unsigned char* q, const unsigned char*& blank);
   // One character of a statement: the next position, or null at the end.
   const unsigned char* scanCharacter(const unsigned char* q, const unsigned char*& blank);
+  // The position of the first byte from p on that is not skipped between
+  // statements.
+  int skipBlanks(int p) const;
 
   const unsigned char* mText;
   bool mStrict;
   const MyString& mSourceName;
-  std::vector<int> mCommas;
+  // The bytes scanned: a whole document's copy in its arena, which the
+  // attributes' value texts point into and which 16 zero bytes follow (so
+  // sixteen bytes may be read from any position up to its NUL), or the
+  // caller's text, whose attributes copy their texts.
+  const unsigned char* mBytes = nullptr;
+  bool mCopied = false;
+  int mOrigin = 0; // the position in the caller's text of mBytes[0]
+  int mCommaCount = 0;
+  int mLastComma = -1;
   NmlSyntaxError mError;
 };
 
@@ -114,7 +127,8 @@ inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, con
     return q + 1;
   case Comma:
     if (blank != nullptr) {
-      mCommas.push_back(static_cast<int>(q - mText));
+      ++mCommaCount;
+      mLastComma = static_cast<int>(q - mBytes);
     }
     return q + 1;
   default:
@@ -122,68 +136,58 @@ inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, con
   }
 }
 
+[[gnu::always_inline]] inline const unsigned char* NmlParser::scanStatement(const unsigned char* q,
+                                                                            const unsigned char*& blank) {
 #if defined(__SSE2__)
-// Sixteen bytes at a time while they are one-byte characters. A load never
-// crosses into the next page, so it may read past the terminating NUL only
-// within the page that holds it (bytes the scan then ignores); the address
-// sanitizer is told so.
-__attribute__((no_sanitize("address"))) const unsigned char* NmlParser::scanStatement(const unsigned char* q,
-                                                                                      const unsigned char*& blank) {
-  const __m128i semicolon = _mm_set1_epi8(';');
-  const __m128i open = _mm_set1_epi8('{');
-  const __m128i close = _mm_set1_epi8('}');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i comma = _mm_set1_epi8(',');
-  constexpr std::uintptr_t page = 4096;
-  for (;;) {
-    if ((reinterpret_cast<std::uintptr_t>(q) & (page - 1)) > page - 16) {
-      const unsigned char* next = scanCharacter(q, blank);
-      if (next == nullptr) {
-        return q;
+  if (mCopied) {
+    // Sixteen bytes at a time while they are one-byte characters (the
+    // padding after the copy's NUL makes every load safe).
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i comma = _mm_set1_epi8(',');
+    for (;;) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const unsigned stops = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, open)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, nul)))));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      // The bytes before the first one of 0x80 or above are whole characters.
+      const unsigned plain = high ? (high & (0u - high)) - 1 : 0xFFFFu;
+      const unsigned plainStops = stops & plain;
+      const unsigned inside = plainStops ? (plainStops & (0u - plainStops)) - 1 : plain;
+      const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) & inside;
+      unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) & inside;
+      if (blank == nullptr && blanks != 0) {
+        const int first = __builtin_ctz(blanks);
+        blank = q + first;
+        commas &= ~((2u << first) - 1);
       }
-      q = next;
-      continue;
-    }
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const unsigned stops = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, open)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, nul)))));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    // The bytes before the first one of 0x80 or above are whole characters.
-    const unsigned plain = high ? (high & (0u - high)) - 1 : 0xFFFFu;
-    const unsigned plainStops = stops & plain;
-    const unsigned inside = plainStops ? (plainStops & (0u - plainStops)) - 1 : plain;
-    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))) & inside;
-    unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) & inside;
-    if (blank == nullptr && blanks != 0) {
-      const int first = __builtin_ctz(blanks);
-      blank = q + first;
-      commas &= ~((2u << first) - 1);
-    }
-    if (blank != nullptr) {
-      while (commas != 0) {
-        mCommas.push_back(static_cast<int>(q - mText) + __builtin_ctz(commas));
-        commas &= commas - 1;
+      if (blank != nullptr && commas != 0) {
+        mLastComma = static_cast<int>(q - mBytes) + 31 - __builtin_clz(commas);
+        do {
+          ++mCommaCount;
+          commas &= commas - 1;
+        } while (commas != 0);
       }
-    }
-    if (plainStops != 0) {
-      return q + __builtin_ctz(plainStops);
-    }
-    if (high == 0) {
-      q += 16;
-      continue;
-    }
-    // A run of two-byte characters, one by one (a second byte may be
-    // anything but the end).
-    q += __builtin_ctz(high);
-    while (*q >= 0x80) {
-      q += q[1] != 0 ? 2 : 1;
+      if (plainStops != 0) {
+        return q + __builtin_ctz(plainStops);
+      }
+      if (high == 0) {
+        q += 16;
+        continue;
+      }
+      // A run of two-byte characters, one by one (a second byte may be
+      // anything but the end).
+      q += __builtin_ctz(high);
+      while (*q >= 0x80) {
+        q += q[1] != 0 ? 2 : 1;
+      }
     }
   }
-}
-#else
-const unsigned char* NmlParser::scanStatement(const unsigned char* q, const unsigned char*& blank) {
+#endif
   for (;;) {
     const unsigned char* next = scanCharacter(q, blank);
     if (next == nullptr) {
@@ -192,10 +196,32 @@ const unsigned char* NmlParser::scanStatement(const unsigned char* q, const unsi
     q = next;
   }
 }
+
+[[gnu::always_inline]] inline int NmlParser::skipBlanks(int p) const {
+#if defined(__SSE2__)
+  if (mCopied) {
+    for (;;) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mBytes + p));
+      const __m128i blanks = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                       _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))));
+      const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+      if (others != 0) {
+        return p + __builtin_ctz(others);
+      }
+      p += 16;
+    }
+  }
 #endif
+  while (byteClasses.skipped[mBytes[p]]) {
+    ++p;
+  }
+  return p;
+}
 
 void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end) {
-  const char* text = reinterpret_cast<const char*>(mText);
+  const char* text = reinterpret_cast<const char*>(mBytes);
   const int nameEnd = blank < 0 ? end : blank;
   NmlAttribute* attribute = element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)));
   if (blank >= 0) {
@@ -206,9 +232,14 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
     // setValues' rule, whose pieces the attribute cuts when they are read: a
     // piece before each comma, and the rest when it is not empty.
     if (rest < end) {
-      const int lastStart = mCommas.empty() ? rest : mCommas.back() + 1;
-      const int count = static_cast<int>(mCommas.size()) + (lastStart < end ? 1 : 0);
-      attribute->setRawText(std::string_view(text + rest, static_cast<std::size_t>(end - rest)), count);
+      const int lastStart = mCommaCount == 0 ? rest : mLastComma + 1;
+      const int count = mCommaCount + (lastStart < end ? 1 : 0);
+      const std::string_view values(text + rest, static_cast<std::size_t>(end - rest));
+      if (mCopied) {
+        attribute->shareRawText(values, count, mCommaCount == 0);
+      } else {
+        attribute->setRawText(values, count, mCommaCount == 0);
+      }
     }
   }
   if (element->mAttributeIndex) {
@@ -217,6 +248,7 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
 }
 
 int NmlParser::fail(int checkLine, const char* check, const char* problem, int offset) {
+  offset += mOrigin;
   mError.check = check;
   mError.problem = problem;
   mError.byte = offset;
@@ -254,28 +286,31 @@ int NmlParser::run(NmlElement* base, int position) {
     ++baseDepth;
   }
   const bool baseIsChild = base->parent() != nullptr;
+  // A whole document is copied once into its arena. A parse into a child
+  // stops at its closing brace, somewhere in the text: it scans the
+  // caller's text, and its attributes copy their own.
+  const char* text = reinterpret_cast<const char*>(mText) + position;
+  if (baseIsChild) {
+    mBytes = reinterpret_cast<const unsigned char*>(text);
+  } else {
+    mBytes = reinterpret_cast<const unsigned char*>(base->arena().keep(text, std::strlen(text), 16));
+    mCopied = true;
+  }
+  mOrigin = position;
 
   std::vector<Frame> stack;
   stack.reserve(16);
-  stack.push_back({base, position});
+  stack.push_back({base, 0});
   NmlElement* current = base;
-  const unsigned char* s = mText;
-  int p = position;
+  const unsigned char* s = mBytes;
+  int p = 0;
 
   for (;;) {
-    // Between statements (R empty). Runs of blanks and line ends first.
-    while (byteClasses.skipped[s[p]]) {
-      ++p;
-    }
+    // Between statements (R empty). Runs of blanks, line ends and empty
+    // statements first.
+    p = skipBlanks(p);
     const unsigned char c = s[p];
     switch (c) {
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-    case ';': // an empty statement
-      ++p;
-      continue;
     case '/':
       if (s[p + 1] == '/') {
         // A comment, up to its LF; two-byte characters are skipped whole.
@@ -305,7 +340,7 @@ int NmlParser::run(NmlElement* base, int position) {
         continue;
       }
       if (baseIsChild) {
-        return p;
+        return p + mOrigin;
       }
       return fail(__LINE__, "0", "a stray '}' that closes no element", p);
     case 0:
@@ -313,7 +348,7 @@ int NmlParser::run(NmlElement* base, int position) {
         return fail(__LINE__, "0 && \"must close tag\"",
                     "the element that opens here has no '}' before the end of the text", stack.back().open);
       }
-      return p;
+      return p + mOrigin;
     default:
       break;
     }
@@ -321,7 +356,8 @@ int NmlParser::run(NmlElement* base, int position) {
     // A statement: R runs from start up to the byte that ends it.
     const int start = p;
     const unsigned char* blank = nullptr;
-    mCommas.clear();
+    mCommaCount = 0;
+    mLastComma = -1;
     const unsigned char* q = scanStatement(s + p, blank);
     p = static_cast<int>(q - s);
     const unsigned char end = s[p];
@@ -333,8 +369,8 @@ int NmlParser::run(NmlElement* base, int position) {
       if (depth > nmlMaxDepth) {
         return fail(__LINE__, "0 && \"nesting too deep\"", nestingProblem, p);
       }
-      const char* text = reinterpret_cast<const char*>(s);
-      current = current->newChild(unquoted(trimmed(text + start, text + p)));
+      const char* bytes = reinterpret_cast<const char*>(s);
+      current = current->newChild(unquoted(trimmed(bytes + start, bytes + p)));
       stack.push_back({current, p});
       ++p;
     } else {

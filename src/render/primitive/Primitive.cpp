@@ -211,14 +211,19 @@ KindParameters::KindParameters(const NmlElement& batch) : mBatch(batch) {
 }
 
 const NmlAttribute* KindParameters::find(std::string_view key) const {
-  if (mElement == nullptr || mElement->attributeCount(key) == 0) {
+  if (!has(key)) {
     return nullptr;
   }
   const NmlAttribute* attribute = mElement->attribute(key);
-  return attribute->valueCount() != 0 ? attribute : nullptr;
+  if (attribute->valueCount() == 0) {
+    const MyString message =
+        "primitive: " + mBatch.describe() + " has the parameter \"" + MyString(key) + "\" without a value";
+    GameLib::halt(__FILE__, __LINE__, message.c_str());
+  }
+  return attribute;
 }
 
-bool KindParameters::has(std::string_view key) const { return find(key) != nullptr; }
+bool KindParameters::has(std::string_view key) const { return mElement && mElement->attributeCount(key) != 0; }
 
 int KindParameters::count(std::string_view key) const { return mElement ? mElement->attributeCount(key) : 0; }
 

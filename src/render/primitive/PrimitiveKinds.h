@@ -14,7 +14,8 @@ class NmlAttribute;
 namespace Primitive {
 
 // The optional "parameter" child of a batch element. Absent keys (or an
-// absent child) give the defaults; required keys halt naming the batch.
+// absent child) give the defaults; a key given without a value, and a
+// missing required key, halt naming the batch (its file) and the key.
 class KindParameters {
 public:
   explicit KindParameters(const NmlElement& batch);
@@ -22,6 +23,7 @@ public:
   const NmlElement& batch() const { return mBatch; }
   // The parameter element, or null.
   const NmlElement* element() const { return mElement; }
+  // The key is given (with or without values).
   bool has(std::string_view key) const;
   int count(std::string_view key) const;
 
