@@ -226,3 +226,121 @@ add_test(NAME quillmarsh_first_battle_is_reached
           -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/bmp-cell-check.cmake)
 set_tests_properties(quillmarsh_first_battle_repeats_with_its_seed quillmarsh_first_battle_is_reached PROPERTIES
   DEPENDS "quillmarsh_first_battle_seed_a;quillmarsh_first_battle_seed_b" LABELS wholeprogram)
+
+# The sample game played through by scripted input (tests/runs/*.txt, each
+# written frame by frame, with seed 7). The same tests run in the normal and
+# the sanitizer builds and hold both to the same committed references.
+#
+# quillmarsh_scripted_run(NAME name INPUT file FRAMES n SHOTS frame:picture...
+#                         [SAVES_FROM run:slot...]): the game runs on a
+# fresh copy of the game folder until its input quits it (frame limit n is
+# only a guard), cleanly and silently. Its screenshots, shots/<frame>-<picture>.bmp,
+# must look like tests/runs/reference/<name>/<frame>-<picture>.png (test
+# <name>_pictures; QM_UPDATE_REFERENCES=1 rewrites them). SAVES_FROM copies
+# the save slot a former run wrote into the game folder first (that run
+# becomes a fixture of this one).
+add_executable(qm_run_pictures_check runs/RunPicturesCheck.cpp)
+target_include_directories(qm_run_pictures_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(qm_run_pictures_check PRIVATE qm_screenshot_test_support GTest::gtest_main)
+qm_warnings(qm_run_pictures_check)
+
+function(quillmarsh_scripted_run)
+  cmake_parse_arguments(P "" "NAME;INPUT;FRAMES" "SHOTS;SAVES_FROM" ${ARGN})
+  set(home ${PROJECT_BINARY_DIR}/test-home/${P_NAME})
+  set(args --frames ${P_FRAMES} --seed 7 --input ${CMAKE_CURRENT_SOURCE_DIR}/runs/${P_INPUT})
+  foreach(shot IN LISTS P_SHOTS)
+    string(REPLACE ":" "-" picture ${shot})
+    string(REGEX REPLACE ":.*" "" frame ${shot})
+    list(APPEND args --shot ${frame}:shots/${picture}.bmp)
+  endforeach()
+  quillmarsh_game_run(NAME ${P_NAME} TIMEOUT 900 ARGS ${args} STATUS 0 STDERR_LINES 0)
+  set_property(TEST ${P_NAME} APPEND PROPERTY FIXTURES_SETUP ${P_NAME})
+
+  add_test(NAME ${P_NAME}_old_shots COMMAND ${CMAKE_COMMAND} -E rm -rf shots WORKING_DIRECTORY ${home})
+  set_tests_properties(${P_NAME}_old_shots PROPERTIES FIXTURES_SETUP ${P_NAME}_old_shots LABELS wholeprogram)
+  set_property(TEST ${P_NAME} APPEND PROPERTY FIXTURES_REQUIRED ${P_NAME}_old_shots)
+
+  foreach(source IN LISTS P_SAVES_FROM)
+    string(REPLACE ":" ";" parts ${source})
+    list(GET parts 0 run)
+    list(GET parts 1 slot)
+    set(copy ${P_NAME}_slot_${slot}_from_${run})
+    add_test(NAME ${copy} COMMAND ${CMAKE_COMMAND} -E copy
+             ${PROJECT_BINARY_DIR}/test-home/${run}/game/savedata/${slot}.sav ${home}/game/savedata/${slot}.sav)
+    set_tests_properties(${copy} PROPERTIES
+      FIXTURES_SETUP ${copy}
+      FIXTURES_REQUIRED "${run};${P_NAME}_game_folder"
+      LABELS wholeprogram)
+    set_property(TEST ${P_NAME} APPEND PROPERTY FIXTURES_REQUIRED ${copy})
+  endforeach()
+
+  add_test(NAME ${P_NAME}_pictures COMMAND qm_run_pictures_check)
+  set_tests_properties(${P_NAME}_pictures PROPERTIES
+    FIXTURES_REQUIRED ${P_NAME}
+    LABELS wholeprogram
+    ENVIRONMENT "QM_RUN_SHOTS=${home}/shots;QM_RUN_REFERENCES=${CMAKE_CURRENT_SOURCE_DIR}/runs/reference/${P_NAME}")
+endfunction()
+
+# quillmarsh_campaign_check(RUN run SLOT n [REFERENCE file] [MATCH regex...]):
+# the slot that run saved decodes, and its campaign (without the date of the
+# save) is tests/runs/reference/<run>-slot<n>.txt, or the REFERENCE file there
+# (runs/check-campaign.cmake; the MATCH expressions must hold as well).
+function(quillmarsh_campaign_check)
+  cmake_parse_arguments(C "" "RUN;SLOT;REFERENCE" "MATCH" ${ARGN})
+  set(home ${PROJECT_BINARY_DIR}/test-home/${C_RUN})
+  if(NOT C_REFERENCE)
+    set(C_REFERENCE ${C_RUN}-slot${C_SLOT}.txt)
+  endif()
+  list(JOIN C_MATCH "@@" matches)
+  add_test(NAME ${C_RUN}_slot_${C_SLOT}
+    COMMAND ${CMAKE_COMMAND} -DQMTOOL=$<TARGET_FILE:qmtool> -DSAVE=${home}/game/savedata/${C_SLOT}.sav
+            -DREFERENCE=${CMAKE_CURRENT_SOURCE_DIR}/runs/reference/${C_REFERENCE} -DWORK=${home}
+            "-DMATCH=${matches}" -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/check-campaign.cmake)
+  set_tests_properties(${C_RUN}_slot_${C_SLOT} PROPERTIES FIXTURES_REQUIRED ${C_RUN} LABELS wholeprogram)
+endfunction()
+
+# Run 1: the whole sample game for one player, from the title to the quit
+# after a reset: the prologue, three battles won, their result windows, the
+# shop, a development, a weapon equipped, two saves (slot 0 in the second
+# intermission, slot 1 at the end). No shot shows a filled slot list (its
+# lines hold the date of the save).
+quillmarsh_scripted_run(NAME quillmarsh_play_through INPUT play-through.txt FRAMES 4400
+  SHOTS 300:prologue-talk 700:first-battle 1010:first-result 1600:second-battle 2020:intermission
+        2130:shop 2315:development 2530:weapon-select 2695:save-slots 2880:stage-select 3200:extra-battle
+        3560:extra-result 4090:title-after-reset)
+quillmarsh_campaign_check(RUN quillmarsh_play_through SLOT 0
+  MATCH "winCount 2[^0-9]" "money 100[^0-9]" "loseCount 0[^0-9]")
+quillmarsh_campaign_check(RUN quillmarsh_play_through SLOT 1
+  MATCH "winCount 3[^0-9]" "money 100[^0-9]" "loseCount 0[^0-9]" "EX-1 20000,")
+
+# Run 2: slot 0 of run 1 continued from the title: the intermission, the
+# extra stage won, the campaign saved to slot 1.
+quillmarsh_scripted_run(NAME quillmarsh_continue_from_the_title INPUT continue-from-the-title.txt FRAMES 1600
+  SAVES_FROM quillmarsh_play_through:0
+  SHOTS 290:intermission-after-loading 640:extra-battle 1060:extra-result)
+quillmarsh_campaign_check(RUN quillmarsh_continue_from_the_title SLOT 1
+  MATCH "winCount 3[^0-9]" "money 100[^0-9]" "EX-1 20000,")
+
+# Run 3: the first battle for two players; the campaign saved to slot 0
+# holds the clear in the two-player times only.
+quillmarsh_scripted_run(NAME quillmarsh_two_players INPUT two-players.txt FRAMES 1600
+  SHOTS 210:player-count 700:two-player-battle 1000:result 1200:intermission)
+quillmarsh_campaign_check(RUN quillmarsh_two_players SLOT 0
+  MATCH "winCount 1[^0-9]" "1-1-4 02000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,[1-9]")
+
+# Run 4: slot 0 of run 1 loaded, 1-2-4 lost, retried, given up in the
+# pause menu, the campaign saved to slot 2, then a reset in a battle. Slot
+# 2 counts one loss, one escape and four battle starts, and no win more;
+# the reset saved nothing: slot 0 is still run 1's and no other slot is
+# written.
+quillmarsh_scripted_run(NAME quillmarsh_lose_retry_give_up_reset INPUT lose-retry-give-up-reset.txt FRAMES 2400
+  SAVES_FROM quillmarsh_play_through:0
+  SHOTS 950:failed-menu 1195:pause-menu 1665:difficulty-with-easy 1890:battle-before-reset 2100:title-after-reset)
+quillmarsh_campaign_check(RUN quillmarsh_lose_retry_give_up_reset SLOT 2
+  MATCH "loseCount 1[^0-9]" "escapeCount 1[^0-9]" "winCount 2[^0-9]" "battleCount 4[^0-9]")
+quillmarsh_campaign_check(RUN quillmarsh_lose_retry_give_up_reset SLOT 0 REFERENCE quillmarsh_play_through-slot0.txt)
+add_test(NAME quillmarsh_lose_retry_give_up_reset_slots
+  COMMAND sh -c "test \"$(ls game/savedata)\" = \"$(printf '0.sav\\n2.sav')\""
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_lose_retry_give_up_reset)
+set_tests_properties(quillmarsh_lose_retry_give_up_reset_slots PROPERTIES
+  FIXTURES_REQUIRED quillmarsh_lose_retry_give_up_reset LABELS wholeprogram)
