@@ -7,6 +7,7 @@
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
 #include "frontend/widget/SystemPictures.h"
+#include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
@@ -167,7 +168,20 @@ void DevelopScreen::make(Campaign& campaign, const MakeRecipe& recipe) {
 }
 
 int DevelopScreen::update(Campaign& campaign) {
-  if (!mGuide->step()) {
+  const bool guideDone = mGuide->step();
+  const bool lineEndedNow = guideDone && mGuideTalking;
+  mGuideTalking = !guideDone;
+  if (!guideDone) {
+    return 0;
+  }
+  if (lineEndedNow && Services::require<InputState>().player(-1).isTriggered(InputButton::decide)) {
+    // The decide press that ended the guide's line ends only that line: the
+    // notice of a new article and the list take input from the next frame
+    // on, so that the notice is seen before a press closes it.
+    mRecipeWindow.draw();
+    if (!mMessages.isEmpty()) {
+      mMessages.first()->value->draw();
+    }
     return 0;
   }
   if (!mMessages.isEmpty()) {

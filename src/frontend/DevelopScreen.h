@@ -83,6 +83,7 @@ private:
   Window mRecipeWindow;
   WindowList mMessages;
   std::unique_ptr<ScreenGuide> mGuide;
+  bool mGuideTalking = false; // the guide had a line to play in the last frame
 };
 
 // What the script command "develop" does: each run opens a DevelopScreen

@@ -99,6 +99,30 @@ TEST_F(DevelopScreenTest, DevelopingAWeaponConsumesTheMaterialsOnceAndAddsIt) {
   EXPECT_EQ(tapOn(*screen, keyCancel), 1);
 }
 
+// The guide's "success" line waits for decide; the press that ends it
+// leaves the notice of the new weapon open, and the next press closes it.
+TEST_F(DevelopScreenTest, ThePressThatEndsTheGuidesLineLeavesTheNoticeOpen) {
+  campaign().bag().add(2, shell());
+  campaign().bag().add(1, fibre());
+  campaign().bag().add(1, tools());
+  std::unique_ptr<DevelopScreen> screen = open();
+  screen->fillRecipes(campaign());
+  openWindow(*screen);
+  tapOn(*screen, keyDecide);
+  ASSERT_EQ(played.back(), "success");
+  ASSERT_FALSE(screen->messages().isEmpty());
+
+  guideIdle = false; // the line is shown
+  idle(3, [&] { frame(*screen); });
+  guideIdle = true; // and ended by this press
+  press({keyDecide});
+  frame(*screen);
+  EXPECT_FALSE(screen->messages().isEmpty());
+  tapOn(*screen, keyDecide);
+  EXPECT_TRUE(screen->messages().isEmpty());
+  EXPECT_EQ(campaign().bag().count(strongNeedle()), 1);
+}
+
 TEST_F(DevelopScreenTest, TheDevelopedWeaponCanBeEquipped) {
   campaign().bag().add(2, shell());
   campaign().bag().add(1, fibre());
