@@ -306,7 +306,7 @@ endfunction()
 # lines hold the date of the save).
 quillmarsh_scripted_run(NAME quillmarsh_play_through INPUT play-through.txt FRAMES 4400
   SHOTS 300:prologue-talk 700:first-battle 1010:first-result 1600:second-battle 2020:intermission
-        2130:shop 2315:development 2530:weapon-select 2695:save-slots 2880:stage-select 3200:extra-battle
+        2130:shop 2315:development 2365:development-notice 2530:weapon-select 2695:save-slots 2880:stage-select 3200:extra-battle
         3560:extra-result 4090:title-after-reset)
 quillmarsh_campaign_check(RUN quillmarsh_play_through SLOT 0
   MATCH "winCount 2[^0-9]" "money 100[^0-9]" "loseCount 0[^0-9]")
