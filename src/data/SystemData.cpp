@@ -53,12 +53,9 @@ void SystemData::releaseBattleResources() {
   for (int i = 0; i < sounds; ++i) {
     sound.at(i).unload();
   }
-  ++mReleaseCount;
 }
 
-SystemResources::SystemResources() {
-  sounds.load(soundListPath);
-}
+SystemResources::SystemResources() { sounds.load(soundListPath); }
 
 SystemResources::~SystemResources() = default;
 

@@ -81,16 +81,12 @@ public:
   // again on their next use. Then every effect of the sound list (loaded
   // first too) gives back its wave, acquired again by its next play.
   void releaseBattleResources();
-  int releaseCount() const { return mReleaseCount; }
 
   // SoundEffect::play at full scale of an effect of the running SystemData's
   // sound list. A name the list lacks plays nothing; it is reported once.
   static void playSound(const char* name);
   // The name of the sound effect asked for last ("" before any).
   static const std::string& lastSoundRequested();
-
-private:
-  int mReleaseCount = 0;
 };
 
 #endif
