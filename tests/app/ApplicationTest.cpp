@@ -17,6 +17,7 @@
 #include "sound/BGM.h"
 #include "sound/SoundEffect.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
@@ -329,7 +330,7 @@ TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
   EXPECT_EQ(captures[0].text, "snapshot/ss00003.bmp");
   EXPECT_EQ(captures[1].text, "snapshot/ss00005.bmp");
   EXPECT_EQ(app().snapshotNumber(), 6);
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
 }
 
 // Screenshots go to the player's folder when the game folder cannot take them.

@@ -8,6 +8,7 @@
 // player. Screens are driven frame by frame with scripted keys.
 
 #include "frontend/widget/WidgetTestSupport.h"
+#include "support/PlayedSounds.h"
 #include "support/SystemDataServices.h"
 
 #include "data/SystemData.h"
