@@ -80,7 +80,7 @@ TEST_F(IntermissionTest, ANewCampaignShowsSevenEntriesWithFixedIds) {
                                                        "実績"_sj, "セーブ"_sj, "設定"_sj}));
   EXPECT_EQ(enabledIds(menu), (std::vector<int>{0, 1, 2, 3, 6, 7, 8}));
   EXPECT_EQ(textItem(menu, 5).color(), Window::disabledColor); // "セーブ" is grey but can be chosen
-  EXPECT_EQ(static_cast<DummyBGM&>(services.require<BGM>()).requested()->name, "インターミッション"_sj);
+  EXPECT_EQ(static_cast<QmTest::RecordingBGM&>(services.require<BGM>()).requested()->name, "インターミッション"_sj);
 
   // The menu hangs under the status panel, the frame's gap below it.
   const Window& panel = menu.statusPanel().window();

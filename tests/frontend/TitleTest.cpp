@@ -20,6 +20,7 @@
 #include "sound/BGM.h"
 #include "support/HaltCatcher.h"
 #include "support/PlayedSounds.h"
+#include "support/RecordingBGM.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 
@@ -43,7 +44,7 @@ protected:
     QmTest::startSystemData(services);
     services.create<GameRandom>(1u);
     services.create<Config>();
-    services.adopt<BGM>(new DummyBGM());
+    services.adopt<BGM>(new QmTest::RecordingBGM());
     services.create<WorldRegistry>();
     SaveFile::setCurrentSlot(-1);
   }
@@ -125,7 +126,7 @@ protected:
     ASSERT_TRUE(SaveMenu::saveSelected(slot, saved));
     SaveFile::setCurrentSlot(-1);
   }
-  const BGMEntry* musicRequested() { return static_cast<DummyBGM&>(services.require<BGM>()).requested(); }
+  const BGMEntry* musicRequested() { return static_cast<QmTest::RecordingBGM&>(services.require<BGM>()).requested(); }
 
   std::unique_ptr<Title> title;
 };
