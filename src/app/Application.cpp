@@ -123,7 +123,6 @@ void Application::snapshot(const char* prefix, bool capture) {
     ++n;
   }
   mSnapshotNumber = n;
-  mLastSnapshotName = name;
   if (capture) {
     GameLib::Graphics::Manager::captureScreen(name.c_str());
     mSnapshotNumber += 1;

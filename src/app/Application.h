@@ -28,8 +28,6 @@ public:
   void snapshot(const char* prefix, bool capture);
 
   int snapshotNumber() const { return mSnapshotNumber; }
-  // The name the last snapshot call settled on.
-  const std::string& lastSnapshotName() const { return mLastSnapshotName; }
   bool isEnded() const { return mEnded; }
   bool doubleSpeed() const { return mDoubleSpeed; }
 
@@ -39,7 +37,6 @@ private:
   int mSnapshotNumber = 0;
   bool mDoubleSpeed = false;
   bool mEnded = false;
-  std::string mLastSnapshotName;
 };
 
 #endif
