@@ -202,3 +202,51 @@ TEST_F(BattlePhaseTest, MissionCommandsInsideTheirOwnScriptDoNothing) {
     EXPECT_EQ(campaign->flags().findInteger(c.complete ? "loseCount" : "winCount"), 0);
   }
 }
+
+// With the player gone the battle fails: the failed menu takes no input for
+// its first 248 passes (241 before it shows, then its opening); a choice
+// fades out for 60 passes, then gives up (lost) or starts again.
+TEST_F(BattlePhaseTest, TheFailedMenuWaitsThenRetriesOrGivesUp) {
+  for (const bool giveUp : {false, true}) {
+    SCOPED_TRACE(giveUp ? "give up" : "retry");
+    campaign->flags().findInteger("battleCount") = 0;
+    campaign->flags().findInteger("loseCount") = 0;
+    Battle& battle = startBattle(testStage(stageText("start{createPlayer{position 0;}}")));
+    firstUnit(Unit::PlayerKind)->setHp(0);
+    step(2);
+    const auto* failed = dynamic_cast<const BattleStuff::Failed*>(battle.firstPhase());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(campaign->flags().findInteger("loseCount"), 1);
+    // Pressed on every other pass: nothing before the menu takes input
+    // (a choice would fade the battle out).
+    while (failed->time() < 247) {
+      tap(keyFire);
+      ASSERT_EQ(battle.fade().target(), 1.f) << failed->time();
+    }
+    if (giveUp) {
+      step(2);
+      tap(keyDown);
+    }
+    tap(keyFire);
+    EXPECT_EQ(battle.fade().target(), 0.f);
+    int passes = 0;
+    while (passes < 100 && !battle.isPhaseEnded() && !battle.isRetryRequested()) {
+      step(1);
+      ++passes;
+    }
+    EXPECT_EQ(passes, 60);
+    if (giveUp) {
+      EXPECT_TRUE(battle.isPhaseEnded());
+      EXPECT_FALSE(battle.isRetryRequested());
+      step(2);
+      EXPECT_EQ(lastResult, 1);
+      EXPECT_EQ(battle.result(), Battle::Failed);
+    } else {
+      EXPECT_TRUE(battle.isRetryRequested());
+      step(1);
+      EXPECT_FALSE(battle.hasPhase());
+      EXPECT_EQ(unitCount(Unit::PlayerKind), 1);
+      EXPECT_EQ(campaign->flags().findInteger("battleCount"), 2);
+    }
+  }
+}
