@@ -155,7 +155,10 @@ protected:
     campaign->setDifficulty(1);
   }
   void TearDown() override {
-    flow->current = nullptr;
+    // Null when SetUp stopped early.
+    if (flow) {
+      flow->current = nullptr;
+    }
     ownBattle.reset();
     campaign.reset();
     ownStage.reset();
