@@ -30,3 +30,16 @@ execute_process(COMMAND ${CHECK} ${source} RESULT_VARIABLE status OUTPUT_QUIET E
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the fixed file does not pass the check")
 endif()
+
+# A source it cannot read fails the check (root reads every file: not tried).
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT uid STREQUAL "0")
+  set(unreadable ${FOLDER}/unreadable.cpp)
+  file(WRITE ${unreadable} "int x;\n")
+  file(CHMOD ${unreadable} PERMISSIONS OWNER_WRITE)
+  execute_process(COMMAND ${CHECK} ${unreadable} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  file(CHMOD ${unreadable} PERMISSIONS OWNER_READ OWNER_WRITE)
+  if(NOT status EQUAL 1)
+    message(FATAL_ERROR "the check gave ${status} on a source it cannot read")
+  endif()
+endif()

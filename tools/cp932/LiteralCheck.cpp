@@ -154,6 +154,12 @@ int main(int argc, char** argv) {
   int reported = 0;
   for (const std::filesystem::path& path : files) {
     std::ifstream in(path, std::ios::binary);
+    // A source that cannot be read is not a checked one.
+    if (!in.is_open()) {
+      std::fprintf(stderr, "qm_literal_check: cannot read %s\n", path.string().c_str());
+      ++reported;
+      continue;
+    }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<Finding> findings = scan(text);
     if (findings.empty()) {
