@@ -61,7 +61,7 @@ void useSampleGameFolder() {
   folder.path = std::filesystem::temp_directory_path() / ("quillmarsh-fuzz-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder.path);
   std::filesystem::create_directories(folder.path);
-  std::filesystem::copy(std::filesystem::path(QM_SOURCE_DIR) / "data" / "game", folder.path,
+  std::filesystem::copy(std::filesystem::path(QM_GAME_DIR), folder.path,
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(folder.path);
   GameLib::FileIO::setArchiveFactory(nullptr);

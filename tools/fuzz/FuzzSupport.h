@@ -66,7 +66,7 @@ struct FuzzSeedRuleRegistration {
   static void qmFuzzSeeds(FuzzSeeds& seeds)
 
 // Makes a scratch folder of this process the working folder, with a copy of
-// the sample game's text files (data/game of the source tree), and restarts
+// the assembled sample game (its text files and generated pictures), and restarts
 // the kit's file manager there: the definition lists a reader needs.
 void useSampleGameFolder();
 

@@ -8,8 +8,12 @@
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
 #include "file/File.h"
+#include "render/resource/ResourceManager.h"
+#include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+
+#include "GameLib/Graphics/Manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +25,12 @@ namespace {
 ServiceRegistry& services() {
   static ServiceRegistry* registry = [] {
     useSampleGameFolder();
+    // The lists' containers make textures: a device without a window.
+    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     auto* made = new ServiceRegistry;
     ServiceRegistry::install(made);
+    made->create<ResourceManager>();
+    made->create<SoundEffectQueue>();
     made->create<SystemData>();
     made->create<GameRandom>(1u);
     return made;

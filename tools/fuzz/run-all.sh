@@ -23,7 +23,11 @@ fi
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$findings/$t"
-  QM_FUZZ_WRITE_SEEDS="$corpus/$t" "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1
+  # Writing the seeds is quick; a target that hangs there fails the run.
+  QM_FUZZ_WRITE_SEEDS="$corpus/$t" timeout 300 "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1 || {
+    echo "$t: writing its seeds failed (status $?); see $findings/$t/seeds.log" >&2
+    exit 1
+  }
   options=()
   if [ -f "$corpus/$t.options" ]; then
     read -r -a options <"$corpus/$t.options"
