@@ -288,14 +288,18 @@ endfunction()
 function(quillmarsh_campaign_check)
   cmake_parse_arguments(C "" "RUN;SLOT;REFERENCE" "MATCH" ${ARGN})
   set(home ${PROJECT_BINARY_DIR}/test-home/${C_RUN})
-  if(NOT C_REFERENCE)
+  # Another run's reference is only read: the run that made it rewrites it.
+  set(read_only 0)
+  if(C_REFERENCE)
+    set(read_only 1)
+  else()
     set(C_REFERENCE ${C_RUN}-slot${C_SLOT}.txt)
   endif()
   list(JOIN C_MATCH "@@" matches)
   add_test(NAME ${C_RUN}_slot_${C_SLOT}
     COMMAND ${CMAKE_COMMAND} -DQMTOOL=$<TARGET_FILE:qmtool> -DSAVE=${home}/game/savedata/${C_SLOT}.sav
             -DREFERENCE=${CMAKE_CURRENT_SOURCE_DIR}/runs/reference/${C_REFERENCE} -DWORK=${home}
-            "-DMATCH=${matches}" -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/check-campaign.cmake)
+            "-DMATCH=${matches}" -DREAD_ONLY=${read_only} -P ${CMAKE_CURRENT_SOURCE_DIR}/runs/check-campaign.cmake)
   set_tests_properties(${C_RUN}_slot_${C_SLOT} PROPERTIES FIXTURES_REQUIRED ${C_RUN} LABELS wholeprogram)
 endfunction()
 

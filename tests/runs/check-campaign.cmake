@@ -8,7 +8,8 @@
 #       -DWORK=folder [-DMATCH=regex;...] -P check-campaign.cmake
 # MATCH: regular expressions, separated by "@@", that the indented text must
 # each match (the facts the run is about, so that a reference written from a
-# wrong run is caught when it is read).
+# wrong run is caught when it is read). READ_ONLY=1: the reference belongs to
+# another check and is compared even when references are rewritten.
 
 foreach(var QMTOOL SAVE REFERENCE WORK)
   if(NOT DEFINED ${var})
@@ -43,7 +44,7 @@ foreach(expression IN LISTS expressions)
   endif()
 endforeach()
 
-if("$ENV{QM_UPDATE_REFERENCES}" STREQUAL "1")
+if("$ENV{QM_UPDATE_REFERENCES}" STREQUAL "1" AND NOT READ_ONLY)
   file(WRITE ${REFERENCE} "${printed}")
   message(STATUS "wrote ${REFERENCE}")
   return()
