@@ -8,8 +8,12 @@
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
 #include "file/File.h"
+#include "render/resource/ResourceManager.h"
+#include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+
+#include "GameLib/Graphics/Manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,12 +21,17 @@
 
 namespace {
 
-// The services a campaign reads through, made once.
+// The services a campaign reads through, made once: the definition lists
+// load their containers (with textures, on the recording device) and the
+// system sounds.
 ServiceRegistry& services() {
   static ServiceRegistry* registry = [] {
     useSampleGameFolder();
+    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     auto* made = new ServiceRegistry;
     ServiceRegistry::install(made);
+    made->create<ResourceManager>();
+    made->create<SoundEffectQueue>();
     made->create<SystemData>();
     made->create<GameRandom>(1u);
     return made;
