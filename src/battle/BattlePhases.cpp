@@ -18,19 +18,11 @@ namespace {
 constexpr unsigned headingColor = 0xffffff80u;
 constexpr unsigned itemColor = 0xffc0c0c0u;
 
-PauseOptionsMaker gOptionsMaker = nullptr;
-
 enum PauseItem : int { resume = 0, giveUp = 1, sortieAgain = 2, settings = 3 };
 
 } // namespace
 
 // --- Pause ---
-
-PauseOptionsMaker Pause::setOptionsMaker(PauseOptionsMaker maker) {
-  PauseOptionsMaker previous = gOptionsMaker;
-  gOptionsMaker = maker;
-  return previous;
-}
 
 Pause::Pause(Battle& battle) {
   const char* heading = nullptr;
@@ -95,8 +87,8 @@ int Pause::update(Battle& battle) {
     mConfirm = std::make_unique<Window>();
     mConfirm->setConfirm("本当に？"_sj, true);
     mConfirm->setCentre(0.f, 0.f);
-  } else if (result == 1 && id == settings && gOptionsMaker) {
-    mOptions = gOptionsMaker();
+  } else if (result == 1 && id == settings) {
+    mOptions = std::make_unique<ConfigScreen>();
   }
   return 0;
 }

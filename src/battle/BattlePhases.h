@@ -13,6 +13,7 @@
 // Pause, Escape and Retry freeze the world; Complete and Failed let it run.
 
 #include "battle/BattlePhase.h"
+#include "frontend/widget/ConfigScreen.h"
 #include "frontend/widget/Window.h"
 #include "render/container/Container.h"
 #include "render/time/Tween.h"
@@ -23,16 +24,6 @@ class Model;
 
 namespace BattleStuff {
 
-// The options screen the pause menu's "設定" opens; the front end installs
-// what makes it (without a maker the item does nothing).
-class PauseOptions {
-public:
-  virtual ~PauseOptions() = default;
-  // One frame; 1 when the screen is closed.
-  virtual int update() = 0;
-};
-using PauseOptionsMaker = std::unique_ptr<PauseOptions> (*)();
-
 class Pause : public Phase {
 public:
   static constexpr int closeFrames = 32;
@@ -41,17 +32,16 @@ public:
   int update(Battle& battle) override;
   bool freezesWorld() const override { return true; }
 
-  // Installs the maker of the options screen; returns the previous one.
-  static PauseOptionsMaker setOptionsMaker(PauseOptionsMaker maker);
-
   const Window& menu() const { return mMenu; }
   const Window* confirm() const { return mConfirm.get(); }
+  // The options screen "設定" opened, or null.
+  const ConfigScreen* options() const { return mOptions.get(); }
   bool isClosing() const { return mClosing; }
 
 private:
   std::unique_ptr<Window> mConfirm;
   Window mMenu;
-  std::unique_ptr<PauseOptions> mOptions;
+  std::unique_ptr<ConfigScreen> mOptions;
   Tween mDim;
   bool mClosing = false;
   int mCloseTime = 0;

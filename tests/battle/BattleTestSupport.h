@@ -132,7 +132,7 @@ protected:
     appendFile("arc/picture/foldingContainer/list.txt", "\nmember{name testModels;file testModels;}\n");
     appendFile("arc/data/shell.txt", std::string("\n") + testShellsText());
     GameLib::Input::Testing::setKeysDown({});
-    GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    startGraphics();
     services.create<InputState>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
@@ -155,7 +155,10 @@ protected:
     campaign->setDifficulty(1);
   }
   void TearDown() override {
-    flow->current = nullptr;
+    // Null when SetUp stopped early.
+    if (flow) {
+      flow->current = nullptr;
+    }
     ownBattle.reset();
     campaign.reset();
     ownStage.reset();
@@ -165,6 +168,8 @@ protected:
   }
 
   virtual std::uint32_t seed() const { return 20240u; }
+  // The graphics device the renderer draws on: the recording backend.
+  virtual void startGraphics() { GameLib::Graphics::Manager::useRecordingBackend(800, 600); }
 
   SystemData& data() { return Services::require<SystemData>(); }
   const Shell* shell(const char* name) { return data().shell.get(name); }

@@ -292,10 +292,41 @@ TEST_F(BattleUpdateTest, StageFileErrorsNameTheFile) {
   }
 }
 
-TEST_F(BattleUpdateTest, AMissingBattleVariableHaltsNamingIt) {
-  writeFile("arc/data/battleFlag.txt", "int createSlaveCount;class{name battle;int bombCount;int count;"
-                                       "int playerDamageCount;}");
-  const std::string message = QmTest::haltMessageOf([&] { makeBattle(testStage()); });
-  EXPECT_NE(message.find("arc/data/battleFlag.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("destroyEnemyCount"), std::string::npos) << message;
+// The battle's counters in the campaign's declarations and its own
+// variables in battleFlag.txt: each one missing halts naming its file.
+TEST_F(BattleUpdateTest, AMissingCounterOrBattleVariableHaltsNamingItsFile) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"arc/data/battleFlag.txt",
+       "int createSlaveCount;class{name battle;int bombCount;int count;int playerDamageCount;}", "destroyEnemyCount"},
+      {"arc/data/battleFlag.txt",
+       "int createSlaveCount;int destroyEnemyCount;class{name battle;int bombCount;"
+       "int playerDamageCount;}",
+       "battle.count"},
+      {"arc/data/flag.txt", "int money;int answer;int loseCount;int donePrologue;int battleCount;int winCount;",
+       "escapeCount"},
+      {"arc/data/flag.txt", "int money;int answer;int loseCount;int donePrologue;int winCount;int escapeCount;",
+       "battleCount"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    QmTest::copyGameFiles({"arc/data/flag.txt", "arc/data/battleFlag.txt"});
+    writeFile(c.file, c.text);
+    // The campaign's variables are declared when it is made.
+    flow->current = nullptr;
+    ownBattle.reset();
+    campaign = std::make_unique<Campaign>();
+    auto ownFlow = std::make_unique<BattleOnlyFlow>();
+    flow = ownFlow.get();
+    campaign->setFlow(std::move(ownFlow));
+    campaign->setNewGameDefaults();
+    campaign->setPlayerNumber(1);
+    const std::string message = QmTest::haltMessageOf([&] { makeBattle(testStage()); });
+    EXPECT_NE(message.find(c.file), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("\"") + c.missing + "\""), std::string::npos) << message;
+  }
 }

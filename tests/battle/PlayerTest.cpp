@@ -131,8 +131,12 @@ TEST_F(PlayerTest, AGeneratorBombAimedIntoAWallSpendsNoBomb) {
   EXPECT_EQ(*ownBattle->boundFlags().createSlaveCount, ownBattle->units().counter(UnitContainer::PartyCharas));
 }
 
+// "battle.playerDamageCount" counts the frames a player starts hurt.
 TEST_F(PlayerTest, HealingPickupsAddAQuarterEachUpToTheMaximum) {
   UnitStuff::Player& player = makePlayer();
+  const int& hurtFrames = *ownBattle->boundFlags().playerDamageCount;
+  step(2);
+  EXPECT_EQ(hurtFrames, 0);
   player.setHp(30);
   ownBattle->camera().addHeal(player.object());
   ownBattle->camera().addHeal(player.object());
@@ -143,6 +147,8 @@ TEST_F(PlayerTest, HealingPickupsAddAQuarterEachUpToTheMaximum) {
   }
   step(1);
   EXPECT_EQ(player.hp(), player.maxHp());
+  step(3);
+  EXPECT_EQ(hurtFrames, 2);
 }
 
 // 50 cut-in lines starting a frame apart and the flare freeze the world;

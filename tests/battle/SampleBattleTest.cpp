@@ -1,9 +1,10 @@
-// The sample game's stages played to their end by a plain scripted input:
+// The sample game's stages played to their end by plain scripted inputs:
 // fire held from the start. The battle's counters tell what happened.
 
 #include "battle/BattleTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace BattleTest;
 
@@ -66,4 +67,56 @@ TEST_F(SampleBattleWalkTest, ThePlayerWalksOverTheFirstStagesTreasures) {
   step(280, {keyFire, keyRight});
   EXPECT_GT(player->position().x, startX + 500.f);
   EXPECT_LT(unitCount(Unit::TreasureKind), treasures);
+}
+
+// 1-2-4 by a scripted input: the player steps north and back with its
+// facing locked, then holds fire. The nest sends its crabs out, they come for the player
+// and die under its fire; under the complete picture (the world runs on)
+// the player walks over what they left.
+TEST_F(SampleBattleWalkTest, TheNestsCrabsComeOutAndDieAndTheirTreasuresArePickedUp) {
+  constexpr int keyLock = 131; // shift: directionLock
+  Battle& battle = makeBattle("1-2-4");
+  step(1, {keySkip});
+  ASSERT_TRUE(battle.isPrologueDone());
+  ASSERT_EQ(battle.units().counter(UnitContainer::EnemyCharas), 1); // the boss
+  Unit* player = firstUnit(Unit::PlayerKind);
+  const GameLib::Math::Vector3 start = player->position();
+  step(40, {keyFire, keyLock, keyUp});
+  EXPECT_GT(player->position().y, start.y + 50.f);
+  step(40, {keyFire, keyLock, keyDown});
+  int spawned = 0;
+  int enemies = 1;
+  float nearest = 1e9f;
+  for (int i = 0; i < 6000 && !battle.hasPhase(); ++i) {
+    step(1, {keyFire});
+    const int now = battle.units().counter(UnitContainer::EnemyCharas);
+    spawned += std::max(0, now - enemies);
+    enemies = now;
+    UnitContainer::Iterator it(battle.units());
+    while (Unit* unit = it.next()) {
+      if (unit->kind() == Unit::CharaKind && unit->side() == 1 && unit->shell().name == "沼ガニ"_sj) {
+        const GameLib::Math::Vector3 d = unit->position() - player->position();
+        nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y));
+      }
+    }
+  }
+  ASSERT_TRUE(battle.hasPhase());
+  EXPECT_GE(spawned, 1);
+  EXPECT_LT(nearest, 300.f);
+  EXPECT_GE(*battle.boundFlags().destroyEnemyCount, 1 + spawned);
+  EXPECT_EQ(battle.units().counter(UnitContainer::Players), 1);
+  // They lie in the nest's south gap (x 608 to 672, y 320 to 352), north of
+  // the player: it steps right in front of the gap and walks in.
+  const int treasures = unitCount(Unit::TreasureKind);
+  ASSERT_GT(treasures, 0);
+  for (int i = 0; i < 100 && player->position().x < 615.f; ++i) {
+    step(1, {keyRight});
+  }
+  step(10);
+  step(60, {keyUp});
+  EXPECT_GT(player->position().y, 352.f);
+  EXPECT_LT(unitCount(Unit::TreasureKind), treasures);
+  const BattleSpoils& spoils = battle.spoils();
+  EXPECT_GT(spoils.money + spoils.sceneDrops + spoils.articles.size(), 0);
+  EXPECT_TRUE(battle.hasPhase()); // still under the complete picture
 }

@@ -1,17 +1,32 @@
 // Shots on the sample battle's map: a homing shot turning to reach its
-// target, a reflecting shot between two walls, a laser cut by a unit and by
-// a wall.
+// target, a reflecting shot between two walls, a crawling shot sliding
+// along a wall, a laser cut by a unit and by a wall, a curved laser
+// following its curve from the angle it was fired at.
 
 #include "battle/unit/Shot.h"
 #include "battle/BattleTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace BattleTest;
 using GameLib::Math::Vector2;
 using GameLib::Math::Vector3;
 
-class ShotTest : public BattleFixture {};
+class ShotTest : public BattleFixture {
+protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    // 10 units a frame; the curved laser leaves a testFxDamage trail.
+    appendFile("arc/data/shell.txt",
+               "\nmember{name testCrawl;model testModels,disc8;staticCollideType reactableShot;"
+               "arts{crawl{position{{value 0;delay 100;}{value 1000;}}}}}\n"
+               "member{name testCurve;model testModels,disc8;arts{curveLaser{position{x{{value 0;delay 100;}"
+               "{value 1000;}}y{{value 0;}}z{{value 0;}}}arts{member{shell testFxDamage;}}}}}\n");
+    data().shell.clear();
+  }
+};
 
 // 追尾弾 flies 8 units a frame and turns up to 5 degrees a frame (half the
 // turn left, at most 5).
@@ -98,4 +113,48 @@ TEST_F(ShotTest, ALaserIsCutWhereItMeetsAUnitOrAWall) {
   EXPECT_LE(cut, 113.f);
   // The east bank's wall begins at x 1024.
   EXPECT_NEAR(beamLength(Vector3(900.f, 700.f, 20.f)), 124.f, 0.5f);
+}
+
+// The east bank's wall runs from y 608 to 768 at x 1024: a shot fired at it
+// at 45 degrees slides north along it once it touches it.
+TEST_F(ShotTest, ACrawlingShotSlidesAlongAWall) {
+  Battle& battle = startBattle(testStage());
+  Unit* shot = battle.createUnit(nullptr, nullptr, shell("testCrawl"), 0, 0, 0, Vector3(960.f, 640.f, 20.f), 45.f, 1.f);
+  ASSERT_NE(shot, nullptr);
+  step(4);
+  EXPECT_NEAR(shot->object()->rotation.z.position, 45.f, 0.01f);
+  float rightmost = 0.f;
+  for (int i = 0; i < 12; ++i) {
+    step(1);
+    rightmost = std::max(rightmost, shot->position().x);
+  }
+  EXPECT_NEAR(std::remainder(shot->object()->rotation.z.position, 360.f), 90.f, 0.5f);
+  EXPECT_LE(rightmost, 1024.f - 8.f + 1.f); // pushed back out within a frame
+  const float y = shot->position().y;
+  step(2);
+  EXPECT_NEAR(shot->position().y, y + 20.f, 0.5f);
+  EXPECT_NEAR(shot->position().x, 1024.f - 8.f, 0.5f);
+}
+
+// Its curve goes 10 units a frame along x; fired at 90 degrees it goes
+// north, faces north, is scaled to its step and leaves a trail piece every
+// frame from its second.
+TEST_F(ShotTest, ACurvedLaserFollowsItsCurveTurnedByItsFiringAngle) {
+  Battle& battle = startBattle(testStage());
+  Unit* laser =
+      battle.createUnit(nullptr, nullptr, shell("testCurve"), 0, 0, 0, Vector3(300.f, 300.f, 20.f), 90.f, 1.f);
+  ASSERT_NE(laser, nullptr);
+  step(3);
+  const Vector3 before = laser->position();
+  std::vector<int> trail;
+  for (int i = 0; i < 5; ++i) {
+    const int serial = newestSerial();
+    step(1);
+    trail.push_back(objectsSince("fxA", serial));
+  }
+  EXPECT_NEAR(laser->position().x, before.x, 0.01f);
+  EXPECT_NEAR(laser->position().y, before.y + 50.f, 0.01f);
+  EXPECT_NEAR(laser->object()->rotation.z.position, 90.f, 0.01f);
+  EXPECT_NEAR(laser->object()->scale.x.position, 10.f, 0.01f);
+  EXPECT_EQ(trail, (std::vector<int>{1, 1, 1, 1, 1}));
 }

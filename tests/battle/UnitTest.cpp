@@ -1,5 +1,5 @@
 // The unit base on the sample battle: the damage rule, the order of a hit's
-// effects and of death, remnants, gravity and a constant angle.
+// effects and of death, hyper armor, remnants, gravity and a constant angle.
 
 #include "battle/BattleTestSupport.h"
 #include "battle/unit/PassiveObject.h"
@@ -55,6 +55,27 @@ int serialOf(Battle& battle, const char* modelName) {
 } // namespace
 
 class UnitTest : public BattleFixture {};
+
+// A hit's effect may stun the unit it hits with a motion; hyper armor lets
+// the motion run without the faint.
+TEST_F(UnitTest, HyperArmorKeepsAHitFromStunning) {
+  appendFile("arc/data/shell.txt",
+             "\nmember{name testStun;model testModels,disc8;collideTarget{enemyUnit;}flag{partyShot;}arts{}"
+             "weak{enemyUnit;}HP 1;attack normal,1;hitEffect{motion{time 10;faint{true 10;}}}}\n"
+             "member{name testArmored;model testModels,disc12;collideTarget{enemyShot;}flag{partyUnit;}"
+             "passiveObject{}weak{enemyShot;}HP 10;defense 0,0;hyperArmor true;}\n");
+  data().shell.clear();
+  Battle& battle = startBattle(testStage());
+  Unit* plain = battle.createUnitAt(Vector2(300.f, 300.f), shell("testTarget"), 1, 0, 0.f);
+  Unit* armored = battle.createUnitAt(Vector2(600.f, 300.f), shell("testArmored"), 1, 0, 0.f);
+  battle.createUnitAt(Vector2(300.f, 300.f), shell("testStun"), 0, 0, 0.f);
+  battle.createUnitAt(Vector2(600.f, 300.f), shell("testStun"), 0, 0, 0.f);
+  step(1);
+  EXPECT_EQ(plain->hp(), 9);
+  EXPECT_EQ(armored->hp(), 9);
+  EXPECT_TRUE(plain->motion().isFaint());
+  EXPECT_FALSE(armored->motion().isFaint());
+}
 
 TEST_F(UnitTest, DamageTable) {
   Battle& battle = makeBattle(testStage());

@@ -1,17 +1,9 @@
 // The screens between battles of the sample game (the intermission menu,
 // the stage select, the shop) drawn by the real OpenGL device on a hidden
-// SDL window (offscreen driver), captured by the kit's screenshot and
-// compared, with a tolerance, with the pictures in tests/frontend/reference/.
-// The stage select and the shop stand over the intermission's wallpaper, as
-// in the game; the shop's guide is silent here (its talk is the talk
-// scenes' own).
-//
-// When the pictures are meant to change, regenerate them with
-//   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R ScreenScreenshot
-// and commit the new PNG files.
-
-#include "support/SystemDataServices.h"
-#include "util/text/Cp932.h"
+// SDL window (offscreen driver) and compared with the pictures in
+// tests/frontend/reference/ (see support/ScreenshotTest.h). The stage select
+// and the shop stand over the intermission's wallpaper, as in the game; the
+// shop's guide is silent here (its talk is the talk scenes' own).
 
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
@@ -21,32 +13,17 @@
 #include "frontend/ScreenGuide.h"
 #include "frontend/ShopScreen.h"
 #include "frontend/StageSelect.h"
-#include "frontend/widget/SystemPictures.h"
 #include "frontend/widget/Wallpaper.h"
-#include "input/InputState.h"
-#include "render/SceneRenderer.h"
-#include "render/resource/ResourceManager.h"
 #include "sound/BGM.h"
-#include "support/GameServicesTest.h"
-#include "support/HiddenGlWindow.h"
-#include "support/Picture.h"
-#include "support/SampleData.h"
-#include "util/math/RandomUtil.h"
-
-#include "GameLib/Input/Testing.h"
+#include "support/ScreenshotTest.h"
+#include "util/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int width = 800;
-constexpr int height = 600;
 
 using QmTest::Picture;
 
@@ -56,31 +33,19 @@ public:
   bool step() override { return true; }
 };
 
-class ScreenScreenshot : public QmTest::GameServicesTest {
+class ScreenScreenshot : public QmTest::ScreenshotTest {
 protected:
   void SetUp() override {
-    GameServicesTest::SetUp();
-    ASSERT_TRUE(gl_.open("screen screenshot", width, height));
-
-    // The sample game's pictures, wallpaper, lists and music table.
-    QmTest::copySystemPictures();
-    QmTest::copySampleLists();
+    ScreenshotTest::SetUp();
+    openWindow("screen screenshot");
+    if (HasFatalFailure()) {
+      return;
+    }
+    // The sample game's wallpaper and music table.
     QmTest::copySampleLists({"arc/picture/wallpaper/list.txt"});
     QmTest::copyGameFiles({"arc/picture/wallpaper", "bgm/bgm.txt"});
-    GameLib::Input::Testing::resetDevices();
-    GameLib::Input::Testing::setKeysDown({});
-    services.create<InputState>().update();
-    services.create<ResourceManager>();
-    services.create<SceneRenderer>(width, height);
-    services.create<SystemPictures>();
-    QmTest::startSystemData(services);
-    services.create<GameRandom>(1u);
+    startScreenServices();
     services.adopt<BGM>(new DummyBGM());
-    // A texture still loading is not drawn.
-    const ContainerImpl& frame = *services.require<SystemPictures>().frameParameter().container().get();
-    for (int i = 0; i < frame.textures().count(); ++i) {
-      frame.textures().at(i)->wait();
-    }
     SaveFile::setCurrentSlot(-1);
     campaign = std::make_unique<Campaign>();
     campaign->setNewGameDefaults();
@@ -89,10 +54,7 @@ protected:
 
   void TearDown() override {
     campaign.reset();
-    services.destroyAll();
-    GameLib::Input::Testing::resetDevices();
-    gl_.close();
-    GameServicesTest::TearDown();
+    ScreenshotTest::TearDown();
   }
 
   const Stage& stage(const char* name) { return *services.require<SystemData>().stage.get(name); }
@@ -101,26 +63,18 @@ protected:
 
   // Displayed frames of what update draws, no key down; the last one is
   // captured to the test's folder.
-  template <class F>
-  Picture shoot(int frames, F&& update, const std::string& name) {
-    SceneRenderer& renderer = services.require<SceneRenderer>();
-    return gl_.shoot(fs::current_path() / (name + ".bmp"), frames, [&] {
+  Picture shoot(const std::string& name, int frames, const std::function<void()>& update) {
+    return ScreenshotTest::shoot(name, frames, [&] {
       services.require<InputState>().update();
-      renderer.beginFrame();
       update();
-      renderer.flushQueues();
-      renderer.endFrame();
     });
   }
 
   void compare(const Picture& shot, const std::string& name) {
-    ASSERT_EQ(shot.width, width) << name << ": no screenshot";
-    QmTest::compareWithReference(shot, fs::path(QM_SOURCE_DIR) / "tests" / "frontend" / "reference" / (name + ".png"),
-                                 fs::current_path());
+    ScreenshotTest::compare(shot, "tests/frontend/reference", name);
   }
 
   std::unique_ptr<Campaign> campaign;
-  QmTest::HiddenGlWindow gl_;
 };
 
 TEST_F(ScreenScreenshot, TheIntermissionMenuOverTheWallpaper) {
@@ -128,8 +82,7 @@ TEST_F(ScreenScreenshot, TheIntermissionMenuOverTheWallpaper) {
   campaign->stageRecords().update(stage("1-1-4"), 1, 1, 3000, false);
   Intermission menu(*campaign);
   // The fade-in takes 32 frames.
-  const Picture shot = shoot(
-      40, [&] { menu.update(); }, "intermission");
+  const Picture shot = shoot("intermission", 40, [&] { menu.update(); });
   compare(shot, "intermission");
 }
 
@@ -138,13 +91,10 @@ TEST_F(ScreenScreenshot, TheStageSelectWithMarksAndRecords) {
   campaign->stageRecords().update(stage("1-1-4"), 1, 2, 4210, false);
   campaign->stageRecords().update(stage("1-2-4"), 1, 1, 5400, false);
   StageSelect select(*campaign);
-  const Picture shot = shoot(
-      12,
-      [&] {
-        drawWallpaper();
-        select.update(*campaign);
-      },
-      "stage-select");
+  const Picture shot = shoot("stage-select", 12, [&] {
+    drawWallpaper();
+    select.update(*campaign);
+  });
   compare(shot, "stage-select");
 }
 
@@ -158,13 +108,10 @@ TEST_F(ScreenScreenshot, TheShopWithItsLines) {
   ShopList list;
   list.read(*root.child("shop"), "arc/data/script/shop.txt");
   ShopScreen shop(list, *campaign, campaign->flags(), std::make_unique<SilentGuide>());
-  const Picture shot = shoot(
-      12,
-      [&] {
-        drawWallpaper();
-        shop.update(*campaign);
-      },
-      "shop");
+  const Picture shot = shoot("shop", 12, [&] {
+    drawWallpaper();
+    shop.update(*campaign);
+  });
   compare(shot, "shop");
 }
 

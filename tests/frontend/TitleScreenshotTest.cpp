@@ -1,15 +1,8 @@
 // The title screen of the sample game drawn by the real OpenGL device on a
 // hidden SDL window (offscreen driver): after its demo has run a while and
 // the creature stream has crossed, and then its options screen. The
-// captures are compared, with a tolerance, with the pictures in
-// tests/frontend/reference/; the README shows title.png.
-//
-// When the pictures are meant to change, regenerate them with
-//   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R TitleScreenshot
-// and commit the new PNG files.
-
-#include "support/SystemDataServices.h"
-#include "util/text/Cp932.h"
+// captures are compared with the pictures in tests/frontend/reference/ (see
+// support/ScreenshotTest.h); the README shows title.png.
 
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
@@ -17,33 +10,19 @@
 #include "data/save/SaveFile.h"
 #include "frontend/Title.h"
 #include "frontend/widget/ConfigScreen.h"
-#include "frontend/widget/SystemPictures.h"
-#include "input/InputState.h"
-#include "render/SceneRenderer.h"
-#include "render/container/ContainerImpl.h"
 #include "render/container/Texture.h"
-#include "render/resource/ResourceManager.h"
 #include "sound/BGM.h"
-#include "support/GameServicesTest.h"
-#include "support/HiddenGlWindow.h"
-#include "support/Picture.h"
-#include "support/SampleData.h"
-#include "util/math/RandomUtil.h"
-
-#include "GameLib/Input/Testing.h"
+#include "support/ScreenshotTest.h"
+#include "util/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace Testing = GameLib::Input::Testing;
 
-constexpr int width = 800;
-constexpr int height = 600;
 constexpr int keyDecide = 'z';
 constexpr int keyDown = 147;
 
@@ -55,26 +34,19 @@ void waitForTextures(const ContainerImpl& container) {
   }
 }
 
-class TitleScreenshot : public QmTest::GameServicesTest {
+class TitleScreenshot : public QmTest::ScreenshotTest {
 protected:
   void SetUp() override {
-    GameServicesTest::SetUp();
-    ASSERT_TRUE(mGl.open("title screenshot", width, height));
-
-    // The sample game's title, lists and pictures in the test's own folder.
-    QmTest::copySystemPictures();
-    QmTest::copySampleLists();
+    ScreenshotTest::SetUp();
+    openWindow("title screenshot");
+    if (HasFatalFailure()) {
+      return;
+    }
+    // The sample game's title and music table in the test's own folder.
     QmTest::copySampleLists({"bgm/bgm.txt"});
     QmTest::copyGameFiles({"arc/scene/title"});
-    Testing::resetDevices();
-    Testing::setKeysDown({});
-    services.create<InputState>().update();
     services.create<Config>();
-    services.create<ResourceManager>();
-    services.create<SceneRenderer>(width, height);
-    services.create<SystemPictures>();
-    QmTest::startSystemData(services);
-    services.create<GameRandom>(1u);
+    startScreenServices();
     services.adopt<BGM>(new DummyBGM());
     services.create<WorldRegistry>();
     SaveFile::setCurrentSlot(-1);
@@ -82,10 +54,7 @@ protected:
 
   void TearDown() override {
     mTitle.reset();
-    services.destroyAll();
-    Testing::resetDevices();
-    mGl.close();
-    GameServicesTest::TearDown();
+    ScreenshotTest::TearDown();
   }
 
   // The title's pictures, loaded through the same caches the title uses:
@@ -98,7 +67,6 @@ protected:
       waitForTextures(*container.get());
     }
     waitForTextures(*services.require<SystemData>().foldingContainer.get("モルタリー"_sj)->container().get());
-    waitForTextures(*services.require<SystemPictures>().frameParameter().container().get());
   }
 
   // Logic passes with these keys down, nothing drawn.
@@ -118,25 +86,18 @@ protected:
 
   // One displayed pass of the title, captured to the test's folder.
   Picture shoot(const std::string& name) {
-    SceneRenderer& renderer = services.require<SceneRenderer>();
     Testing::setKeysDown({});
-    return mGl.shoot(fs::current_path() / (name + ".bmp"), [&] {
-      renderer.beginFrame();
+    return ScreenshotTest::shoot(name, [&] {
       services.require<InputState>().update();
       mTitle->update();
-      renderer.flushQueues();
-      renderer.endFrame();
     });
   }
 
   void compare(const Picture& shot, const std::string& name) {
-    ASSERT_EQ(shot.width, width) << name << ": no screenshot";
-    QmTest::compareWithReference(shot, fs::path(QM_SOURCE_DIR) / "tests" / "frontend" / "reference" / (name + ".png"),
-                                 fs::current_path());
+    ScreenshotTest::compare(shot, "tests/frontend/reference", name);
   }
 
   std::unique_ptr<Title> mTitle;
-  QmTest::HiddenGlWindow mGl;
 };
 
 TEST_F(TitleScreenshot, TheTitleAfterItsDemoAndItsOptionsScreen) {

@@ -65,6 +65,13 @@ private:
   std::uint32_t mState;
 };
 
+// A generated picture: the path it is written at, its size and what paints it.
+struct PaintedPicture {
+  const char* path;
+  int width, height;
+  std::function<void(Image&)> paint;
+};
+
 } // namespace QmAssets
 
 #endif

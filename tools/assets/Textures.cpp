@@ -430,14 +430,8 @@ FaceStyle keeperStyle() {
 
 // ---------------------------------------------------------------------------
 
-struct TextureAsset {
-  const char* path;
-  int width, height;
-  std::function<void(Image&)> paint;
-};
-
-const std::vector<TextureAsset>& textureTable() {
-  static const std::vector<TextureAsset> table = {
+const std::vector<PaintedPicture>& textureTable() {
+  static const std::vector<PaintedPicture> table = {
       {"arc/picture/white.tga", 8, 8, [](Image& i) { i.shade(0, 0, 8, 8, [](int, int) { return rgb(0xffffff); }); }},
       {"arc/system/frame.tga", 64, 64, paintWindowFrame},
       {"arc/picture/frontEnd/フキダシ.tga", 64, 64, paintBalloonFrame},
@@ -455,35 +449,34 @@ const std::vector<TextureAsset>& textureTable() {
   return table;
 }
 
+// Every generated texture: this file's and the windows' and title's.
+const std::vector<const std::vector<PaintedPicture>*>& allTables() {
+  static const std::vector<const std::vector<PaintedPicture>*> tables = {&textureTable(), &windowPictures(),
+                                                                         &titlePictures()};
+  return tables;
+}
+
 } // namespace
 
 std::vector<std::string> texturePaths() {
   std::vector<std::string> paths;
-  for (const TextureAsset& t : textureTable()) {
-    paths.emplace_back(t.path);
-  }
-  for (const std::string& p : windowPicturePaths()) {
-    paths.push_back(p);
-  }
-  for (const std::string& p : titlePicturePaths()) {
-    paths.push_back(p);
+  for (const std::vector<PaintedPicture>* table : allTables()) {
+    for (const PaintedPicture& p : *table) {
+      paths.emplace_back(p.path);
+    }
   }
   return paths;
 }
 
 Image paintTexture(const std::string& path) {
-  for (const TextureAsset& t : textureTable()) {
-    if (path == t.path) {
-      Image image(t.width, t.height);
-      t.paint(image);
-      return image;
+  for (const std::vector<PaintedPicture>* table : allTables()) {
+    for (const PaintedPicture& p : *table) {
+      if (path == p.path) {
+        Image image(p.width, p.height);
+        p.paint(image);
+        return image;
+      }
     }
-  }
-  if (std::optional<Image> picture = paintWindowPicture(path)) {
-    return *picture;
-  }
-  if (std::optional<Image> picture = paintTitlePicture(path)) {
-    return *picture;
   }
   throw AssetError("no texture is generated as \"" + path + "\"");
 }

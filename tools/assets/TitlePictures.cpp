@@ -239,14 +239,8 @@ void paintReeds(Image& image) {
   }
 }
 
-struct TitlePicture {
-  const char* path;
-  int width, height;
-  std::function<void(Image&)> paint;
-};
-
-const std::vector<TitlePicture>& table() {
-  static const std::vector<TitlePicture> pictures = {
+const std::vector<PaintedPicture>& table() {
+  static const std::vector<PaintedPicture> pictures = {
       {"arc/scene/title/logo.tga", 512, 128, paintLogo},
       {"arc/scene/title/backdrop.tga", 512, 256, paintBackdrop},
       {"arc/scene/title/menu.tga", 256, 256, paintMenuLabels},
@@ -257,23 +251,6 @@ const std::vector<TitlePicture>& table() {
 
 } // namespace
 
-std::vector<std::string> titlePicturePaths() {
-  std::vector<std::string> paths;
-  for (const TitlePicture& p : table()) {
-    paths.emplace_back(p.path);
-  }
-  return paths;
-}
-
-std::optional<Image> paintTitlePicture(const std::string& path) {
-  for (const TitlePicture& p : table()) {
-    if (path == p.path) {
-      Image image(p.width, p.height);
-      p.paint(image);
-      return image;
-    }
-  }
-  return std::nullopt;
-}
+const std::vector<PaintedPicture>& titlePictures() { return table(); }
 
 } // namespace QmAssets

@@ -7,16 +7,11 @@
 
 #include "Image.h"
 
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace QmAssets {
 
-std::vector<std::string> titlePicturePaths();
-
-// The picture written at that path, or nothing when it is not one of these.
-std::optional<Image> paintTitlePicture(const std::string& path);
+const std::vector<PaintedPicture>& titlePictures();
 
 } // namespace QmAssets
 

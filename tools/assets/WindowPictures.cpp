@@ -77,38 +77,15 @@ void paintNumberSheet(Image& image) {
   static_assert(missX + missWidth <= 256);
 }
 
-struct Picture {
-  const char* path;
-  int width, height;
-  std::function<void(Image&)> paint;
-};
-
-const std::vector<Picture>& pictures() {
-  static const std::vector<Picture> table = {
+const std::vector<PaintedPicture>& table() {
+  static const std::vector<PaintedPicture> pictures = {
       {"arc/system/number.tga", 256, 16, paintNumberSheet},
   };
-  return table;
+  return pictures;
 }
 
 } // namespace
 
-std::vector<std::string> windowPicturePaths() {
-  std::vector<std::string> paths;
-  for (const Picture& p : pictures()) {
-    paths.emplace_back(p.path);
-  }
-  return paths;
-}
-
-std::optional<Image> paintWindowPicture(const std::string& path) {
-  for (const Picture& p : pictures()) {
-    if (path == p.path) {
-      Image image(p.width, p.height);
-      p.paint(image);
-      return image;
-    }
-  }
-  return std::nullopt;
-}
+const std::vector<PaintedPicture>& windowPictures() { return table(); }
 
 } // namespace QmAssets

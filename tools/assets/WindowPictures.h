@@ -6,16 +6,11 @@
 
 #include "Image.h"
 
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace QmAssets {
 
-std::vector<std::string> windowPicturePaths();
-
-// The picture written at that path, or nothing when it is not one of these.
-std::optional<Image> paintWindowPicture(const std::string& path);
+const std::vector<PaintedPicture>& windowPictures();
 
 } // namespace QmAssets
 

@@ -1,7 +1,4 @@
 #include "FuzzSupport.h"
-#include "Image.h"
-#include "Sounds.h"
-#include "Textures.h"
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/FileIO/Slot.h"
@@ -64,18 +61,8 @@ void useSampleGameFolder() {
   folder.path = std::filesystem::temp_directory_path() / ("quillmarsh-fuzz-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder.path);
   std::filesystem::create_directories(folder.path);
-  std::filesystem::copy(std::filesystem::path(QM_SOURCE_DIR) / "data" / "game", folder.path,
+  std::filesystem::copy(std::filesystem::path(QM_GAME_DIR), folder.path,
                         std::filesystem::copy_options::recursive);
-  // The pictures and sound effects the build generates into the game folder:
-  // the definition lists load them (containers their textures, the system
-  // sound list its waves).
-  for (const std::string& path : QmAssets::texturePaths()) {
-    QmAssets::writeFileAtomically(folder.path / path, QmAssets::encodeTga(QmAssets::paintTexture(path)));
-  }
-  for (const std::string& path : QmAssets::soundPaths()) {
-    QmAssets::writeFileAtomically(folder.path / path,
-                                  QmAssets::encodeWave(QmAssets::synthesiseSound(path), QmAssets::SOUND_RATE));
-  }
   std::filesystem::current_path(folder.path);
   GameLib::FileIO::setArchiveFactory(nullptr);
   GameLib::FileIO::restartManager({}, 1);

@@ -66,10 +66,8 @@ struct FuzzSeedRuleRegistration {
   static void qmFuzzSeeds(FuzzSeeds& seeds)
 
 // Makes a scratch folder of this process the working folder, with a copy of
-// the sample game's text files (data/game of the source tree) and the
-// pictures and sound effects the build would generate beside them, and
-// restarts the kit's file manager there: the definition lists a reader
-// needs.
+// the assembled sample game (its text files and generated pictures), and restarts
+// the kit's file manager there: the definition lists a reader needs.
 void useSampleGameFolder();
 
 #endif

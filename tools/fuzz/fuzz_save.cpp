@@ -21,12 +21,11 @@
 
 namespace {
 
-// The services a campaign reads through, made once: the definition lists
-// load their containers (with textures, on the recording device) and the
-// system sounds.
+// The services a campaign reads through, made once.
 ServiceRegistry& services() {
   static ServiceRegistry* registry = [] {
     useSampleGameFolder();
+    // The lists' containers make textures: a device without a window.
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
     auto* made = new ServiceRegistry;
     ServiceRegistry::install(made);

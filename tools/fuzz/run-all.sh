@@ -24,11 +24,12 @@ fi
 # any fuzzing has started, so none is left running without its report.
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$findings/$t"
-  if ! QM_FUZZ_WRITE_SEEDS="$corpus/$t" "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1; then
-    echo "fuzz target $t failed writing its seeds: see $findings/$t/seeds.log" >&2
+  # Writing the seeds is quick; a target that hangs there fails the run.
+  QM_FUZZ_WRITE_SEEDS="$corpus/$t" timeout 300 "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1 || {
+    echo "$t: writing its seeds failed (status $?); see $findings/$t/seeds.log" >&2
     tail -n 20 "$findings/$t/seeds.log" >&2
     exit 1
-  fi
+  }
 done
 
 pids=()

@@ -38,6 +38,8 @@ public:
 
   void setNonActiveLimit(int frames) { mNonActiveLimit = frames; }
   void setAlarmAbility(bool alarm) { mAlarmAbility = alarm; }
+  int nonActiveLimit() const { return mNonActiveLimit; }
+  bool alarmAbility() const { return mAlarmAbility; }
   bool isActive() const { return mActive; }
   int age() const { return mAge; }
   int stamina() const { return mStamina; }

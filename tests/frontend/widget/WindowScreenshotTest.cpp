@@ -1,31 +1,15 @@
 // Windows of the sample game drawn by the real OpenGL device on a hidden SDL
-// window (offscreen driver), captured by the kit's screenshot and compared,
-// with a tolerance, with the pictures in tests/frontend/widget/reference/.
-//
-// When the pictures are meant to change, regenerate them with
-//   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R WindowScreenshot
-// and commit the new PNG files.
-
-#include "support/SystemDataServices.h"
-#include "util/text/Cp932.h"
+// window (offscreen driver), compared with the pictures in
+// tests/frontend/widget/reference/ (see support/ScreenshotTest.h).
 
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
 #include "file/nml/NmlElement.h"
 #include "frontend/widget/SaveWindows.h"
-#include "frontend/widget/SystemPictures.h"
 #include "frontend/widget/Window.h"
-#include "input/InputState.h"
-#include "render/SceneRenderer.h"
-#include "render/resource/ResourceManager.h"
-#include "support/GameServicesTest.h"
-#include "support/HiddenGlWindow.h"
-#include "support/Picture.h"
-#include "support/SampleData.h"
-#include "util/math/RandomUtil.h"
-
-#include "GameLib/Input/Testing.h"
+#include "support/ScreenshotTest.h"
+#include "util/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -39,42 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int width = 800;
-constexpr int height = 600;
-
 using QmTest::Picture;
 
-class WindowScreenshot : public QmTest::GameServicesTest {
+class WindowScreenshot : public QmTest::ScreenshotTest {
 protected:
   void SetUp() override {
-    GameServicesTest::SetUp();
-    ASSERT_TRUE(mGl.open("window screenshot", width, height));
-
-    // The sample game's system pictures (generated textures included) and
-    // lists, in the test's own folder, where the saves go.
-    QmTest::copySystemPictures();
-    QmTest::copySampleLists();
-    GameLib::Input::Testing::resetDevices();
-    GameLib::Input::Testing::setKeysDown({});
-    services.create<InputState>().update();
-    services.create<ResourceManager>();
-    services.create<SceneRenderer>(width, height);
-    services.create<SystemPictures>();
-    QmTest::startSystemData(services);
-    services.create<GameRandom>(1u);
-    // A texture still loading is not drawn.
-    const ContainerImpl& frame = *services.require<SystemPictures>().frameParameter().container().get();
-    for (int i = 0; i < frame.textures().count(); ++i) {
-      frame.textures().at(i)->wait();
+    ScreenshotTest::SetUp();
+    // The saves go to the test's own folder.
+    openWindow("window screenshot");
+    if (HasFatalFailure()) {
+      return;
     }
+    startScreenServices();
     SaveFile::setCurrentSlot(-1);
-  }
-
-  void TearDown() override {
-    services.destroyAll();
-    GameLib::Input::Testing::resetDevices();
-    mGl.close();
-    GameServicesTest::TearDown();
   }
 
   // The updates of the opening, no button down: the cursor has reached the
@@ -85,26 +46,9 @@ protected:
     }
   }
 
-  // One displayed frame of what draw draws, captured to the test's folder.
-  template <class F>
-  Picture shoot(F&& draw, const std::string& name) {
-    SceneRenderer& renderer = services.require<SceneRenderer>();
-    return mGl.shoot(fs::current_path() / (name + ".bmp"), [&] {
-      renderer.beginFrame();
-      draw();
-      renderer.flushQueues();
-      renderer.endFrame();
-    });
-  }
-
   void compare(const Picture& shot, const std::string& name) {
-    ASSERT_EQ(shot.width, width) << name << ": no screenshot";
-    QmTest::compareWithReference(
-        shot, fs::path(QM_SOURCE_DIR) / "tests" / "frontend" / "widget" / "reference" / (name + ".png"),
-        fs::current_path());
+    ScreenshotTest::compare(shot, "tests/frontend/widget/reference", name);
   }
-
-  QmTest::HiddenGlWindow mGl;
 };
 
 TEST_F(WindowScreenshot, AMenuWindowWithACaptionAndAHighlightedItem) {
@@ -117,7 +61,7 @@ TEST_F(WindowScreenshot, AMenuWindowWithACaptionAndAHighlightedItem) {
   menu.setTopLeft(-320.f, 240.f);
   menu.setTitle("メニュー"_sj, 2);
   open(menu);
-  const Picture shot = shoot([&] { menu.draw(); }, "menu-window");
+  const Picture shot = shoot("menu-window", [&] { menu.draw(); });
   compare(shot, "menu-window");
 }
 
@@ -125,7 +69,7 @@ TEST_F(WindowScreenshot, AConfirmDialog) {
   Window question;
   question.setConfirm("終わりますか？"_sj, true);
   open(question);
-  const Picture shot = shoot([&] { question.draw(); }, "confirm-dialog");
+  const Picture shot = shoot("confirm-dialog", [&] { question.draw(); });
   compare(shot, "confirm-dialog");
 }
 
@@ -148,7 +92,7 @@ TEST_F(WindowScreenshot, TheSaveWindowWithADamagedSlot) {
   SlotWindow window;
   SaveMenu::initSlotWindow(window);
   open(window);
-  const Picture shot = shoot([&] { window.draw(); }, "save-window");
+  const Picture shot = shoot("save-window", [&] { window.draw(); });
   compare(shot, "save-window");
 }
 
