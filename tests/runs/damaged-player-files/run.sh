@@ -16,7 +16,7 @@
 # and in the save window, before and after the save, against the reference
 # pictures of this folder (qm_shot_region_check; QM_UPDATE_REFERENCES=1
 # rewrites them); every file of the game folder byte-identical after the
-# run, and none added.
+# run, none added, and nothing written to the player's data folder instead.
 #
 #   run.sh QUILLMARSH QMTOOL SHOT_REGION_CHECK GAME_FOLDER HOME
 #
@@ -99,4 +99,5 @@ check_line save-window-after-the-save.bmp 59 160 slot-1-line.png
 list_files > "$home/after"
 cmp -s "$home/before" "$home/after" ||
   fail "the game folder changed: $(diff "$home/before" "$home/after")"
+[ -z "$(ls -A "$home/xdg")" ] || fail "the game wrote into XDG_DATA_HOME instead: $(ls -R "$home/xdg")"
 exit 0
