@@ -29,7 +29,6 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mSnapshotPrefix = PlayerFiles::path("snapshot/ss");
   mSnapshotNumber = 0;
   snapshot(mSnapshotPrefix.c_str(), false);
-  mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
   registerScriptExtensions();
@@ -95,7 +94,6 @@ bool Application::update() {
       snapshot(mSnapshotPrefix.c_str(), true);
     }
     FrameCounter += 1;
-    mPassCount += 1;
   }
 
   if (mServices.require<Config>().value(Config::Fps) != 0) {
@@ -125,7 +123,6 @@ void Application::snapshot(const char* prefix, bool capture) {
     ++n;
   }
   mSnapshotNumber = n;
-  mLastSnapshotName = name;
   if (capture) {
     GameLib::Graphics::Manager::captureScreen(name.c_str());
     mSnapshotNumber += 1;

@@ -28,9 +28,6 @@ public:
   void snapshot(const char* prefix, bool capture);
 
   int snapshotNumber() const { return mSnapshotNumber; }
-  // The name the last snapshot call settled on.
-  const std::string& lastSnapshotName() const { return mLastSnapshotName; }
-  int passCount() const { return mPassCount; }
   bool isEnded() const { return mEnded; }
   bool doubleSpeed() const { return mDoubleSpeed; }
 
@@ -39,9 +36,7 @@ private:
   std::string mSnapshotPrefix; // "snapshot/ss" in the player's folder
   int mSnapshotNumber = 0;
   bool mDoubleSpeed = false;
-  int mPassCount = 0;
   bool mEnded = false;
-  std::string mLastSnapshotName;
 };
 
 #endif

@@ -6,14 +6,11 @@
 
 #include <initializer_list>
 #include <set>
+#include <string>
 
 namespace {
 
-std::string gLastRequested;
-std::string gLastSoundRequested;
-
 void playSystemSound(const char* name) {
-  gLastRequested = name;
   if (SystemData* data = Services::find<SystemData>()) {
     data->resources.sounds.play(name);
     return;
@@ -28,7 +25,6 @@ void playSystemSound(const char* name) {
 } // namespace
 
 void SystemData::playSound(const char* name) {
-  gLastSoundRequested = name;
   SystemData* data = Services::find<SystemData>();
   if (SoundEffect* effect = data ? data->sound.get(name) : nullptr) {
     effect->play(1.f);
@@ -39,8 +35,6 @@ void SystemData::playSound(const char* name) {
     GameLib::cout << "arc/sound/list.txt: no sound \"" << name << "\"; nothing plays" << GameLib::endl;
   }
 }
-
-const std::string& SystemData::lastSoundRequested() { return gLastSoundRequested; }
 
 void SystemData::releaseBattleResources() {
   for (Database<FoldingContainer>* list : {&foldingContainer, &wallpaper}) {
@@ -53,12 +47,9 @@ void SystemData::releaseBattleResources() {
   for (int i = 0; i < sounds; ++i) {
     sound.at(i).unload();
   }
-  ++mReleaseCount;
 }
 
-SystemResources::SystemResources() {
-  sounds.load(soundListPath);
-}
+SystemResources::SystemResources() { sounds.load(soundListPath); }
 
 SystemResources::~SystemResources() = default;
 
@@ -67,5 +58,3 @@ void SystemResources::playCursorOk() { playSystemSound("cursorOk"); }
 void SystemResources::playCursorCancel() { playSystemSound("cursorCancel"); }
 
 void SystemResources::playSaved() { playSystemSound("saved"); }
-
-const std::string& SystemResources::lastRequested() { return gLastRequested; }

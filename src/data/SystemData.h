@@ -29,8 +29,6 @@
 #include "sound/SoundEffect.h"
 #include "sound/SoundList.h"
 
-#include <string>
-
 // The pictures and sounds every screen shares.
 class SystemResources {
 public:
@@ -48,8 +46,6 @@ public:
   static void playCursorOk();
   static void playCursorCancel();
   static void playSaved();
-  // The name of the system sound asked for last ("" before any).
-  static const std::string& lastRequested();
 };
 
 class SystemData {
@@ -81,16 +77,10 @@ public:
   // again on their next use. Then every effect of the sound list (loaded
   // first too) gives back its wave, acquired again by its next play.
   void releaseBattleResources();
-  int releaseCount() const { return mReleaseCount; }
 
   // SoundEffect::play at full scale of an effect of the running SystemData's
   // sound list. A name the list lacks plays nothing; it is reported once.
   static void playSound(const char* name);
-  // The name of the sound effect asked for last ("" before any).
-  static const std::string& lastSoundRequested();
-
-private:
-  int mReleaseCount = 0;
 };
 
 #endif

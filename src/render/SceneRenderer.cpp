@@ -230,7 +230,6 @@ void SceneRenderer::applyLights(int lightMask) {
 }
 
 void SceneRenderer::beginFrame() {
-  ++mBeginFrameCount;
   mCamera.update();
 
   mSpotLight.level = mSpotLight.level * 0.95f + mSpotLight.target * 0.05f;
@@ -274,16 +273,11 @@ void SceneRenderer::flushOpaque() { flushQueue(mOpaqueQueue); }
 void SceneRenderer::flushTransparent() { flushQueue(mTransparentQueue); }
 void SceneRenderer::flushFrontEnd() { flushQueue(mFrontEndQueue); }
 
-void SceneRenderer::drawQueues() {
+void SceneRenderer::flushQueues() {
   flushBackground();
   flushOpaque();
   flushTransparent();
   flushFrontEnd();
-}
-
-void SceneRenderer::flushQueues() {
-  ++mFlushCount;
-  drawQueues();
 }
 
 void SceneRenderer::drawText() {
@@ -292,12 +286,11 @@ void SceneRenderer::drawText() {
 }
 
 void SceneRenderer::flush() {
-  drawQueues();
+  flushQueues();
   drawText();
 }
 
 void SceneRenderer::endFrame() {
-  ++mEndFrameCount;
   if (mSkipDrawing) {
     return;
   }

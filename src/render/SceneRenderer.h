@@ -113,13 +113,6 @@ public:
   int transparentCount() const { return mTransparentQueue.count(); }
   int frontEndCount() const { return mFrontEndQueue.count(); }
 
-  // Frames begun and queue flushes run since creation (for checks of the
-  // frame order).
-  int beginFrameCount() const { return mBeginFrameCount; }
-  // Calls of flushQueues (not counting those inside flush).
-  int flushCount() const { return mFlushCount; }
-  int endFrameCount() const { return mEndFrameCount; }
-
   // Kit light slots of the lights.
   static constexpr int overSlot = 0;
   static constexpr int groundSlot = 1;
@@ -127,7 +120,6 @@ public:
   static constexpr int spotSlot = 3;
 
 private:
-  void drawQueues();
   void drawText();
   // Around each queue flush: while it runs only drawItem sets device state,
   // so a draw whose render state equals the previous draw's skips those
@@ -168,9 +160,6 @@ private:
   bool mFlushingQueue = false;
   bool mAppliedValid = false; // mApplied is what the device has (only while flushing a queue)
   DrawRenderState mApplied;
-  int mBeginFrameCount = 0;
-  int mFlushCount = 0;
-  int mEndFrameCount = 0;
 };
 
 #endif

@@ -82,7 +82,4 @@ void DummyBGM::setVolume(float volume) {
 
 double DummyBGM::getTime() { return 0.0; }
 
-void DummyBGM::play(const BGMEntry* entry) {
-  checkEntry(entry);
-  mRequested = entry;
-}
+void DummyBGM::play(const BGMEntry* entry) { checkEntry(entry); }

@@ -75,7 +75,7 @@ private:
 };
 
 // Plays nothing; used when music is switched off. It keeps the volume and
-// the track last asked for, so that what the game requested can be seen.
+// checks each track asked for.
 class DummyBGM : public BGM {
 public:
   explicit DummyBGM(const char* tablePath = BGM::listPath);
@@ -83,12 +83,6 @@ public:
   void setVolume(float volume) override;
   double getTime() override;
   void play(const BGMEntry* entry) override;
-
-  // The track of the last play (null before any, and after a stop).
-  const BGMEntry* requested() const { return mRequested; }
-
-private:
-  const BGMEntry* mRequested = nullptr;
 };
 
 #endif

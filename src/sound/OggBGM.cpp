@@ -253,10 +253,6 @@ public:
     Locker locker(mMutex);
     return mPublished;
   }
-  long long updateCount() const {
-    Locker locker(mMutex);
-    return mUpdates;
-  }
   void requestStop() {
     Locker locker(mMutex);
     mStop = true;
@@ -333,7 +329,6 @@ private:
     Locker locker(mMutex);
     mPublished.swap(entries);
     mTime = time;
-    ++mUpdates;
   }
 
   const MyString mTablePath;
@@ -344,7 +339,6 @@ private:
   float mVolume = 0.f; // until the first setVolume
   double mTime = 0.0;
   std::vector<const BGMEntry*> mPublished;
-  long long mUpdates = 0;
   // The worker's own.
   std::vector<std::unique_ptr<Member>> mMembers;
   std::vector<unsigned char> mBuffer;
@@ -372,5 +366,3 @@ void OggBGM::play(const BGMEntry* entry) {
 }
 
 std::vector<const BGMEntry*> OggBGM::tracks() const { return mThread->tracks(); }
-
-long long OggBGM::updateCount() const { return mThread->updateCount(); }

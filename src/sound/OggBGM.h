@@ -40,8 +40,6 @@ public:
   // first, the newest request last; a null entry is a track that has faded
   // out, or a stop request. For tests and debug output.
   std::vector<const BGMEntry*> tracks() const;
-  // Updates the job has finished.
-  long long updateCount() const;
 
   class Thread;
 

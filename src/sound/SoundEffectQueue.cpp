@@ -34,7 +34,6 @@ void SoundEffectQueue::start(SoundVoice& voice) {
 }
 
 void SoundEffectQueue::update() {
-  ++mUpdateCount;
   bool anyDead = false;
   for (SoundVoice& voice : mVoices) {
     if (!voice.wave) {

@@ -41,13 +41,11 @@ public:
 
   int voiceCount() const { return static_cast<int>(mVoices.size()); }
   const SoundVoice& voice(int index) const { return mVoices.at(static_cast<std::size_t>(index)); }
-  int updateCount() const { return mUpdateCount; }
 
 private:
   static void start(SoundVoice& voice);
 
   std::vector<SoundVoice> mVoices; // in the order they were added
-  int mUpdateCount = 0;
 };
 
 #endif

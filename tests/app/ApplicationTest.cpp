@@ -15,15 +15,19 @@
 #include "render/resource/ResourceManager.h"
 #include "script/talk/FaceManager.h"
 #include "sound/BGM.h"
+#include "sound/SoundEffect.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+#include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Recording.h"
+#include "GameLib/Threading/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +44,62 @@ constexpr int keySpace = 32;
 constexpr int keyEsc = 130;
 constexpr int keyZ = 'z';
 
-// A title that records what it saw on each update.
+// A title that records what it saw on each update. When marking, it then
+// leaves a mark of its pass in each thing the frame loop steps after the
+// flow: a draw of nothing in the renderer's queues (only a flush takes it
+// out, and it sends nothing to the device), a darkened frame (a frame end
+// draws the overlay) and a voice in the sound queue (a step starts it).
 struct PassProbe {
   bool skipDrawing;
   int decideCounter;
   int frameCounter;
+  int framesBegun;   // frame starts the device had seen
+  int queuedDraws;   // draws waiting in the renderer's queues
+  int waitingVoices; // voices the sound queue had not started
 };
+
+// Frame starts since the recording was last cleared: each one fades the
+// spot light and sends its new intensity (nothing else in these tests
+// sends one).
+int framesBegun() {
+  int n = 0;
+  for (const GameLib::Graphics::CallRecord& r : Recording::callsOf(Call::SET_LIGHT_INTENSITY)) {
+    n += r.lightIndex == SceneRenderer::spotSlot ? 1 : 0;
+  }
+  return n;
+}
+
+int queuedDraws(const SceneRenderer& renderer) {
+  return renderer.backgroundCount() + renderer.opaqueCount() + renderer.transparentCount() + renderer.frontEndCount();
+}
+
+int waitingVoices(const SoundEffectQueue& queue) {
+  int n = 0;
+  for (int i = 0; i < queue.voiceCount(); ++i) {
+    n += queue.voice(i).started ? 0 : 1;
+  }
+  return n;
+}
+
+// Overlays drawn since the recording was last cleared: one per frame end
+// after a marking pass.
+int darkenedFrames() { return static_cast<int>(Recording::callsOf(Call::RECTANGLE).size()); }
 
 class ProbeTitle : public Title {
 public:
-  ProbeTitle(std::vector<PassProbe>& probes, int quitAt) : Title(StandIn{}), mProbes(probes), mQuitAt(quitAt) {}
+  ProbeTitle(std::vector<PassProbe>& probes, int quitAt, const SoundEffect* const& voice)
+    : Title(StandIn{}), mProbes(probes), mQuitAt(quitAt), mVoice(voice) {}
   int update() override {
-    mProbes.push_back({Services::require<SceneRenderer>().skipDrawing(),
-                       Services::require<InputState>().player(-1).rawCounter(InputButton::decide), FrameCounter});
+    SceneRenderer& renderer = Services::require<SceneRenderer>();
+    SoundEffectQueue& sounds = Services::require<SoundEffectQueue>();
+    mProbes.push_back({renderer.skipDrawing(),
+                       Services::require<InputState>().player(-1).rawCounter(InputButton::decide), FrameCounter,
+                       framesBegun(), queuedDraws(renderer), waitingVoices(sounds)});
+    if (mVoice) {
+      renderer.submit(Mesh(), GameLib::Graphics::Texture(), DrawState());
+      renderer.setBrightness(0.5f);
+      sounds.add(*mVoice, 1.f, false);
+    }
     if (static_cast<int>(mProbes.size()) == mQuitAt) {
       mChoice = Quit;
       return 1;
@@ -63,13 +110,16 @@ public:
 private:
   std::vector<PassProbe>& mProbes;
   int mQuitAt;
+  const SoundEffect* const& mVoice;
 };
 
 class ProbeFactory : public QmTest::FakeScreenFactory {
 public:
-  Title* createTitle() override { return new ProbeTitle(probes, quitAt); }
+  Title* createTitle() override { return new ProbeTitle(probes, quitAt, voice); }
   std::vector<PassProbe> probes;
   int quitAt = 0;
+  // The effect of the probe's voices; the probe marks its passes once set.
+  const SoundEffect* voice = nullptr;
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -98,10 +148,26 @@ protected:
     application = std::make_unique<Application>(services, 1u);
     config().apply();
   }
+  // start, with the probe marking its passes: its voices are of an effect
+  // of the main list whose wave has loaded (the play that loads it queues a
+  // voice, started here).
+  void startMarking() {
+    start();
+    SoundEffect& effect = *services.require<SystemData>().sound.get("カットイン"_sj);
+    effect.play();
+    for (int i = 0; i < 5000 && !effect.wave().isReady(); ++i) {
+      GameLib::Threading::sleep(1);
+    }
+    ASSERT_TRUE(effect.wave().isReady() && !effect.wave().isError());
+    sounds().update();
+    ASSERT_EQ(waitingVoices(sounds()), 0);
+    factory.voice = &effect;
+    Recording::clear();
+  }
   Application& app() { return *application; }
   Config& config() { return services.require<Config>(); }
   SceneRenderer& renderer() { return services.require<SceneRenderer>(); }
-  int queueSteps() { return services.require<SoundEffectQueue>().updateCount(); }
+  SoundEffectQueue& sounds() { return services.require<SoundEffectQueue>(); }
 
   QmTest::FreshFolder folder;
   ProbeFactory factory;
@@ -153,41 +219,56 @@ TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
   EXPECT_EQ(renderer().height(), 768);
 }
 
+// The order of a pass: the frame start and the input before the flow, the
+// queue flush and the sound step after it, then the frame end.
 TEST_F(ApplicationTest, OnePassRunsInputFlowFlushSoundAndCounting) {
-  start();
+  startMarking();
   Testing::setKeysDown({keyZ});
   EXPECT_TRUE(app().update());
   ASSERT_EQ(factory.probes.size(), 1u);
-  EXPECT_FALSE(factory.probes[0].skipDrawing);
-  EXPECT_EQ(factory.probes[0].decideCounter, 1); // input was read before the flow
-  EXPECT_EQ(factory.probes[0].frameCounter, 0);
-  EXPECT_EQ(renderer().beginFrameCount(), 1);
-  EXPECT_EQ(renderer().flushCount(), 1);
-  EXPECT_EQ(renderer().endFrameCount(), 1);
-  EXPECT_EQ(queueSteps(), 1);
+  const PassProbe& pass = factory.probes[0];
+  EXPECT_FALSE(pass.skipDrawing);
+  EXPECT_EQ(pass.decideCounter, 1); // input was read before the flow
+  EXPECT_EQ(pass.frameCounter, 0);
+  EXPECT_EQ(pass.framesBegun, 1);
+  EXPECT_EQ(pass.queuedDraws, 0);
+  EXPECT_EQ(pass.waitingVoices, 0);
+  EXPECT_EQ(queuedDraws(renderer()), 0); // flushed after the flow
+  EXPECT_EQ(waitingVoices(sounds()), 0); // the sound queue stepped after it
+  EXPECT_EQ(darkenedFrames(), 1);        // one frame end
+  EXPECT_EQ(framesBegun(), 1);
   EXPECT_EQ(FrameCounter, 1);
-  EXPECT_EQ(app().passCount(), 1);
 }
 
 TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
-  start();
+  startMarking();
   Testing::setKeysDown({keyCtrl, keyZ});
   EXPECT_TRUE(app().update()); // one pass; double speed from the next frame
   EXPECT_EQ(factory.probes.size(), 1u);
   EXPECT_TRUE(app().doubleSpeed());
 
+  Recording::clear();
   EXPECT_TRUE(app().update());
   ASSERT_EQ(factory.probes.size(), 3u);
-  EXPECT_TRUE(factory.probes[1].skipDrawing);
-  EXPECT_FALSE(factory.probes[2].skipDrawing);
-  EXPECT_EQ(factory.probes[1].decideCounter, 2);
-  EXPECT_EQ(factory.probes[2].decideCounter, 3);
+  const PassProbe& skipped = factory.probes[1];
+  const PassProbe& shown = factory.probes[2];
+  EXPECT_TRUE(skipped.skipDrawing);
+  EXPECT_FALSE(shown.skipDrawing);
+  EXPECT_EQ(skipped.decideCounter, 2);
+  EXPECT_EQ(shown.decideCounter, 3);
   EXPECT_EQ(FrameCounter, 3);
-  EXPECT_EQ(app().passCount(), 3);
-  EXPECT_EQ(renderer().beginFrameCount(), 3);
-  EXPECT_EQ(renderer().flushCount(), 3);
-  EXPECT_EQ(renderer().endFrameCount(), 2);
-  EXPECT_EQ(queueSteps(), 2); // once per frame
+  // Each pass begins a frame of the renderer and flushes its draws.
+  EXPECT_EQ(skipped.framesBegun, 1);
+  EXPECT_EQ(shown.framesBegun, 2);
+  EXPECT_EQ(skipped.queuedDraws, 0);
+  EXPECT_EQ(shown.queuedDraws, 0);
+  EXPECT_EQ(queuedDraws(renderer()), 0);
+  // The sound queue steps once per frame, after its last pass.
+  EXPECT_EQ(skipped.waitingVoices, 0);
+  EXPECT_EQ(shown.waitingVoices, 1);
+  EXPECT_EQ(waitingVoices(sounds()), 0);
+  EXPECT_EQ(darkenedFrames(), 1); // one frame end
+  EXPECT_EQ(framesBegun(), 2);
 
   Testing::setKeysDown({});
   EXPECT_TRUE(app().update()); // still two passes: Ctrl was down at the end of the last frame
@@ -199,32 +280,31 @@ TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
 
 TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
   factory.quitAt = 2; // the first pass of the second frame
-  start();
+  startMarking();
   Testing::setKeysDown({keyCtrl});
   EXPECT_TRUE(app().update());
-  const int flushes = renderer().flushCount();
-  const int steps = queueSteps();
-  const int ends = renderer().endFrameCount();
   const int frames = FrameCounter;
+  Recording::clear();
 
   EXPECT_FALSE(app().update());
   EXPECT_EQ(factory.probes.size(), 2u);
   EXPECT_TRUE(app().isEnded());
-  EXPECT_EQ(renderer().flushCount(), flushes);
-  EXPECT_EQ(queueSteps(), steps);
-  EXPECT_EQ(FrameCounter, frames);
-  EXPECT_EQ(app().passCount(), 1);
-  EXPECT_EQ(renderer().endFrameCount(), ends + 1); // the frame is still ended
-  EXPECT_TRUE(renderer().skipDrawing());           // so nothing is drawn
+  EXPECT_EQ(queuedDraws(renderer()), 1); // no flush after the flow
+  EXPECT_EQ(waitingVoices(sounds()), 1); // no sound step
+  EXPECT_EQ(FrameCounter, frames);       // the pass is not counted
+  EXPECT_TRUE(renderer().skipDrawing()); // the frame ends as a skipped pass's:
+  EXPECT_EQ(darkenedFrames(), 0);        // nothing is drawn
+  EXPECT_TRUE(Recording::callsOf(Call::STRING).empty());
 }
 
 TEST_F(ApplicationTest, QuitButtonEndsAfterTheFrame) {
-  start();
+  startMarking();
   EXPECT_TRUE(app().update());
   Testing::setKeysDown({keyEsc});
   EXPECT_FALSE(app().update());
-  EXPECT_EQ(renderer().endFrameCount(), 2);
-  EXPECT_EQ(app().passCount(), 2);
+  EXPECT_EQ(factory.probes.size(), 2u);
+  EXPECT_EQ(darkenedFrames(), 2);
+  EXPECT_EQ(FrameCounter, 2);
 }
 
 TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
@@ -250,7 +330,7 @@ TEST_F(ApplicationTest, SnapshotTakesTheFirstFreeNumber) {
   EXPECT_EQ(captures[0].text, "snapshot/ss00003.bmp");
   EXPECT_EQ(captures[1].text, "snapshot/ss00005.bmp");
   EXPECT_EQ(app().snapshotNumber(), 6);
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
 }
 
 // Screenshots go to the player's folder when the game folder cannot take them.

@@ -52,6 +52,8 @@ struct FlowScript {
   int battleTime = 3000;
   int battleBombs = 0;
   int battleMoney = 0;
+  // The battle variable the sample's battle achievement reads (0 reaches it).
+  int battleDamageCount = 1;
   // Fills the spoils of the next battle (after battleMoney).
   std::function<void(BattleSpoils&)> fillSpoils;
   // Result window and intermission: done on this update.
@@ -141,7 +143,7 @@ public:
     mLog.add("battle.start");
     // The battle variables the sample achievements read.
     mFlags.declareInteger("battle.playerDamageCount");
-    mFlags.findInteger("battle.playerDamageCount") = 1;
+    mFlags.findInteger("battle.playerDamageCount") = mScript.battleDamageCount;
     mFlags.setParent(&campaign.flags());
   }
   int update(Campaign&) override {

@@ -1,6 +1,6 @@
-#include "support/SystemDataServices.h"
 #include "app/AppTestSupport.h"
 #include "app/FlowDoubles.h"
+#include "support/SystemDataServices.h"
 
 #include "app/RootSequence.h"
 #include "data/SystemData.h"
@@ -117,11 +117,14 @@ TEST_F(FlowTest, NewGameStartsThePrologueWithTheFirstStageRunnerFirst) {
   factory.script.battleFinishAt = 2;
   factory.script.battleResult = Battle::Escaped;
   factory.log.take();
-  const int releasesBefore = services.find<SystemData>()->releaseCount();
+  // A container loaded on request, in use before the battle.
+  FoldingContainer& items = *services.require<SystemData>().foldingContainer.get("アイテム"_sj);
+  items.ensureLoaded();
+  ASSERT_TRUE(items.isLoaded());
 
   pass();
   EXPECT_EQ(factory.log.take(), (Lines{"runner+ arc/data/script/prologue.txt", "battle+ 1-1 1", "battle.start"}));
-  EXPECT_EQ(services.find<SystemData>()->releaseCount(), releasesBefore + 1);
+  EXPECT_FALSE(items.isLoaded()); // the battle resources were given back first
   EXPECT_EQ(campaign.difficulty(), 1);
 
   pass();
@@ -150,7 +153,11 @@ TEST_F(FlowTest, LostBeforeThePrologueWasDoneRestartsThePrologue) {
 TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) {
   Campaign& campaign = startNewGame();
   Stage second("1-2");
-  factory.script.onRunnerFinish = [](Campaign& c) { c.flags().findInteger("donePrologue") = 1; };
+  factory.script.onRunnerFinish = [](Campaign& c) {
+    c.flags().findInteger("donePrologue") = 1;
+    c.flags().findInteger("winCount") = 1; // what the sample's first achievement asks
+  };
+  factory.script.battleDamageCount = 0; // and its battle achievement
   factory.script.battleTime = 4000;
   factory.script.battleMoney = 250;
   factory.script.chosenStage = &second;
@@ -164,14 +171,21 @@ TEST_F(FlowTest, WonBattleShowsTheResultThenTheIntermissionThenTheChosenBattle) 
   EXPECT_EQ(campaign.flags().findInteger("money"), 250);
   EXPECT_EQ(campaign.stageRecords().bestTime(factory.firstStageRecord, true, 1, 1), 4000u);
   EXPECT_EQ(campaign.stageRecords().get(factory.firstStageRecord, 1), 2);
-  EXPECT_EQ(campaign.achievements().checkAfterBattleCount(), 1);
+  // The battle's achievements are checked with the battle's variables, the
+  // others between battles, when the intermission opens.
+  const Database<Achievement>& achievements = services.require<SystemData>().achievement;
+  const Achievement& firstWin = *achievements.get("初勝利"_sj);
+  const Achievement& unharmed = *achievements.get("無傷"_sj);
+  EXPECT_TRUE(campaign.achievements().isAchieved(unharmed));
+  EXPECT_FALSE(campaign.achievements().isAchieved(firstWin));
 
   pass(); // result closed
   EXPECT_EQ(factory.log.take(), (Lines{"result.update", "result-"}));
-  const int checks = campaign.achievements().checkCount();
+  EXPECT_FALSE(campaign.achievements().isAchieved(firstWin));
   pass(); // nothing runs, prologue done: intermission
   EXPECT_EQ(factory.log.take(), (Lines{"intermission+"}));
-  EXPECT_EQ(campaign.achievements().checkCount(), checks + 1);
+  EXPECT_TRUE(campaign.achievements().isAchieved(firstWin));
+  EXPECT_EQ(campaign.achievements().achievedCount(), 2);
 
   pass(); // stage chosen
   EXPECT_EQ(factory.log.take(), (Lines{"intermission.update", "battle+ 1-2 2", "battle.start", "intermission-"}));

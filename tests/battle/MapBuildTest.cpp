@@ -230,8 +230,9 @@ TEST_F(MapObjectsTest, StaticObjectsBlockThroughTheirFlagsAndShellObjectsArePlac
 }
 
 TEST_F(MapObjectsTest, DrawingPutsTheBackgroundBehindTheLayersAndTheObjects) {
-  MapTest::writeFile("arc/scene/back.txt", "container{name c;path arc/picture/mapObject/rock.txt;}\n"
-                                           "object{name o;model c,rock;}\n");
+  MapTest::writeFile("arc/scene/backdrop.txt", "batch{name b;size 4,4,1;}model{name backdrop;batch{name b;}}\n");
+  MapTest::writeFile("arc/scene/back.txt", "container{name c;path arc/scene/backdrop.txt;}\n"
+                                           "object{name o;model c,backdrop;}\n");
   Map map;
   MapCells cells = MapTest::cellsFromArt(map.chips(), {"...."});
   cells(1, 0).chips[1].present = true; // one shadow chip
@@ -242,13 +243,13 @@ TEST_F(MapObjectsTest, DrawingPutsTheBackgroundBehindTheLayersAndTheObjects) {
   EXPECT_EQ(map.layerModels()[1]->texture(), &map.chips().shadowPicture());
   EXPECT_EQ(map.layerModels()[2]->meshes().size(), 0u);
 
-  // The renderer keeps track of queue flushes: the background's draw is
-  // flushed before anything of the map is queued.
+  // The background scene's draw is flushed, so drawn, before anything of
+  // the map is queued.
   map.scene().loadFile("arc/scene/back.txt");
   SceneRenderer& renderer = services.require<SceneRenderer>();
-  const int flushes = renderer.flushCount();
+  GameLib::Graphics::Recording::clear();
   map.draw(0.f);
-  EXPECT_EQ(renderer.flushCount(), flushes + 1);
+  EXPECT_EQ(GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED).size(), 1u);
   EXPECT_EQ(renderer.opaqueCount(), 1);      // layer 0
   EXPECT_EQ(renderer.transparentCount(), 1); // the shadow layer
 }

@@ -4,6 +4,7 @@
 #include "data/DataTestSupport.h"
 #include "sound/BGM.h"
 #include "support/HaltCatcher.h"
+#include "support/RecordingBGM.h"
 #include "support/SampleData.h"
 #include "util/service/Services.h"
 
@@ -16,13 +17,13 @@ protected:
   void SetUp() override {
     CampaignFixture::SetUp();
     QmTest::copySampleLists({"bgm/bgm.txt"});
-    services.adopt<BGM>(BGM::create(false));
+    services.adopt<BGM>(new QmTest::RecordingBGM());
   }
   void TearDown() override {
     services.destroy<BGM>();
     CampaignFixture::TearDown();
   }
-  DummyBGM& player() { return static_cast<DummyBGM&>(Services::require<BGM>()); }
+  QmTest::RecordingBGM& player() { return static_cast<QmTest::RecordingBGM&>(Services::require<BGM>()); }
 };
 
 TEST_F(CampaignMusicTest, ChangeBGMPlaysTheTrackAndRemembersItsName) {

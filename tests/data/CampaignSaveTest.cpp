@@ -1,5 +1,6 @@
 #include "support/CampaignFixture.h"
 #include "support/HaltCatcher.h"
+#include "support/PlayedSounds.h"
 #include "util/text/Cp932.h"
 
 #include "data/config/Config.h"
@@ -103,7 +104,7 @@ TEST_F(CampaignSaveTest, ACampaignRoundTripsThroughASlot) {
   fill(campaign);
   ASSERT_EQ(campaign.achievements().achievedCount(), 1);
   ASSERT_TRUE(SaveMenu::saveSelected(7, campaign));
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
   EXPECT_EQ(SaveFile::currentSlot(), 7);
   EXPECT_TRUE(SaveFile::exists(7));
   EXPECT_TRUE(SaveFile::anyExists());
@@ -207,15 +208,16 @@ TEST_F(CampaignSaveTest, ARefusedOrFailedSaveKeepsTheOldSlot) {
   fill(campaign);
   ASSERT_TRUE(SaveMenu::saveSelected(3, campaign));
   const std::string old = slotBytes(3);
+  QmTest::forgetSystemSounds();
   campaign.appendLog("閉じ}る"_sj);
   EXPECT_FALSE(SaveMenu::saveSelected(3, campaign));
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_EQ(slotBytes(3), old);
 
   campaign.clearLog();
   std::filesystem::create_directories(SaveFile::path(6)); // a folder where the file should go
   EXPECT_FALSE(SaveMenu::saveSelected(6, campaign));
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_EQ(SaveFile::currentSlot(), 3);
 }
 

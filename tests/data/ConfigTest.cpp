@@ -7,9 +7,12 @@
 #include "render/primitive/Primitive.h"
 #include "sound/SoundEffect.h"
 #include "support/HaltCatcher.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
 
+#include "GameLib/FileIO/Manager.h"
 #include "GameLib/Graphics/Recording.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +34,16 @@ protected:
   void TearDown() override {
     services.destroy<Config>();
     services.destroy<InputState>();
+    if (services.find<SystemData>()) {
+      services.destroy<SystemData>();
+      services.destroy<SoundEffectQueue>();
+      services.destroy<ResourceManager>();
+      // The waves' reads stop before the test's folder is left.
+      GameLib::FileIO::restartManager({}, 1);
+    }
   }
+  // The system sounds that a save plays.
+  void startSystemSounds() { QmTest::startSystemData(services); }
   Config& loaded(const char* text) {
     if (text) {
       QmTest::writeText("config.ini", text);
@@ -107,10 +119,11 @@ TEST_F(ConfigTest, KeyMapsByTheirButtonNames) {
 }
 
 TEST_F(ConfigTest, SaveWritesTheDefaultTextExactly) {
+  startSystemSounds();
   Config& config = loaded(nullptr);
   EXPECT_TRUE(config.save());
   EXPECT_EQ(QmTest::readText("config.ini"), defaultText);
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
 }
 
 TEST_F(ConfigTest, SavedFileReadsBack) {
@@ -127,11 +140,12 @@ TEST_F(ConfigTest, SavedFileReadsBack) {
 }
 
 TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndPlaysCancel) {
+  startSystemSounds();
   Config& config = loaded(nullptr);
   // A folder in the way of config.ini: the write cannot succeed.
   std::filesystem::create_directory("config.ini");
   EXPECT_FALSE(config.save());
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_TRUE(std::filesystem::is_directory("config.ini"));
 }
 

@@ -1,6 +1,7 @@
 #include "data/variable/FlagTable.h"
 #include "support/CampaignFixture.h"
 #include "support/HaltCatcher.h"
+#include "support/PlayedSounds.h"
 #include "util/text/Cp932.h"
 
 #include "file/nml/NmlElement.h"
@@ -107,7 +108,7 @@ TEST_F(RecordsTest, AchievementsRecordOnceAndNoticesWaitEightFrames) {
   for (int frame = 1; frame <= 8; ++frame) {
     EXPECT_EQ(achievements.updateNotice(true), 0) << frame;
   }
-  EXPECT_EQ(SystemData::lastSoundRequested(), "実績解除"_sj);
+  EXPECT_TRUE(QmTest::takeSound("実績解除"_sj));
   EXPECT_FALSE(achievements.isSoundPending());
   EXPECT_EQ(achievements.notices().size(), 1u);
   EXPECT_EQ(achievements.updateNotice(false), 0);

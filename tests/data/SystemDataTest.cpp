@@ -1,5 +1,5 @@
-#include "support/SystemDataServices.h"
 #include "data/SystemData.h"
+#include "support/SystemDataServices.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
 
@@ -77,7 +77,6 @@ TEST_F(SystemDataTest, ReleasingBattleResourcesGivesBackTheOnRequestContainersOf
   EXPECT_TRUE(late.container().isEmpty());
   EXPECT_FALSE(wallpaper.isLoaded());
   EXPECT_TRUE(wallpaper.container().isEmpty());
-  EXPECT_EQ(data.releaseCount(), 2);
 
   // The next use loads them again.
   EXPECT_NE(late.model("stand"), nullptr);

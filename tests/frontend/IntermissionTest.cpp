@@ -1,5 +1,5 @@
-#include "frontend/ScreenTestSupport.h"
 #include "data/config/Config.h"
+#include "frontend/ScreenTestSupport.h"
 #include "util/text/Cp932.h"
 
 #include "data/record/Achievements.h"
@@ -80,7 +80,7 @@ TEST_F(IntermissionTest, ANewCampaignShowsSevenEntriesWithFixedIds) {
                                                        "実績"_sj, "セーブ"_sj, "設定"_sj}));
   EXPECT_EQ(enabledIds(menu), (std::vector<int>{0, 1, 2, 3, 6, 7, 8}));
   EXPECT_EQ(textItem(menu, 5).color(), Window::disabledColor); // "セーブ" is grey but can be chosen
-  EXPECT_EQ(static_cast<DummyBGM&>(services.require<BGM>()).requested()->name, "インターミッション"_sj);
+  EXPECT_EQ(static_cast<QmTest::RecordingBGM&>(services.require<BGM>()).requested()->name, "インターミッション"_sj);
 
   // The menu hangs under the status panel, the frame's gap below it.
   const Window& panel = menu.statusPanel().window();
@@ -156,7 +156,7 @@ TEST_F(IntermissionTest, AnAchievementNoticeHoldsTheMenuUntilDismissed) {
   TestIntermission menu(campaign());
   idle(20, [&] { menu.update(); });
   EXPECT_EQ(menu.openCounter(), 0);
-  EXPECT_EQ(SystemData::lastSoundRequested(), "実績解除"_sj);
+  EXPECT_TRUE(QmTest::takeSound("実績解除"_sj));
 
   press({keyDecide});
   menu.update();
@@ -280,9 +280,10 @@ TEST_F(IntermissionTest, SavingFromTheIntermissionLoadsBackIntoAnEqualCampaign) 
   const auto frame = [&] { return menu.update(); };
   opening(frame);
   ASSERT_EQ(menu.saveWindow()->selectedId(), 0); // no save yet: the first slot
-  tap(keyDecide, frame);                         // a free slot is written at once
+  QmTest::forgetSystemSounds();
+  tap(keyDecide, frame); // a free slot is written at once
   EXPECT_TRUE(SaveFile::exists(0));
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
   tap(keyCancel, frame);
   EXPECT_EQ(menu.saveWindow(), nullptr);
 

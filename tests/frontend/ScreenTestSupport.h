@@ -8,6 +8,8 @@
 // player. Screens are driven frame by frame with scripted keys.
 
 #include "frontend/widget/WidgetTestSupport.h"
+#include "support/PlayedSounds.h"
+#include "support/RecordingBGM.h"
 #include "support/SystemDataServices.h"
 
 #include "data/SystemData.h"
@@ -51,7 +53,7 @@ protected:
     QmTest::copyGameFiles({"arc/picture/frontEnd", "arc/picture/wallpaper", "bgm/bgm.txt"});
     QmTest::startSystemData(services);
     services.create<GameRandom>(1u);
-    services.adopt<BGM>(new DummyBGM());
+    services.adopt<BGM>(new QmTest::RecordingBGM());
     SaveFile::setCurrentSlot(-1);
     mCampaign = std::make_unique<Campaign>();
     mCampaign->setNewGameDefaults();

@@ -97,7 +97,7 @@ TEST_F(ShopScreenTest, BuyingTakesThePriceOnceAndPutsOneArticleInTheBag) {
   EXPECT_EQ(campaign().bag().count(fast), 2);
   EXPECT_EQ(itemTexts(*shop->list()), (std::vector<std::string>{line("高速モルタL1"_sj, 150, count(2))}));
   EXPECT_EQ(played.back(), "doBuy");
-  EXPECT_EQ(SystemData::lastSoundRequested(), "買いもの"_sj);
+  EXPECT_TRUE(QmTest::takeSound("買いもの"_sj));
   // The money line follows on the next frame.
   frame(*shop);
   EXPECT_EQ(textItem(shop->statusPanel().window(), 1).text(), "     170");

@@ -19,6 +19,8 @@
 #include "frontend/widget/Window.h"
 #include "sound/BGM.h"
 #include "support/HaltCatcher.h"
+#include "support/PlayedSounds.h"
+#include "support/RecordingBGM.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 
@@ -42,7 +44,7 @@ protected:
     QmTest::startSystemData(services);
     services.create<GameRandom>(1u);
     services.create<Config>();
-    services.adopt<BGM>(new DummyBGM());
+    services.adopt<BGM>(new QmTest::RecordingBGM());
     services.create<WorldRegistry>();
     SaveFile::setCurrentSlot(-1);
   }
@@ -124,7 +126,7 @@ protected:
     ASSERT_TRUE(SaveMenu::saveSelected(slot, saved));
     SaveFile::setCurrentSlot(-1);
   }
-  const BGMEntry* musicRequested() { return static_cast<DummyBGM&>(services.require<BGM>()).requested(); }
+  const BGMEntry* musicRequested() { return static_cast<QmTest::RecordingBGM&>(services.require<BGM>()).requested(); }
 
   std::unique_ptr<Title> title;
 };
@@ -218,9 +220,9 @@ TEST_F(TitleTest, ANewGameForOneOrTwoPlayers) {
     if (c.pressDown) {
       tap(keyDown);
     }
-    SystemResources::playCursorCancel();
+    QmTest::forgetSystemSounds();
     EXPECT_EQ(tap(keyDecide), 0) << c.what;
-    EXPECT_EQ(SystemResources::lastRequested(), "cursorOk") << c.what;
+    EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorOk"}) << c.what;
     EXPECT_TRUE(title->isClosing()) << c.what;
     EXPECT_EQ(passesToTheEnd(), 32) << c.what; // the 32nd pass after the decision
     EXPECT_EQ(title->choice(), Title::Play) << c.what;
@@ -240,9 +242,9 @@ TEST_F(TitleTest, CancelInThePlayerCountMenuGoesBackToWhereItWasOpened) {
   select("start");
   tap(keyDecide);
   playerCountIntro();
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   tap(keyCancel);
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_EQ(title->playerCountMenu(), nullptr);
   EXPECT_EQ(title->loadWindow(), nullptr);
   EXPECT_TRUE(title->mainMenu().isCursorOn("start"));
@@ -337,10 +339,10 @@ TEST_F(TitleTest, QuitFadesOutWithoutASoundAndEndsThe32ndPassAfter) {
   make();
   toMainMenu();
   select("quit");
-  SystemResources::playCursorCancel();
+  QmTest::forgetSystemSounds();
   EXPECT_EQ(tap(keyDecide), 0);
   EXPECT_TRUE(title->isClosing());
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel"); // nothing new
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{});
   EXPECT_EQ(passesToTheEnd(), 32);
   EXPECT_EQ(title->choice(), Title::Quit);
   EXPECT_FLOAT_EQ(title->fade().value(), 0.f);

@@ -3,6 +3,7 @@
 
 #include "data/DataTestSupport.h"
 #include "support/HaltCatcher.h"
+#include "support/RecordingBGM.h"
 
 #include "GameLib/Base/TextEncoding.h"
 
@@ -82,26 +83,29 @@ TEST_F(BGMTest, AMissingTableHalts) {
   EXPECT_EXIT(DummyBGM bgm, ::testing::ExitedWithCode(3), "can't open file! \\( bgm/bgm.txt \\)");
 }
 
-TEST_F(BGMTest, TheSilentPlayerTakesTracksOfItsTableByNameIndexOrNone) {
+// Requests by name, by index and stops reach the player's play; a name the
+// table lacks plays no track (the music fades out), with a line naming the
+// table and the name.
+TEST_F(BGMTest, RequestsByNameIndexOrNoneReachThePlayer) {
   writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n湿原{file m;loop 3;}\r\n"_sj);
-  DummyBGM bgm;
+  QmTest::RecordingBGM bgm;
   QmTest::DebugLines lines;
   bgm.playByName("湿原"_sj);
-  EXPECT_EQ(bgm.requested(), bgm.findEntry("湿原"_sj));
   bgm.playIndex(0);
-  EXPECT_EQ(bgm.requested(), &bgm.entry(0));
-  EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
   bgm.stop();
-  EXPECT_EQ(bgm.requested(), nullptr);
   EXPECT_TRUE(lines.lines().empty());
-
-  // A name the table lacks plays no track (the music fades out), with a
-  // line naming the table and the name.
   bgm.playIndex(1);
   bgm.playByName("無い曲"_sj);
-  EXPECT_EQ(bgm.requested(), nullptr);
+  EXPECT_EQ(bgm.plays,
+            (std::vector<const BGMEntry*>{bgm.findEntry("湿原"_sj), &bgm.entry(0), nullptr, &bgm.entry(1), nullptr}));
   EXPECT_TRUE(lines.contains("bgm/bgm.txt: no track \"無い曲\""_sj));
+}
 
+TEST_F(BGMTest, TheSilentPlayerKeepsTheVolumeAndTakesOnlyTracksOfItsTable) {
+  writeDiskFile("bgm/bgm.txt", "タイトル{file t;loop 2;}\r\n湿原{file m;loop 3;}\r\n"_sj);
+  DummyBGM bgm;
+  bgm.playByName("湿原"_sj);
+  EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
   bgm.setVolume(0.7f);
   EXPECT_FLOAT_EQ(bgm.volume(), 0.7f);
 

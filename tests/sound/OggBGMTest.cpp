@@ -37,6 +37,19 @@ protected:
     }
     return condition();
   }
+  // Waits until the job has taken every request made before the call. With
+  // a device draining the ring the decoder's time moves on at nearly every
+  // update; the second new time after the call comes from an update that
+  // began after the first one was published, so after the call.
+  static bool waitForTheJob(OggBGM& bgm) {
+    for (int changes = 0; changes < 2; ++changes) {
+      const double seen = bgm.getTime();
+      if (!waitFor([&] { return bgm.getTime() != seen; })) {
+        return false;
+      }
+    }
+    return true;
+  }
   using Tracks = std::vector<const BGMEntry*>;
 };
 
@@ -143,24 +156,25 @@ TEST_F(OggBGMTest, TheNewestRequestAgainGoesOnAndAStopEmptiesTheList) {
   // at its time, however slow the machine.
   writeTrack("a", 5 * 44100, 440);
   writeDiskFile("bgm/bgm.txt", "a{file a;loop 0.5;}\n");
+  DiskDevice device;
   OggBGM bgm;
   const BGMEntry* a = bgm.findEntry("a");
   EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
   bgm.play(a);
   ASSERT_TRUE(waitFor([&] { return bgm.getTime() > 0; }));
   const double time = bgm.getTime();
-  const long long updates = bgm.updateCount();
   bgm.play(a);
-  ASSERT_TRUE(waitFor([&] { return bgm.updateCount() > updates + 2; }));
-  EXPECT_EQ(bgm.tracks(), Tracks{a});
-  EXPECT_GE(bgm.getTime(), time); // not restarted
+  ASSERT_TRUE(waitForTheJob(bgm));
+  EXPECT_EQ(bgm.tracks(), Tracks{a}); // a restart would fade it out behind a second one
+  EXPECT_GE(bgm.getTime(), time);     // not restarted
   bgm.stop();
   ASSERT_TRUE(waitFor([&] { return bgm.tracks().empty(); }));
   EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
 }
 
 // A missing or damaged .ogg gives one debug line and silence, and the next
-// request replaces it as usual.
+// request replaces it as usual; asked for while a track sounds, it fails
+// while that track fades out over a second, and stays silent all along.
 TEST_F(OggBGMTest, AMissingOrDamagedTrackIsSilentAndGivesWay) {
   writeTrack("good", 44100, 440);
   const Bytes good = QmTest::bytesOf(QmTest::readDiskFile("bgm/good.ogg"));
@@ -171,21 +185,34 @@ TEST_F(OggBGMTest, AMissingOrDamagedTrackIsSilentAndGivesWay) {
                                "empty{file empty;loop 0;}\ntext{file text;loop 0;}\ncut{file cut;loop 0;}\n"_sj);
   OggBGM bgm;
   bgm.setVolume(1.f);
-  for (const char* name : {"無い"_sj, "empty", "text", "cut"}) {
-    SCOPED_TRACE(name);
-    QmTest::DebugLines lines;
-    bgm.playByName(name);
-    const long long updates = bgm.updateCount();
-    ASSERT_TRUE(waitFor([&] { return !lines.lines().empty() && bgm.updateCount() > updates + 5; }));
-    ASSERT_EQ(lines.lines().size(), 1u);
-    EXPECT_NE(lines.lines()[0].find("bgm/" + std::string(name) + ".ogg"), std::string::npos) << lines.lines()[0];
-    EXPECT_NE(lines.lines()[0].find("stays silent"), std::string::npos) << lines.lines()[0];
-    EXPECT_EQ(bgm.tracks(), Tracks{bgm.findEntry(name)});
+  const auto silent = [&](const BGMEntry* bad) {
+    EXPECT_EQ(bgm.tracks(), Tracks{bad});
     EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
     EXPECT_EQ(GameLib::Internal::soundPlayingCount(), 0);
+  };
+  const auto linesNameIt = [](QmTest::DebugLines& lines, const char* name) {
+    for (const std::string& line : lines.lines()) {
+      EXPECT_NE(line.find("bgm/" + std::string(name) + ".ogg"), std::string::npos) << line;
+      EXPECT_NE(line.find("stays silent"), std::string::npos) << line;
+    }
+  };
+  for (const char* name : {"無い"_sj, "empty", "text", "cut"}) {
+    SCOPED_TRACE(name);
+    const BGMEntry* bad = bgm.findEntry(name);
+    QmTest::DebugLines lines;
+    bgm.play(bad);
+    ASSERT_TRUE(waitFor([&] { return !lines.lines().empty() && bgm.tracks() == Tracks{bad}; }));
+    silent(bad);
     bgm.playByName("good");
     ASSERT_TRUE(waitFor([&] { return bgm.getTime() > 0 && bgm.tracks() == Tracks{bgm.findEntry("good")}; }));
     EXPECT_EQ(GameLib::Internal::soundPlayingCount(), 1);
+    EXPECT_EQ(lines.lines().size(), 1u);
+
+    bgm.play(bad);
+    ASSERT_TRUE(waitFor([&] { return bgm.tracks() == Tracks{bad}; })); // the good one has faded out
+    EXPECT_EQ(lines.lines().size(), 2u);                               // one line per request
+    linesNameIt(lines, name);
+    silent(bad);
     bgm.stop();
     ASSERT_TRUE(waitFor([&] { return bgm.tracks().empty(); }));
   }

@@ -1,14 +1,19 @@
 // Writes the table of every Unicode character (U+0080 to U+FFFF) that has a
 // cp932 form, with that form, sorted by code point: the compile-time
 // converter of util/text/Cp932.h reads it. The forms are iconv's, the same
-// conversion the game uses at run time.
+// conversion the game uses at run time. The file is written by the kit's
+// atomic writer: a build stopped while it runs leaves the old table or
+// none, never half of one.
 //
 //   qm_cp932_table OUT.inc
+
+#include "GameLib/FileIO/SafeWrite.h"
 
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -47,9 +52,11 @@ int main(int argc, char** argv) {
   }
   text += "\n";
   iconv_close(converter);
-  std::FILE* file = std::fopen(argv[1], "wb");
-  if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
-    std::fprintf(stderr, "qm_cp932_table: cannot write %s\n", argv[1]);
+  std::string what;
+  int error = 0;
+  if (!GameLib::FileIO::writeFileAtomically(argv[1], text.data(), text.size(), &what, &error)) {
+    std::fprintf(stderr, "qm_cp932_table: cannot write %s: %s%s%s\n", argv[1], what.c_str(), error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
     return 1;
   }
   return 0;

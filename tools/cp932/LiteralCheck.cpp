@@ -7,11 +7,16 @@
 // PATHs are files or folders (searched for .h, .cpp and .inc, leaving out
 // the excluded folders, whose sources keep their own rule). Each
 // unsuffixed literal is reported as FILE:LINE; with --fix the suffix is
-// added in place instead. Comments, character literals and raw strings are
-// skipped. Exit status 1 when something was reported.
+// added in place instead, each file rewritten by the kit's atomic writer
+// (a failed write leaves it as it was). Comments, character literals and
+// raw strings are skipped. Exit status 1 when something was reported or a
+// file could not be rewritten.
+
+#include "GameLib/FileIO/SafeWrite.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,6 +154,12 @@ int main(int argc, char** argv) {
   int reported = 0;
   for (const std::filesystem::path& path : files) {
     std::ifstream in(path, std::ios::binary);
+    // A source that cannot be read is not a checked one.
+    if (!in.is_open()) {
+      std::fprintf(stderr, "qm_literal_check: cannot read %s\n", path.string().c_str());
+      ++reported;
+      continue;
+    }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<Finding> findings = scan(text);
     if (findings.empty()) {
@@ -158,8 +169,14 @@ int main(int argc, char** argv) {
       for (auto it = findings.rbegin(); it != findings.rend(); ++it) {
         text.insert(it->end, "_sj");
       }
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << text;
+      std::string what;
+      int error = 0;
+      if (!GameLib::FileIO::writeFileAtomically(path.string(), text.data(), text.size(), &what, &error)) {
+        std::fprintf(stderr, "qm_literal_check: cannot write %s: %s%s%s\n", path.string().c_str(), what.c_str(),
+                     error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+        ++reported;
+        continue;
+      }
       std::printf("%s: %zu literal(s) suffixed\n", path.string().c_str(), findings.size());
       continue;
     }

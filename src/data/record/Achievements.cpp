@@ -49,7 +49,6 @@ void Achievements::record(const Achievement& achievement) {
 }
 
 void Achievements::check(Campaign& campaign) {
-  ++mCheckCount;
   Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (int i = 0; i < list.count(); ++i) {
     const Achievement& achievement = list.at(i);
@@ -61,7 +60,6 @@ void Achievements::check(Campaign& campaign) {
 }
 
 void Achievements::checkAfterBattle(Campaign& campaign, FlagTable& battleFlags) {
-  ++mCheckAfterBattleCount;
   Database<Achievement>& list = Services::require<SystemData>().achievement;
   for (int i = 0; i < list.count(); ++i) {
     const Achievement& achievement = list.at(i);

@@ -63,16 +63,10 @@ public:
   void write(NmlElement& element) const;
   void read(const NmlElement& element);
 
-  // How often each check ran (the flow's tests count them).
-  int checkCount() const { return mCheckCount; }
-  int checkAfterBattleCount() const { return mCheckAfterBattleCount; }
-
 private:
   std::set<int> mAchieved; // positions in the achievement list
   std::deque<AchievementNotice> mNotices;
   bool mSoundPending = false;
-  int mCheckCount = 0;
-  int mCheckAfterBattleCount = 0;
 };
 
 #endif

@@ -1,10 +1,11 @@
 #include "frontend/widget/WidgetTestSupport.h"
 #include "util/text/Cp932.h"
 
-#include "data/SystemData.h"
 #include "data/config/Config.h"
 #include "frontend/widget/ConfigScreen.h"
 #include "sound/SoundEffect.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ class ConfigScreenTest : public WidgetFixture {
 protected:
   void SetUp() override {
     WidgetFixture::SetUp();
+    QmTest::startSystemData(services); // the screen's sounds
     services.create<Config>().load();
     open();
   }
@@ -180,9 +182,9 @@ TEST_F(ConfigScreenTest, DefaultsMarkTheCopyChangedAndSaveWritesAppliesAndClears
   global().load();
   open();
   moveTo(ConfigScreen::defaults);
-  SystemResources::playCursorCancel();
+  QmTest::forgetSystemSounds();
   EXPECT_EQ(tap(keyDecide), 0);
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorOk");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorOk"});
   EXPECT_TRUE(screen->changed());
   EXPECT_EQ(screen->config().value(Config::SeVolume), 3);
   EXPECT_EQ(nextTexts().at(0), "保存せずもどる"_sj);
@@ -190,7 +192,7 @@ TEST_F(ConfigScreenTest, DefaultsMarkTheCopyChangedAndSaveWritesAppliesAndClears
 
   moveTo(ConfigScreen::save);
   EXPECT_EQ(tap(keyDecide), 0);
-  EXPECT_EQ(SystemResources::lastRequested(), "saved");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"saved"});
   EXPECT_FALSE(screen->changed());
   EXPECT_EQ(nextTexts().at(0), "もどる"_sj);
   EXPECT_EQ(global().value(Config::SeVolume), 3);
@@ -327,10 +329,10 @@ TEST_F(ConfigScreenTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
           _exit(10);
         }
-        SystemResources::playCursorOk();
+        QmTest::forgetSystemSounds();
         tap(keyDecide);
         const bool kept = QmTest::readText("config.ini") == before;
-        const bool noSaved = SystemResources::lastRequested() == "cursorCancel";
+        const bool noSaved = QmTest::takeSystemSounds() == QmTest::SoundNames{"cursorCancel"};
         _exit(kept && noSaved && screen->changed() ? 0 : 11);
       },
       ::testing::ExitedWithCode(0), "");

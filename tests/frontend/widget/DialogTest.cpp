@@ -1,9 +1,10 @@
 #include "frontend/widget/WidgetTestSupport.h"
 #include "util/text/Cp932.h"
 
-#include "data/SystemData.h"
 #include "frontend/widget/Dialogs.h"
 #include "frontend/widget/NumberInput.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 
 #include <climits>
 
@@ -13,8 +14,14 @@ using namespace WidgetTest;
 
 class DialogTest : public WidgetFixture {
 protected:
-  static bool cancelSounded() { return SystemResources::lastRequested() == "cursorCancel"; }
-  static void quiet() { SystemResources::playCursorOk(); }
+  // The menus' sounds play from the running system data.
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    QmTest::startSystemData(services);
+  }
+  // Whether the sounds since the last call (or quiet) were the cancel alone.
+  static bool cancelSounded() { return QmTest::takeSystemSounds() == QmTest::SoundNames{"cursorCancel"}; }
+  static void quiet() { QmTest::forgetSystemSounds(); }
 };
 
 TEST_F(DialogTest, AConfirmAnswersOnlyYesOrNoAndOpensOnYesAgain) {

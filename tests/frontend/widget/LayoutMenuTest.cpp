@@ -1,8 +1,9 @@
 #include "frontend/widget/WidgetTestSupport.h"
 
-#include "data/SystemData.h"
 #include "frontend/widget/LayoutMenu.h"
 #include "support/HaltCatcher.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 
 #include <string>
 #include <vector>
@@ -191,15 +192,14 @@ TEST_F(LayoutMenuTest, ASwitchedOffMemberShowsItsInvalidModelOrNothing) {
 
 TEST_F(LayoutMenuTest, CancelEndsTheMenuOnlyWhenAllowed) {
   load(members(2));
-  SystemResources::playCursorOk();
+  QmTest::startSystemData(services);
   EXPECT_EQ(tap(keyCancel, false), 0);
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorOk");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{});
   EXPECT_EQ(tap(keyCancel, true), 2);
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorCancel");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{"cursorCancel"});
   // Decide plays nothing; the owner chooses its sound.
-  SystemResources::playCursorOk();
   EXPECT_EQ(tap(keyDecide, true), 1);
-  EXPECT_EQ(SystemResources::lastRequested(), "cursorOk");
+  EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{});
 }
 
 TEST_F(LayoutMenuTest, BrokenLayoutsHaltNamingTheFile) {

@@ -1,5 +1,6 @@
-#include "support/SystemDataServices.h"
 #include "frontend/widget/WidgetTestSupport.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 #include "util/text/Cp932.h"
 
 #include "data/DataTestSupport.h"
@@ -55,7 +56,8 @@ protected:
     }
   }
   static std::string slotBytes(int slot) { return QmTest::readDiskFile(SaveFile::path(slot).c_str()); }
-  static std::string lastSound() { return SystemResources::lastRequested(); }
+  // The system sounds played since the last call.
+  static QmTest::SoundNames sounds() { return QmTest::takeSystemSounds(); }
 
   Campaign& campaign() { return *mCampaign; }
 
@@ -95,9 +97,9 @@ TEST_F(CampaignWindowTest, TheLoadWindowClosesOnlyOnAValidSave) {
   EXPECT_TRUE(success);
   EXPECT_EQ(SaveFile::currentSlot(), 2);
 
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   EXPECT_EQ(tap(keyCancel, update), 2);
-  EXPECT_EQ(lastSound(), "cursorCancel");
+  EXPECT_EQ(sounds(), QmTest::SoundNames{"cursorCancel"});
 }
 
 TEST_F(CampaignWindowTest, SavingOverASlotAsksFirstAndAFreeSlotSavesAtOnce) {
@@ -128,10 +130,10 @@ TEST_F(CampaignWindowTest, SavingOverASlotAsksFirstAndAFreeSlotSavesAtOnce) {
   tap(keyDecide, update);
   ASSERT_TRUE(window.isAsking());
   opening(update);
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   tap(keyDecide, update); // "はい"
   EXPECT_FALSE(window.isAsking());
-  EXPECT_EQ(lastSound(), "saved");
+  EXPECT_EQ(sounds(), QmTest::SoundNames{"saved"});
   EXPECT_NE(slotBytes(1), old);
   Campaign reread;
   ASSERT_TRUE(SaveMenu::loadSelected(1, reread));
@@ -139,10 +141,10 @@ TEST_F(CampaignWindowTest, SavingOverASlotAsksFirstAndAFreeSlotSavesAtOnce) {
 
   // A free slot: written at once, and its line shows the save in place.
   tap(keyDown, update);
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   tap(keyDecide, update);
   EXPECT_FALSE(window.isAsking());
-  EXPECT_EQ(lastSound(), "saved");
+  EXPECT_EQ(sounds(), QmTest::SoundNames{"saved"});
   EXPECT_TRUE(SaveFile::exists(2));
   EXPECT_EQ(window.selectedId(), 2);
   EXPECT_NE(static_cast<const Widget::Text&>(*window.item(2).widget).text(), "2   ------");
@@ -164,9 +166,9 @@ TEST_F(CampaignWindowTest, AFailedSavePlaysCancelAndKeepsTheOldFile) {
   tap(keyDecide, update);
   ASSERT_TRUE(window.isAsking());
   opening(update);
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   tap(keyDecide, update);
-  EXPECT_EQ(lastSound(), "cursorCancel");
+  EXPECT_EQ(sounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_EQ(slotBytes(4), old);
 
   // A folder in the slot's place shows as a damaged file; saving over it fails.
@@ -177,9 +179,9 @@ TEST_F(CampaignWindowTest, AFailedSavePlaysCancelAndKeepsTheOldFile) {
   tap(keyDecide, update);
   ASSERT_TRUE(window.isAsking());
   opening(update);
-  SystemResources::playCursorOk();
+  QmTest::forgetSystemSounds();
   tap(keyDecide, update);
-  EXPECT_EQ(lastSound(), "cursorCancel");
+  EXPECT_EQ(sounds(), QmTest::SoundNames{"cursorCancel"});
   EXPECT_EQ(window.selectedId(), 5); // the cursor stays on the chosen slot
   EXPECT_EQ(SaveFile::currentSlot(), 4);
 }
@@ -199,7 +201,7 @@ TEST_F(CampaignWindowTest, ANoticeOpensWaitsItsEightFramesAndClosesOnDecide) {
     press(frame % 2 == 0 ? std::initializer_list<int>{keyDecide} : std::initializer_list<int>{});
     EXPECT_EQ(notices.update(achievements), 0) << frame;
     if (frame == 1) {
-      EXPECT_EQ(SystemData::lastSoundRequested(), "実績解除"_sj);
+      EXPECT_TRUE(QmTest::takeSound("実績解除"_sj));
     }
   }
   EXPECT_EQ(achievements.notices().size(), 2u);

@@ -1,8 +1,9 @@
 #include "frontend/widget/WidgetTestSupport.h"
 #include "util/text/Cp932.h"
 
-#include "data/SystemData.h"
 #include "frontend/widget/Window.h"
+#include "support/PlayedSounds.h"
+#include "support/SystemDataServices.h"
 
 namespace {
 
@@ -32,8 +33,14 @@ protected:
       window.addItem(("item" + std::to_string(i)).c_str(), 1, Window::itemColor, firstId + i);
     }
   }
-  static bool cancelSounded() { return SystemResources::lastRequested() == "cursorCancel"; }
-  static void quiet() { SystemResources::playCursorOk(); }
+  // The menus' sounds play from the running system data.
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    QmTest::startSystemData(services);
+  }
+  // Whether the sounds since the last call (or quiet) were the cancel alone.
+  static bool cancelSounded() { return QmTest::takeSystemSounds() == QmTest::SoundNames{"cursorCancel"}; }
+  static void quiet() { QmTest::forgetSystemSounds(); }
 };
 
 TEST_F(WindowTest, TheFirstSevenUpdatesIgnoreInputAndTheEighthTakesIt) {
