@@ -210,31 +210,20 @@ void bareFirstFrame(benchmark::State& state) {
 BENCHMARK(bareFirstFrame)->Name("bare_sdl_gl_frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints as usual and ends with the ratio of the two median wall times.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto game = mTimes.find("game_first_title_frame");
-    const auto bare = mTimes.find("bare_sdl_gl_frame");
-    if (game != mTimes.end() && bare != mTimes.end() && bare->second > 0) {
+    const double game = realTime("game_first_title_frame");
+    const double bare = realTime("bare_sdl_gl_frame");
+    if (game > 0 && bare > 0) {
       std::printf("\nstart to the first title frame: game %.1f ms, bare SDL2 + OpenGL program %.1f ms, ratio %.2f "
                   "(goal: at most 3)\n",
-                  game->second, bare->second, game->second / bare->second);
+                  game, bare, game / bare);
     }
     std::error_code ignored;
     fs::remove_all(scratch(), ignored);
   }
-
-private:
-  std::map<std::string, double> mTimes;
 };
 
 } // namespace
