@@ -2,6 +2,7 @@
 # first where it is missing):
 #   make run    installs what is missing, builds, and starts the game on the sample data
 #   make test   installs what is missing, builds with warnings as errors, and runs every test
+#   make fuzz-long  before a release: every fuzz target for an hour (not in CI)
 # Options: make run ARGS="--headless --frames 600"   JOBS=8
 
 BUILD      ?= build
@@ -10,9 +11,10 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 3600
 ARGS       ?=
 
-.PHONY: all deps build run test test-main test-asan test-tsan test-fuzz bench clean
+.PHONY: all deps build run test test-main test-asan test-tsan fuzz-build test-fuzz fuzz-long bench clean
 
 all: build
 
@@ -49,18 +51,28 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kit_threaded_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads
 
-# Short, bounded fuzzing runs of the readers of outside bytes: the game's
-# libraries built by clang for libFuzzer (QM_BUILD_FUZZ), every target at
-# once for FUZZ_SECONDS. A fuzz folder configured from another source folder
-# (an older layout) is made anew.
-test-fuzz:
+# The readers of outside bytes built for libFuzzer: the game's libraries
+# built by clang (QM_BUILD_FUZZ) and a target per tools/fuzz/fuzz_*.cpp. A
+# fuzz folder configured from another source folder (an older layout) is
+# made anew.
+fuzz-build:
 	@if [ -f $(FUZZ_BUILD)/CMakeCache.txt ] && \
 	    ! grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(FUZZ_BUILD)/CMakeCache.txt; then \
 	  rm -rf $(FUZZ_BUILD); \
 	fi
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON -DQM_BUILD_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Short, bounded fuzzing runs (CI): every target at once for FUZZ_SECONDS.
+test-fuzz: fuzz-build
 	bash tools/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Long fuzzing runs before a release, not in CI: every target at once for
+# FUZZ_LONG_SECONDS (an hour) each, at low priority. The corpus of every
+# run stays in $(FUZZ_BUILD)/corpus and grows from run to run; a finding is
+# kept in $(FUZZ_BUILD)/findings/TARGET/.
+fuzz-long: deps fuzz-build
+	nice bash tools/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_LONG_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

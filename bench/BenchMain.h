@@ -7,9 +7,70 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace QmBench {
+
+// The console's reporter that also keeps each benchmark's figures, for the
+// ratio lines a program prints in its Finalize. A benchmark is found by its
+// whole name ("steer_64/0/manual_time"), by its function's name, and by the
+// function's name with its arguments ("BM_BareOpenGlLoop/1"). The median of
+// repetitions replaces a single run's figures; failed runs are left out.
+class FiguresReporter : public benchmark::ConsoleReporter {
+public:
+  struct Figures {
+    double realTime = 0; // in the benchmark's time unit
+    double cpuTime = 0;
+    std::map<std::string, double> counters;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || (run.run_type == Run::RT_Iteration && run.iterations > 0))) {
+        continue;
+      }
+      Figures figures;
+      figures.realTime = run.GetAdjustedRealTime();
+      figures.cpuTime = run.GetAdjustedCPUTime();
+      for (const auto& [key, counter] : run.counters) {
+        figures.counters[key] = counter.value;
+      }
+      const std::string& function = run.run_name.function_name;
+      for (const std::string& name : {run.run_name.str(), function, function + "/" + run.run_name.args}) {
+        if (median || mFigures.count(name) == 0) {
+          mFigures[name] = figures;
+        }
+      }
+    }
+  }
+
+  // Null for a benchmark that did not run (filtered out, skipped or failed).
+  const Figures* find(const std::string& name) const {
+    auto it = mFigures.find(name);
+    return it == mFigures.end() ? nullptr : &it->second;
+  }
+  // 0 where find gives null or the counter is missing.
+  double realTime(const std::string& name) const { return find(name) ? find(name)->realTime : 0; }
+  double cpuTime(const std::string& name) const { return find(name) ? find(name)->cpuTime : 0; }
+  double counter(const std::string& name, const std::string& key) const {
+    const Figures* figures = find(name);
+    if (!figures) {
+      return 0;
+    }
+    auto it = figures->counters.find(key);
+    return it == figures->counters.end() ? 0 : it->second;
+  }
+  bool hasCounter(const std::string& name, const std::string& key) const {
+    return find(name) && find(name)->counters.count(key) > 0;
+  }
+
+private:
+  std::map<std::string, Figures> mFigures;
+};
 
 inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
   benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 // reached and the sides fighting (party characters fall, enemies are hurt).
 // The player is healed between passes, so that the battle never fails.
 
+#include "BenchMain.h"
 #include "battle/Battle.h"
 #include "battle/unit/Treasure.h"
 #include "battle/unit/Unit.h"
@@ -250,10 +251,9 @@ void BM_BattlePass(benchmark::State& state) {
   }
   if (reached.units < liveUnits || reached.shots < liveShots || partyLost == 0 || hurtEnemies == 0 ||
       battle.units().counter(UnitContainer::Players) != 1 || battle.hasPhase()) {
-    state.SkipWithError(("the battle did not reach its population or does not fight: " +
-                         std::to_string(reached.units) + " units, " + std::to_string(reached.shots) + " shots, " +
-                         std::to_string(partyLost) + " party losses, " + std::to_string(hurtEnemies) +
-                         " enemies hurt")
+    state.SkipWithError(("the battle did not reach its population or does not fight: " + std::to_string(reached.units) +
+                         " units, " + std::to_string(reached.shots) + " shots, " + std::to_string(partyLost) +
+                         " party losses, " + std::to_string(hurtEnemies) + " enemies hurt")
                             .c_str());
     return;
   }
@@ -277,40 +277,22 @@ void BM_BattlePass(benchmark::State& state) {
 BENCHMARK(BM_BattlePass)->Name("battle_pass")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Prints as usual, then the share of the frame in one line.
-class ShareReporter : public benchmark::ConsoleReporter {
+class ShareReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        for (const auto& [name, counter] : run.counters) {
-          mCounters[name] = counter.value;
-        }
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (mCounters.count("frame_share")) {
+    const std::string pass = "battle_pass";
+    if (hasCounter(pass, "frame_share")) {
       std::printf("\nbattle logic pass, %.0f units and %.0f shots on 1-2-4: %.3f of the 16.67 ms frame (goal: at "
                   "most 0.25)\n",
-                  mCounters["units"], mCounters["shots"], mCounters["frame_share"]);
+                  counter(pass, "units"), counter(pass, "shots"), counter(pass, "frame_share"));
     }
   }
-
-private:
-  std::map<std::string, double> mCounters;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
   ShareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return QmBench::runBenchmarks(argc, argv, reporter);
 }

@@ -363,46 +363,23 @@ BENCHMARK(steerFrame)->Name("steer_64")->DenseRange(0, 2)->Unit(benchmark::kMicr
 BENCHMARK(aStarFrame)->Name("astar_64")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual, then for each map the ratios of the timed pairs.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        for (const auto& [key, counter] : run.counters) {
-          mCounters[run.benchmark_name() + "." + key] = counter.value;
-        }
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n");
     for (int i = 0; i < 3; ++i) {
       const std::string index = "/" + std::to_string(i);
-      const double build = time("route_maps_build" + index);
-      const double flood = time("dijkstra_flood" + index);
-      const double steer = time("steer_64" + index);
-      const double astar = time("astar_64" + index);
+      const double build = realTime("route_maps_build" + index);
+      const double flood = realTime("dijkstra_flood" + index);
+      const double steer = realTime("steer_64" + index);
+      const double astar = realTime("astar_64" + index);
       std::printf("map %d: route maps build = %.1f plain floods, %.2f MiB held, %.0f floods; ", i,
-                  flood > 0 ? build / flood : 0.0, counter("route_maps_build" + index + ".MiB_held"),
-                  counter("route_maps_build" + index + ".floods"));
+                  flood > 0 ? build / flood : 0.0, counter("route_maps_build" + index, "MiB_held"),
+                  counter("route_maps_build" + index, "floods"));
       std::printf("steer / A* = %.3f (goal: at most 0.2)\n", astar > 0 ? steer / astar : 0.0);
     }
   }
-
-private:
-  double time(const std::string& name) const {
-    auto it = mTimes.find(name);
-    return it == mTimes.end() ? 0 : it->second;
-  }
-  double counter(const std::string& name) const {
-    auto it = mCounters.find(name);
-    return it == mCounters.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> mTimes;
-  std::map<std::string, double> mCounters;
 };
 
 } // namespace

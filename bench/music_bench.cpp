@@ -156,28 +156,17 @@ BENCHMARK(bareLoop)
 
 // Prints as usual and ends with the ratio of the two median processor times (seven
 // repetitions each: the machine is shared).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-        mTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto music = mTimes.find("music_path_into_ring");
-    const auto bare = mTimes.find("bare_ov_read_loop");
-    if (music != mTimes.end() && bare != mTimes.end() && bare->second > 0) {
-      std::printf("\nmusic path %.2f ms, bare ov_read loop %.2f ms, ratio %.3f (goal: at most 1.2)\n", music->second,
-                  bare->second, music->second / bare->second);
+    const double music = cpuTime("music_path_into_ring");
+    const double bare = cpuTime("bare_ov_read_loop");
+    if (music > 0 && bare > 0) {
+      std::printf("\nmusic path %.2f ms, bare ov_read loop %.2f ms, ratio %.3f (goal: at most 1.2)\n", music, bare,
+                  music / bare);
     }
   }
-
-private:
-  std::map<std::string, double> mTimes;
 };
 
 } // namespace

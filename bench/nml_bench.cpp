@@ -313,23 +313,8 @@ BENCHMARK(pugixmlParse)->Name("pugixml_parse")->Unit(benchmark::kMillisecond);
 
 // Prints as usual, remembers each benchmark's rate (the median of its runs)
 // and ends with the ratios of ours to pugixml's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) {
-        continue;
-      }
-      for (const char* counter : {"records_per_second", "bytes_per_second"}) {
-        auto it = run.counters.find(counter);
-        if (it != run.counters.end() && (median || mRates.count(run.run_name.function_name) == 0)) {
-          mRates[run.run_name.function_name] = it->second.value;
-        }
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nnml document %.2f MB, XML document %.2f MB\n", documents().nml.size() / 1e6,
@@ -351,11 +336,11 @@ private:
     std::printf("%s: nml %.1f %s, pugixml %.1f %s, ratio nml / pugixml %.2f (%s)\n", what, nml * scale, unit,
                 xml * scale, unit, nml / xml, goal);
   }
+  // Records or bytes per second, whichever the benchmark counts.
   double rateOf(const std::string& name) const {
-    auto it = mRates.find(name);
-    return it == mRates.end() ? 0 : it->second;
+    const double records = counter(name, "records_per_second");
+    return records > 0 ? records : counter(name, "bytes_per_second");
   }
-  std::map<std::string, double> mRates;
 };
 
 } // namespace

@@ -1017,21 +1017,8 @@ BENCHMARK(BM_QueueSubmitsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Prints as usual, remembers each benchmark's median time per frame and
 // ends with the ratio of the renderer's frame to the bare loop's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) {
-        continue;
-      }
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (median || mSeconds.count(name) == 0) {
-        mSeconds[name] = run.GetAdjustedRealTime() / 1e3; // milliseconds
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n");
@@ -1047,11 +1034,7 @@ public:
   }
 
 private:
-  double secondsOf(const std::string& name) const {
-    auto it = mSeconds.find(name);
-    return it == mSeconds.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> mSeconds;
+  double secondsOf(const std::string& name) const { return realTime(name) / 1e3; }
 };
 
 } // namespace

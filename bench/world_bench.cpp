@@ -417,34 +417,21 @@ void BM_WorldStep(benchmark::State& state) {
 BENCHMARK(BM_WorldStep)->Name("world_step")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prints as usual, then the broad phase's figures in one line.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public QmBench::FiguresReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        for (const auto& [name, counter] : run.counters) {
-          mCounters[run.benchmark_name() + "." + name] = counter.value;
-        }
-      }
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const std::string broad = "broad_phase_world_and_box2d/manual_time.";
-    if (mCounters.count(broad + "world_per_box2d")) {
+    const std::string broad = "broad_phase_world_and_box2d";
+    if (hasCounter(broad, "world_per_box2d")) {
       std::printf("\nbroad phase and pairs, 512 moving boxes: World %.1f us, Box2D %.1f us, ratio World / Box2D "
                   "%.2f (goal: at most 1.0)\n",
-                  mCounters[broad + "world_us"], mCounters[broad + "box2d_us"], mCounters[broad + "world_per_box2d"]);
+                  counter(broad, "world_us"), counter(broad, "box2d_us"), counter(broad, "world_per_box2d"));
     }
-    const std::string step = "world_step/manual_time.";
-    if (mCounters.count(step + "frame_share")) {
-      std::printf("world step, 512 objects: %.3f of the 16.67 ms frame\n", mCounters[step + "frame_share"]);
+    const std::string step = "world_step";
+    if (hasCounter(step, "frame_share")) {
+      std::printf("world step, 512 objects: %.3f of the 16.67 ms frame\n", counter(step, "frame_share"));
     }
   }
-
-private:
-  std::map<std::string, double> mCounters;
 };
 
 } // namespace

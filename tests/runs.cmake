@@ -348,3 +348,16 @@ add_test(NAME quillmarsh_lose_retry_give_up_reset_slots
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_lose_retry_give_up_reset)
 set_tests_properties(quillmarsh_lose_retry_give_up_reset_slots PROPERTIES
   FIXTURES_REQUIRED quillmarsh_lose_retry_give_up_reset LABELS wholeprogram)
+
+# Damaged player files during a run (runs/damaged-player-files/run.sh): the
+# game started with a config.ini cut short, a save slot changed by one byte
+# and a read-only savedata/ keeps running, shows the slot invalid in the
+# title's load window and in the intermission's save window after the first
+# battle, reports the save it cannot write there, and changes no file of its
+# folder. Skipped where savedata/ cannot be made read-only for the game.
+set(name quillmarsh_damaged_player_files)
+quillmarsh_add_run_test(NAME ${name} TIMEOUT 600
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/damaged-player-files/run.sh $<TARGET_FILE:quillmarsh>
+          $<TARGET_FILE:qmtool> $<TARGET_FILE:qm_shot_region_check> ${QM_GAME_DIR}
+          ${PROJECT_BINARY_DIR}/test-home/${name})
+set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)

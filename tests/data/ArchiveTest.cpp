@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using QmTest::ArchiveEntry;
@@ -13,6 +15,15 @@ using QmTest::makeEntry;
 using QmTest::writeDiskFile;
 
 class ArchiveTest : public QmTest::GameServicesTest {};
+
+// The file descriptors this process holds open.
+int openDescriptorCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
 
 std::string readThroughSlot(Archive& archive, const char* name) {
   GameLib::FileIO::SlotFile file = archive.open(name);
@@ -105,11 +116,15 @@ TEST_F(ArchiveTest, UndecodableNamesAndBrokenEntriesHalt) {
   ArchiveEntry hugeName = makeEntry("a.txt", "hello", false);
   const std::string name1024(1024, 'n');
   hugeName.storedName = Compressor::compress(reinterpret_cast<const unsigned char*>(name1024.data()), 1024);
+  const int descriptors = openDescriptorCount();
   for (const ArchiveEntry& e : {badName, hugeName}) {
     writeDiskFile("names.dat", buildArchive({e}));
     const std::string message = QmTest::haltMessageOf([] { Archive archive("names.dat"); });
     EXPECT_NE(message.find("nameMax > nameLength"), std::string::npos) << message;
   }
+  // A halt that leaves the constructor (an exception under the halt hook of
+  // the tests and the fuzz targets) closes the file it opened.
+  EXPECT_EQ(openDescriptorCount(), descriptors);
   // A 1023-byte name is fine.
   writeDiskFile("names.dat", buildArchive({makeEntry(std::string(1023, 'n'), "x", false)}));
   EXPECT_EQ(Archive("names.dat").entryCount(), 1);

@@ -4,11 +4,29 @@
 // stream reported damaged delivers nothing, and the fills are bounded, so a
 // decoder that stops making progress ends here instead of hanging.
 #include "FuzzSupport.h"
+#include "Music.h"
 #include "sound/OggStream.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+// Short tones encoded as the sample game's music is (mono Vorbis at the
+// music's rate): the decoder's paths start from a stream it accepts.
+QM_FUZZ_SEEDS(seeds) {
+  for (const double seconds : {0.05, 0.5}) {
+    std::vector<float> samples(static_cast<std::size_t>(seconds * QmAssets::MUSIC_RATE));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = 0.5f * static_cast<float>(
+                              std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / QmAssets::MUSIC_RATE));
+    }
+    seeds.add("tone-" + std::to_string(samples.size()) + ".ogg",
+              QmAssets::encodeVorbis(samples, QmAssets::MUSIC_RATE, "seed"));
+  }
+  seeds.setMaxLength(65536);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   installFuzzHaltHook();

@@ -20,14 +20,20 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 
-pids=()
+# Every target's seeds first: a target that fails there stops the run before
+# any fuzzing has started, so none is left running without its report.
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$findings/$t"
   # Writing the seeds is quick; a target that hangs there fails the run.
   QM_FUZZ_WRITE_SEEDS="$corpus/$t" timeout 300 "$build/fuzz/$t" >"$findings/$t/seeds.log" 2>&1 || {
     echo "$t: writing its seeds failed (status $?); see $findings/$t/seeds.log" >&2
+    tail -n 20 "$findings/$t/seeds.log" >&2
     exit 1
   }
+done
+
+pids=()
+for t in "${targets[@]}"; do
   options=()
   if [ -f "$corpus/$t.options" ]; then
     read -r -a options <"$corpus/$t.options"
@@ -45,7 +51,8 @@ status=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
-    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/$t/log" | grep -o '[0-9]*$' || true)
+    # -a: a log holds the bytes of the inputs it reports.
+    runs=$(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/$t/log" | grep -o '[0-9]*$' || true)
     echo "   $t: ok (${runs:-?} inputs)"
   else
     echo "fuzz target $t failed: see $findings/$t/" >&2

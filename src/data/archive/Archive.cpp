@@ -43,24 +43,24 @@ Archive::Archive(const char* fileName) {
     return;
   }
   mFileName = fileName;
-  mStream = std::fopen(fileName, "rb");
+  mStream.reset(std::fopen(fileName, "rb"));
   if (!mStream) {
     mOpenError = "can't open archive: " + mFileName;
     GameLib::cout << mOpenError << GameLib::endl;
     return;
   }
-  if (fseeko(mStream, 0, SEEK_END) != 0) {
+  if (fseeko(mStream.get(), 0, SEEK_END) != 0) {
     fail("too small");
     return;
   }
-  const off_t end = ftello(mStream);
+  const off_t end = ftello(mStream.get());
   mFileSize = end > 0 ? static_cast<std::uint64_t>(end) : 0;
   if (mFileSize < 8) {
     fail("too small");
     return;
   }
   std::uint32_t tableBlock = 0;
-  if (fseeko(mStream, static_cast<off_t>(mFileSize - 8), SEEK_SET) != 0 || !readU32(&mBlockSize) ||
+  if (fseeko(mStream.get(), static_cast<off_t>(mFileSize - 8), SEEK_SET) != 0 || !readU32(&mBlockSize) ||
       !readU32(&tableBlock)) {
     fail("too small");
     return;
@@ -72,7 +72,7 @@ Archive::Archive(const char* fileName) {
     return;
   }
   std::uint32_t count = 0;
-  if (fseeko(mStream, static_cast<off_t>(tableStart), SEEK_SET) != 0 || !readU32(&count) ||
+  if (fseeko(mStream.get(), static_cast<off_t>(tableStart), SEEK_SET) != 0 || !readU32(&count) ||
       std::uint64_t(count) * 16 > mFileSize) {
     fail("wrong file number");
     return;
@@ -93,7 +93,7 @@ Archive::Archive(const char* fileName) {
       return;
     }
     storedName.resize(nameLength);
-    if (nameLength > 0 && std::fread(storedName.data(), 1, nameLength, mStream) != nameLength) {
+    if (nameLength > 0 && std::fread(storedName.data(), 1, nameLength, mStream.get()) != nameLength) {
       fail("wrong file number");
       return;
     }
@@ -103,26 +103,19 @@ Archive::Archive(const char* fileName) {
   }
 }
 
-Archive::~Archive() {
-  if (mStream) {
-    std::fclose(mStream);
-  }
-}
+Archive::~Archive() = default;
 
 void Archive::fail(const char* reason) {
   mOpenError = "archive size is illegal ( " + std::string(reason) + " ): " + mFileName;
   GameLib::cout << mOpenError << GameLib::endl;
-  if (mStream) {
-    std::fclose(mStream);
-    mStream = nullptr;
-  }
+  mStream.reset();
   mEntries.clear();
   mIndex.clear();
 }
 
 bool Archive::readU32(std::uint32_t* value) {
   unsigned char b[4];
-  if (std::fread(b, 1, 4, mStream) != 4) {
+  if (std::fread(b, 1, 4, mStream.get()) != 4) {
     return false;
   }
   *value = littleEndian32(b);
@@ -154,10 +147,10 @@ GameLib::FileIO::SlotFile Archive::open(const char* name) {
     return file;
   }
   const Entry& e = mEntries[static_cast<std::size_t>(index)];
-  if (fseeko(mStream, static_cast<off_t>(std::uint64_t(e.block) * mBlockSize), SEEK_SET) != 0) {
+  if (fseeko(mStream.get(), static_cast<off_t>(std::uint64_t(e.block) * mBlockSize), SEEK_SET) != 0) {
     return file;
   }
-  file.stream = mStream;
+  file.stream = mStream.get();
   file.entryIndex = index;
   return file;
 }
@@ -245,7 +238,7 @@ bool Archive::read(std::vector<unsigned char>& buffer, std::size_t size, const G
   const std::FILE* stream = file.stream;
   STRONG_ASSERT(entryIndex >= 0);
   STRONG_ASSERT(entryIndex < entryCount());
-  STRONG_ASSERT(stream == mStream);
+  STRONG_ASSERT(stream == mStream.get());
   const Entry& e = mEntries[static_cast<std::size_t>(entryIndex)];
   STRONG_ASSERT(e.storedSize == size);
 
@@ -268,10 +261,10 @@ const char* Archive::readInto(std::vector<unsigned char>& buffer, const Entry& e
     return "buffer too small";
   }
   const std::uint64_t start = std::uint64_t(e.block) * mBlockSize;
-  if (fseeko(mStream, static_cast<off_t>(start), SEEK_SET) != 0) {
+  if (fseeko(mStream.get(), static_cast<off_t>(start), SEEK_SET) != 0) {
     return "data past the end";
   }
-  if (size > 0 && std::fread(buffer.data() + offset, 1, size, mStream) != size) {
+  if (size > 0 && std::fread(buffer.data() + offset, 1, size, mStream.get()) != size) {
     return "short read";
   }
   if (compressed) {
@@ -313,7 +306,7 @@ bool Archive::readEntry(int index, std::vector<unsigned char>& content, std::str
 std::vector<unsigned char> Archive::readEntry(int index) {
   const Entry& e = entry(index);
   GameLib::FileIO::SlotFile file;
-  file.stream = mStream;
+  file.stream = mStream.get();
   file.entryIndex = index;
   std::vector<unsigned char> buffer = allocate(e.fullSize, index);
   read(buffer, e.storedSize, file);

@@ -94,7 +94,12 @@ private:
   [[noreturn]] void readError(const Entry& e, const char* reason) const;
   bool readU32(std::uint32_t* value);
 
-  std::FILE* mStream = nullptr;
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  // Closed with the archive, also when a halt leaves the constructor (the
+  // halt hooks of the tests, the fuzz targets and qmtool throw).
+  std::unique_ptr<std::FILE, CloseFile> mStream;
   std::string mFileName;
   std::string mOpenError;
   bool mDirect = false;
