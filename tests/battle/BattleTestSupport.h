@@ -146,13 +146,19 @@ protected:
     ExpressionStuff::registerBattleFunctions();
     previousFinder = ScriptBattle::setFinder(nullptr);
     Battle::installScriptFinder();
+    newCampaign();
+    campaign->setDifficulty(1);
+  }
+
+  // A new game's campaign for one player, whose flow holds the test's
+  // battle; its variables are declared as it is made.
+  void newCampaign() {
     campaign = std::make_unique<Campaign>();
     auto ownFlow = std::make_unique<BattleOnlyFlow>();
     flow = ownFlow.get();
     campaign->setFlow(std::move(ownFlow));
     campaign->setNewGameDefaults();
     campaign->setPlayerNumber(1);
-    campaign->setDifficulty(1);
   }
   void TearDown() override {
     // Null when SetUp stopped early.

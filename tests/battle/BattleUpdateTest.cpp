@@ -319,12 +319,7 @@ TEST_F(BattleUpdateTest, AMissingCounterOrBattleVariableHaltsNamingItsFile) {
     // The campaign's variables are declared when it is made.
     flow->current = nullptr;
     ownBattle.reset();
-    campaign = std::make_unique<Campaign>();
-    auto ownFlow = std::make_unique<BattleOnlyFlow>();
-    flow = ownFlow.get();
-    campaign->setFlow(std::move(ownFlow));
-    campaign->setNewGameDefaults();
-    campaign->setPlayerNumber(1);
+    newCampaign();
     const std::string message = QmTest::haltMessageOf([&] { makeBattle(testStage()); });
     EXPECT_NE(message.find(c.file), std::string::npos) << message;
     EXPECT_NE(message.find(std::string("\"") + c.missing + "\""), std::string::npos) << message;
