@@ -16,13 +16,9 @@ using GameLib::Math::Vector3;
 
 class ArtsFiringTest : public BattleFixture {
 protected:
-  void SetUp() override {
-    BattleFixture::SetUp();
-    appendFile("arc/data/shell.txt", "\nmember{name testFollowPosition;model testModels,disc8;followParent position;"
-                                     "passiveObject{}HP 1;}\n"
-                                     "member{name testFollowAll;model testModels,disc8;followParent all;"
-                                     "passiveObject{}HP 1;}\n");
-    data().shell.clear();
+  std::string moreShellsText() const override {
+    return "member{name testFollowPosition;model testModels,disc8;followParent position;passiveObject{}HP 1;}\n"
+           "member{name testFollowAll;model testModels,disc8;followParent all;passiveObject{}HP 1;}\n";
   }
 
   Arts arts(const std::string& text) {

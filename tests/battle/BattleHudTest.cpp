@@ -34,12 +34,9 @@ struct Drawn {
 
 class BattleHudTest : public BattleFixture {
 protected:
-  void SetUp() override {
-    BattleFixture::SetUp();
-    // Both party and enemy flags.
-    appendFile("arc/data/shell.txt", "\nmember{name testBoth;model testModels,disc8;flag{partyUnit;enemyUnit;}"
-                                     "passiveObject{}HP 1;}\n");
-    data().shell.clear();
+  // Both party and enemy flags.
+  std::string moreShellsText() const override {
+    return "member{name testBoth;model testModels,disc8;flag{partyUnit;enemyUnit;}passiveObject{}HP 1;}\n";
   }
 
   // The HUD of the battle drawn alone; the pictures it drew, by name.

@@ -130,7 +130,10 @@ protected:
     QmTest::copyGameFiles({"arc"});
     writeFile("arc/picture/foldingContainer/testModels.txt", testModelsText());
     appendFile("arc/picture/foldingContainer/list.txt", "\nmember{name testModels;file testModels;}\n");
-    appendFile("arc/data/shell.txt", std::string("\n") + testShellsText());
+    // Every Shell is in the list before anything reads it: the articles and
+    // the map objects point into the Shell list (and the campaign into the
+    // articles), so the list is never cleared and read again under them.
+    appendFile("arc/data/shell.txt", std::string("\n") + testShellsText() + moreShellsText());
     GameLib::Input::Testing::setKeysDown({});
     startGraphics();
     services.create<InputState>();
@@ -174,6 +177,8 @@ protected:
   }
 
   virtual std::uint32_t seed() const { return 20240u; }
+  // Shells a fixture adds to the test Shells.
+  virtual std::string moreShellsText() const { return ""; }
   // The graphics device the renderer draws on: the recording backend.
   virtual void startGraphics() { GameLib::Graphics::Manager::useRecordingBackend(800, 600); }
 

@@ -1,10 +1,12 @@
 // Shots on the sample battle's map: a homing shot turning to reach its
 // target, a reflecting shot between two walls, a crawling shot sliding
 // along a wall, a laser cut by a unit and by a wall, a curved laser
-// following its curve from the angle it was fired at.
+// following its curve from the angle it was fired at; the player's bomb on
+// the Shell list the fixture extended.
 
 #include "battle/unit/Shot.h"
 #include "battle/BattleTestSupport.h"
+#include "data/definition/Article.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +18,12 @@ using GameLib::Math::Vector3;
 
 class ShotTest : public BattleFixture {
 protected:
-  void SetUp() override {
-    BattleFixture::SetUp();
-    // 10 units a frame; the curved laser leaves a testFxDamage trail.
-    appendFile("arc/data/shell.txt",
-               "\nmember{name testCrawl;model testModels,disc8;staticCollideType reactableShot;"
-               "arts{crawl{position{{value 0;delay 100;}{value 1000;}}}}}\n"
-               "member{name testCurve;model testModels,disc8;arts{curveLaser{position{x{{value 0;delay 100;}"
-               "{value 1000;}}y{{value 0;}}z{{value 0;}}}arts{member{shell testFxDamage;}}}}}\n");
-    data().shell.clear();
+  // 10 units a frame; the curved laser leaves a testFxDamage trail.
+  std::string moreShellsText() const override {
+    return "member{name testCrawl;model testModels,disc8;staticCollideType reactableShot;"
+           "arts{crawl{position{{value 0;delay 100;}{value 1000;}}}}}\n"
+           "member{name testCurve;model testModels,disc8;arts{curveLaser{position{x{{value 0;delay 100;}"
+           "{value 1000;}}y{{value 0;}}z{{value 0;}}}arts{member{shell testFxDamage;}}}}}\n";
   }
 };
 
@@ -157,4 +156,26 @@ TEST_F(ShotTest, ACurvedLaserFollowsItsCurveTurnedByItsFiringAngle) {
   EXPECT_NEAR(laser->object()->rotation.z.position, 90.f, 0.01f);
   EXPECT_NEAR(laser->object()->scale.x.position, 10.f, 0.01f);
   EXPECT_EQ(trail, (std::vector<int>{1, 1, 1, 1, 1}));
+}
+
+// The fixture's own Shells join the list before anything reads it, so the
+// articles' Shells are the list's records: the player's bomb fires its ring.
+TEST_F(ShotTest, TheFixturesShellsLeaveTheArticlesShellsInPlace) {
+  Battle& battle = startBattle(testStage());
+  ASSERT_NE(shell("testCrawl"), nullptr);
+  const Weapon* bomb = data().article.get("ボム"_sj)->weapon();
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_EQ(bomb->ranks[0].arts[0].members[0].shell, shell("ボム弾"_sj));
+  battle.createPlayers(*campaign, 0);
+  step(1, {keyBomb});
+  for (int i = 0; i < 200 && battle.overlayCount() > 0; ++i) {
+    step(1);
+  }
+  step(1);
+  int ring = 0;
+  UnitContainer::Iterator it(battle.units());
+  while (const Unit* unit = it.next()) {
+    ring += &unit->shell() == shell("ボム弾"_sj);
+  }
+  EXPECT_EQ(ring, 16);
 }

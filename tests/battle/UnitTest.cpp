@@ -54,17 +54,20 @@ int serialOf(Battle& battle, const char* modelName) {
 
 } // namespace
 
-class UnitTest : public BattleFixture {};
+class UnitTest : public BattleFixture {
+protected:
+  // A shot whose hit stuns for 10 frames, and a target with hyper armor.
+  std::string moreShellsText() const override {
+    return "member{name testStun;model testModels,disc8;collideTarget{enemyUnit;}flag{partyShot;}arts{}"
+           "weak{enemyUnit;}HP 1;attack normal,1;hitEffect{motion{time 10;faint{true 10;}}}}\n"
+           "member{name testArmored;model testModels,disc12;collideTarget{enemyShot;}flag{partyUnit;}"
+           "passiveObject{}weak{enemyShot;}HP 10;defense 0,0;hyperArmor true;}\n";
+  }
+};
 
 // A hit's effect may stun the unit it hits with a motion; hyper armor lets
 // the motion run without the faint.
 TEST_F(UnitTest, HyperArmorKeepsAHitFromStunning) {
-  appendFile("arc/data/shell.txt",
-             "\nmember{name testStun;model testModels,disc8;collideTarget{enemyUnit;}flag{partyShot;}arts{}"
-             "weak{enemyUnit;}HP 1;attack normal,1;hitEffect{motion{time 10;faint{true 10;}}}}\n"
-             "member{name testArmored;model testModels,disc12;collideTarget{enemyShot;}flag{partyUnit;}"
-             "passiveObject{}weak{enemyShot;}HP 10;defense 0,0;hyperArmor true;}\n");
-  data().shell.clear();
   Battle& battle = startBattle(testStage());
   Unit* plain = battle.createUnitAt(Vector2(300.f, 300.f), shell("testTarget"), 1, 0, 0.f);
   Unit* armored = battle.createUnitAt(Vector2(600.f, 300.f), shell("testArmored"), 1, 0, 0.f);

@@ -75,8 +75,7 @@ protected:
       std::ofstream list("arc/data/article.txt", std::ios::app | std::ios::binary);
       list << members;
     }
-    data().article.clear();
-    data().shell.clear();
+    QmTest::reloadShellsAndArticles(data());
     mCampaign = std::make_unique<Campaign>();
     mCampaign->setNewGameDefaults();
     mCampaign->setPlayerNumber(1);

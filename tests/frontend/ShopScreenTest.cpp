@@ -1,6 +1,8 @@
 #include "frontend/ScreenTestSupport.h"
 #include "util/text/Cp932.h"
 
+#include "data/definition/Article.h"
+#include "data/definition/DropTable.h"
 #include "file/nml/NmlElement.h"
 #include "frontend/IntermissionStuff.h"
 #include "frontend/ShopScreen.h"
@@ -177,6 +179,19 @@ TEST_F(ShopScreenTest, ALongNameIsCutSoThatThePriceKeepsItsColumn) {
   const ShopList list = shopOf(std::string("article{name ") + "とても長い名前のモルタです"_sj + ";}");
   std::unique_ptr<ShopScreen> shop = open(list);
   EXPECT_EQ(textItem(*shop->list(), 0).text(), "   " + std::string("とても長い名前のモル"_sj) + "    5" + count(0));
+}
+
+// The lists that point at articles and Shells are read again with them, so
+// none keeps a freed record.
+TEST_F(ShopScreenTest, AppendingArticlesReadsAgainTheListsThatPointAtThem) {
+  ASSERT_NE(data().drop.get("雑魚"_sj), nullptr);
+  appendArticles("member{name extra;help x;}");
+  const DropTable& common = *data().drop.get("雑魚"_sj);
+  ASSERT_FALSE(common.rows[1].articles.empty());
+  EXPECT_EQ(common.rows[1].articles[0], &article("沼の甲羅"_sj));
+  const Weapon* bomb = article("ボム"_sj).weapon();
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_EQ(bomb->ranks[0].arts[0].members[0].shell, data().shell.get("ボム弾"_sj));
 }
 
 TEST_F(ShopScreenTest, AnArticleTheListLacksHaltsNamingTheScript) {

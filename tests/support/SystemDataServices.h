@@ -36,6 +36,18 @@ inline SystemData& startSystemData(ServiceRegistry& services) {
   return services.create<SystemData>();
 }
 
+// Frees the Shell and article lists and every list whose records point into
+// them (the drop tables into the articles, the map objects into the Shells),
+// so that all of them read their files again together on next use. Whatever
+// else holds their records (a campaign, a battle) must be gone before and
+// made again after.
+inline void reloadShellsAndArticles(SystemData& data) {
+  data.drop.clear();
+  data.mapObject.clear();
+  data.article.clear();
+  data.shell.clear();
+}
+
 } // namespace QmTest
 
 #endif
