@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -151,6 +153,65 @@ TEST_F(MapBuildTest, PointsAreasAndTheAttributeGrid) {
   const std::string message = QmTest::haltMessageOf([&] { map.pointPosition(7, "arc/data/stage/s.txt"); });
   EXPECT_NE(message.find("arc/data/stage/s.txt"), std::string::npos) << message;
   EXPECT_NE(message.find("point 7"), std::string::npos) << message;
+}
+
+// A chip outlined by "segment" children and carrying a circle and a square:
+// the segments sit on the cell's half cells, the shapes about its centre,
+// all with the group's heights and bits; queries find them there.
+TEST_F(MapBuildTest, ChipSegmentsAndShapesJoinTheCollisionAtTheirCell) {
+  MapTest::writeFixedChipFiles("group{position 0,0;height 10,60;flag{water;}}\n"
+                               "chip{position 0,0;segment{start 0,1;end 2,1;}segment{start 1,0;end 1,1;}"
+                               "shape{circle{position 3,-2;radius 4;}}shape{rect{size 8,4;}}"
+                               "roughCollision{leftBottom false;rightBottom false;leftTop false;rightTop false;}}\n");
+  Map map;
+  MapCells cells = MapTest::cellsFromArt(map.chips(), {"....", "....", "...."});
+  cells(2, 1).collision = map.chips().findCollision(0, 0);
+  map.build(cells);
+
+  using Ends = std::set<std::tuple<float, float, float, float>>;
+  Ends ends;
+  for (const Map2D::MapSegment& s : map.collision().segments()) {
+    ends.insert({s.start.x, s.start.y, s.end.x, s.end.y});
+    EXPECT_EQ(s.bottom, 10.f);
+    EXPECT_EQ(s.top, 60.f);
+    EXPECT_EQ(s.mask, 4);
+  }
+  // The two segments from the half cell (4, 2), then the square's edges
+  // about the centre (80, 48).
+  EXPECT_EQ(ends, (Ends{{64.f, 48.f, 96.f, 48.f},
+                        {80.f, 32.f, 80.f, 48.f},
+                        {76.f, 50.f, 84.f, 50.f},
+                        {84.f, 50.f, 84.f, 46.f},
+                        {84.f, 46.f, 76.f, 46.f},
+                        {76.f, 46.f, 76.f, 50.f}}));
+  ASSERT_EQ(map.collision().circles().size(), 1u);
+  const Map2D::MapCircle& circle = map.collision().circles()[0];
+  EXPECT_EQ(circle.centre, Vector2(83.f, 46.f));
+  EXPECT_EQ(circle.radius, 4.f);
+  EXPECT_EQ(circle.bottom, 10.f);
+  EXPECT_EQ(circle.top, 60.f);
+  EXPECT_EQ(circle.mask, 4);
+  // No rough quarter: the attribute grid stays open.
+  EXPECT_EQ(map.attributesAt(4, 2), 0);
+
+  // Near the circle and clear of every segment: only the circle is met, and
+  // only by a water query within its heights.
+  CollisionShape probe;
+  probe.circle = Math::Circle(Vector2(87.f, 44.f), 1.f);
+  probe.bottom = 20.f;
+  probe.top = 30.f;
+  MapContacts contacts;
+  EXPECT_TRUE(map.collide(probe, 4, &contacts));
+  EXPECT_EQ(contacts.circleCount, 1);
+  EXPECT_EQ(contacts.segmentCount, 0);
+  EXPECT_FALSE(map.collide(probe, 1, nullptr));
+  probe.bottom = 70.f;
+  probe.top = 80.f;
+  EXPECT_FALSE(map.collide(probe, 4, nullptr));
+  // A line across the short segment below the square.
+  EXPECT_TRUE(map.segmentHits(Math::Segment(Vector2(70.f, 40.f), Vector2(90.f, 40.f)), 4));
+  EXPECT_FALSE(map.segmentHits(Math::Segment(Vector2(70.f, 40.f), Vector2(90.f, 40.f)), 1));
+  EXPECT_TRUE(map.lineClear(Vector2(70.f, 20.f), Vector2(90.f, 20.f), 4));
 }
 
 TEST_F(MapBuildTest, TheViewIsClampedInsideTheMapByHalfAScreen) {
