@@ -1,7 +1,8 @@
 // Characters, generators and treasures on the sample battle: a crab routing
 // round the stream over the bridge, activation, the cycle of a thread's
 // commands; a generator's spawns, its end and its level from food; what
-// treasures credit.
+// treasures credit; a death's drop rolls and their fall-back to the stage's
+// table.
 
 #include "battle/BattleTestSupport.h"
 #include "battle/unit/Chara.h"
@@ -193,4 +194,55 @@ TEST_F(CharaGeneratorTest, AnExtraStageDropsNoMoneyOrArticles) {
   heals.read(*healRoot.child("member"));
   battle.rollDrop(heals, Vector3(300.f, 300.f, 0.f));
   EXPECT_EQ(unitCount(Unit::TreasureKind), 1);
+}
+
+// One death rolls the table "number" times, one treasure near the spot for
+// each result; a roll that yields nothing falls back to the stage's table
+// when the table says so and the stage names one.
+TEST_F(CharaGeneratorTest, ADeathRollsItsNumberOfDropsAndFallsBackToTheStagesTable) {
+  appendFile("arc/data/drop.txt", "\nmember{name testMoney;moneyProbability constant;"
+                                  "easy{}normal{money 7;}hard{}inferno{}paraiso{}}\n");
+  struct Case {
+    const char* what;
+    const char* stageDrop;
+    const char* table;
+    int heals;
+    int moneys;
+  } cases[] = {
+      {"three sure heals", "testMoney", "healProbability constant;number 3;", 3, 0},
+      {"nothing twice, each falling back", "testMoney", "sceneDrop true;number 2;", 0, 2},
+      {"nothing twice without the fall-back", "testMoney", "number 2;", 0, 0},
+      {"nothing twice on a stage without a table", "noSuchTable", "sceneDrop true;number 2;", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Battle& battle = startBattle(testStage(std::string("field ") + "葦の渡し"_sj + ";level 1;drop " + c.stageDrop +
+                                           ";define{}prologue{}start{}script{}epilogue{}"));
+    ASSERT_EQ(battle.dropTable() != nullptr, std::string(c.stageDrop) == "testMoney");
+    NmlElement root;
+    ASSERT_TRUE(root.parseText((std::string("member{name t;") + c.table + "}").c_str()));
+    DropTable table;
+    table.read(*root.child("member"));
+    const Vector3 at(300.f, 300.f, 0.f);
+    battle.rollDrop(table, at);
+    int heals = 0;
+    int moneys = 0;
+    UnitContainer::Iterator it(battle.units());
+    while (const Unit* unit = it.next()) {
+      if (unit->kind() != Unit::TreasureKind) {
+        continue;
+      }
+      const auto* treasure = static_cast<const UnitStuff::Treasure*>(unit);
+      heals += &unit->shell() == shell("回復"_sj);
+      if (&unit->shell() == shell("金"_sj)) {
+        ++moneys;
+        EXPECT_EQ(treasure->money(), 7);
+      }
+      const Vector3 placed = unit->position();
+      EXPECT_LT((placed.x - at.x) * (placed.x - at.x) + (placed.y - at.y) * (placed.y - at.y), 144.f);
+    }
+    EXPECT_EQ(heals, c.heals);
+    EXPECT_EQ(moneys, c.moneys);
+    EXPECT_EQ(unitCount(Unit::TreasureKind), c.heals + c.moneys);
+  }
 }
