@@ -1,14 +1,20 @@
 // Small scripts run frame by frame by a ScriptRunner on the recording
-// backend, each checked for the variables, windows and units it leaves.
+// backend, each checked for the variables, windows, units, scene objects,
+// fade and talk it leaves.
 
 #include "script/ScriptTestSupport.h"
 #include "util/text/Cp932.h"
 
+#include "render/container/Batch.h"
+#include "render/container/Container.h"
+#include "render/container/Model.h"
+#include "render/container/SceneSet.h"
 #include "script/ScriptCommands.h"
 #include "script/talk/TalkScene.h"
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 using namespace ScriptTest;
 
@@ -84,6 +90,12 @@ TEST_F(ScriptRun, ControlCommands) {
        {},
        1,
        {{"answer", 2}, {"loseCount", 9}}},
+      {"an if with two attributes has no branch: the commands after it run",
+       "if{expression 1;int(money)==0;let{name answer;value 1;}}let{name loseCount;value 2;}",
+       {},
+       {},
+       1,
+       {{"answer", 0}, {"loseCount", 2}}},
       {"else when no condition holds",
        "if{int(money)>0{let{name answer;value 1;}}else{let{name answer;value 4;}}}",
        {},
@@ -215,6 +227,72 @@ TEST_F(ScriptRun, LogMusicAndFades) {
   EXPECT_EQ(campaign().flags().findString("BGM"), "湿原"_sj);
   EXPECT_EQ(runner.script().fade().target(), 0.f);
   EXPECT_TRUE(Script().fade().value() == 1.f) << "a new script starts fully visible";
+}
+
+TEST_F(ScriptRun, FadeInBrightensAgainAfterAFadeOut) {
+  write("case.txt", "fadeOut{}sleep{value 40;}fadeIn{}sleep{value 40;}");
+  ScriptRunner runner("case.txt");
+  frame(runner);
+  EXPECT_EQ(runner.script().fade().target(), 0.f);
+  for (int i = 2; i < 40; ++i) {
+    frame(runner);
+  }
+  EXPECT_EQ(runner.script().fade().value(), 0.f);
+  frame(runner);
+  EXPECT_EQ(runner.script().fade().target(), 1.f);
+  for (int i = 0; i < 32; ++i) {
+    frame(runner);
+  }
+  EXPECT_EQ(runner.script().fade().value(), 1.f);
+}
+
+// The script's own scene: a container added by name, an object showing one
+// of its models for good, one for three frames, and the first removed by
+// name. Each frame draws the scene, then moves its clock on, then steps the
+// script.
+TEST_F(ScriptRun, SceneCommandsAddObjectsOfAContainerAndRemoveThemByName) {
+  write("scene.txt", "batch{name q;rect 0,0,1,1;size 2,2,1;}model{name m;batch{name q;}}\n");
+  write("case.txt", "sceneAddContainer{name c;path scene.txt;}sceneAddObject{name a;model c,m;}"
+                    "sceneAddObject{name b;model c,m;time 3;}sleep{value 5;}sceneDestroyObject{name a;}"
+                    "sleep{value 2;}");
+  ScriptRunner runner("case.txt");
+  const SceneSet& scene = runner.script().scene();
+  std::vector<int> objects;
+  std::vector<int> drawn;
+  for (int i = 0; i < 6; ++i) {
+    frame(runner);
+    objects.push_back(scene.objectCount());
+    int draws = 0;
+    if (const Container* container = scene.findContainer("c")) {
+      const unsigned buffer = container->model("m")->batches()[0]->mesh().vertexBuffer.serial();
+      for (const GameLib::Graphics::CallRecord& r :
+           GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED)) {
+        draws += r.state.vertexBuffer == buffer;
+      }
+    }
+    drawn.push_back(draws);
+    GameLib::Graphics::Recording::clear();
+  }
+  ASSERT_EQ(scene.containerCount(), 1);
+  EXPECT_EQ(objects, (std::vector<int>{2, 2, 2, 1, 0, 0}));
+  EXPECT_EQ(drawn, (std::vector<int>{0, 2, 2, 2, 1, 0}));
+}
+
+// initializeTalk takes the charas off; the telop stays.
+TEST_F(ScriptRun, InitializeTalkClearsTheTalkScene) {
+  write("case.txt", "talk{createChara{face ネロ通常;position left,0,0;}"
+                    "createTelop{message 字幕;position bottom;hold false;wait false;}}"
+                    "sleep{value 5;}initializeTalk{}let{name money;value 1;}sleep{value 5;}"_sj);
+  ScriptRunner runner("case.txt");
+  int charasBefore = 0;
+  for (int i = 0; i < 60 && variable("money") == 0; ++i) {
+    charasBefore = runner.talk().charaCount();
+    frame(runner);
+  }
+  ASSERT_EQ(variable("money"), 1);
+  EXPECT_EQ(charasBefore, 1);
+  EXPECT_EQ(runner.talk().charaCount(), 0);
+  EXPECT_EQ(runner.talk().telopCount(), 1);
 }
 
 TEST_F(ScriptRun, WhileAMessageWindowIsPendingTheTalkIsDrawnButNotUpdated) {
