@@ -121,6 +121,76 @@ TEST_F(ModelFixture, TheFacingAngleChoosesTheCircuit) {
   EXPECT_NEAR(std::abs(tags[1]), 11.f * std::abs(std::cos(136.f * 3.14159265f / 180.f)), 1e-3f);
 }
 
+// A front-end model's facing: of the four arms (0, -10, 0), (-10, 0, 0),
+// (0, 10, 0) and (10, 0, 0) turned with it, the first that leaves the
+// screen plane gives the angle, 90 more for each arm passed over.
+TEST_F(ModelFixture, TheFacingAngleOfAFrontEndModel) {
+  struct Case {
+    const char* what;
+    char axis; // 'x' or 'y'
+    float turn;
+    GameLib::Math::Vector3 at;
+    float angle;
+  } cases[] = {
+      {"no turn: every arm stays in the plane", 'y', 0.f, {0.f, 0.f, 0.f}, 0.f},
+      {"turned 30 about y: the second arm", 'y', 30.f, {0.f, 0.f, 0.f}, -60.f},
+      {"turned 120 about y", 'y', 120.f, {0.f, 0.f, 0.f}, 30.f},
+      {"moved on the screen: the same", 'y', 30.f, {50.f, -20.f, 0.f}, -60.f},
+      {"tilted 20 about x: the first arm", 'x', 20.f, {0.f, 0.f, 0.f}, 90.f},
+      {"tilted -20 about x", 'x', -20.f, {0.f, 0.f, 0.f}, -90.f},
+  };
+  for (const Case& c : cases) {
+    DrawState state;
+    state.frontEnd = true;
+    state.world.setTranslation(c.at);
+    if (c.axis == 'x') {
+      state.world.rotateX(c.turn);
+    } else {
+      state.world.rotateY(c.turn);
+    }
+    EXPECT_NEAR(Model::facingAngle(state), c.angle, 1e-3f) << c.what;
+  }
+}
+
+// Under a perspective camera looking straight down (up along y) a model
+// turned by a about z faces a - 90 on the screen, wherever it stands; one
+// the projection cannot place takes the first circuit.
+TEST_F(ModelFixture, TheFacingAngleUnderAPerspectiveCamera) {
+  Camera& camera = services.find<SceneRenderer>()->camera();
+  ASSERT_EQ(camera.mode, Camera::perspective);
+  camera.jumpNext();
+  camera.pitch.setTarget(90.f);
+  camera.yaw.setTarget(-90.f);
+  camera.update();
+  struct Case {
+    float turn;
+    GameLib::Math::Vector3 at;
+    float angle;
+    int circuit; // of four
+  } cases[] = {
+      {30.f, {0.f, 0.f, 0.f}, -60.f, 3},
+      {90.f, {0.f, 0.f, 0.f}, 0.f, 0}, // the first arm lies along the screen's x: the second
+      {200.f, {0.f, 0.f, 0.f}, 110.f, 1},
+      {200.f, {120.f, -80.f, 0.f}, 110.f, 1},
+  };
+  for (const Case& c : cases) {
+    DrawState state;
+    state.world.setTranslation(c.at);
+    state.world.rotateZ(c.turn);
+    const float angle = Model::facingAngle(state);
+    EXPECT_NEAR(std::remainder(angle - c.angle, 360.f), 0.f, 0.01f) << c.turn << " at x " << c.at.x;
+    EXPECT_EQ(Model::circuitForAngle(angle, 4), c.circuit) << c.turn << " at x " << c.at.x;
+  }
+  // Half a unit behind the eye (30000 above the ground) the projected depth
+  // is far beyond the limit of 3000; in the eye's plane it cannot be placed.
+  for (const float height : {30000.5f, 30000.f}) {
+    DrawState behind;
+    behind.world.setTranslation(0.f, 0.f, height);
+    behind.world.rotateZ(200.f);
+    EXPECT_EQ(Model::circuitForAngle(Model::facingAngle(behind), 4), 0) << height;
+  }
+}
+
 TEST_F(ModelFixture, CollisionShapesFollowTheModelAndItsTrack) {
   SharedPtr<ContainerImpl> c =
       load("collision{name box;solid{shape{rect{size 10,10;}}height 0,20;}}\n"
