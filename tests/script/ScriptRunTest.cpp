@@ -280,8 +280,8 @@ TEST_F(ScriptRun, SceneCommandsAddObjectsOfAContainerAndRemoveThemByName) {
 
 // initializeTalk takes the charas off; the telop stays.
 TEST_F(ScriptRun, InitializeTalkClearsTheTalkScene) {
-  write("case.txt", "talk{createChara{face ネロ通常;position left,0,0;}"
-                    "createTelop{message 字幕;position bottom;hold false;wait false;}}"
+  write("case.txt", "talk{createChara{face ネロ通常;position left,0,0;}"_sj
+                    "createTelop{message 字幕;position bottom;hold false;wait false;}}"_sj
                     "sleep{value 5;}initializeTalk{}let{name money;value 1;}sleep{value 5;}"_sj);
   ScriptRunner runner("case.txt");
   int charasBefore = 0;
