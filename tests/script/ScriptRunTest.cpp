@@ -4,6 +4,7 @@
 #include "script/ScriptTestSupport.h"
 #include "util/text/Cp932.h"
 
+#include "data/DataTestSupport.h"
 #include "script/ScriptCommands.h"
 #include "script/talk/TalkScene.h"
 
@@ -333,6 +334,29 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
   EXPECT_EQ(variable("loseCount"), 11);
 }
 
+// An element that is no command ends its block there, as if the block had
+// run out, and the builder says so once.
+TEST_F(ScriptRun, AnElementThatIsNoCommandEndsItsBlock) {
+  QmTest::DebugLines lines;
+  write("case.txt", "let{name money;value 1;}increase{name money;}lett{name answer;value 2;}"
+                    "let{name loseCount;value 3;}");
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  EXPECT_EQ(variable("money"), 2);
+  EXPECT_EQ(variable("answer"), 0);
+  EXPECT_EQ(variable("loseCount"), 0);
+  ASSERT_EQ(lines.lines().size(), 1u);
+  EXPECT_NE(lines.lines()[0].find("case.txt"), std::string::npos) << lines.lines()[0];
+  EXPECT_NE(lines.lines()[0].find("\"lett\""), std::string::npos) << lines.lines()[0];
+
+  // Inside an if branch only the branch ends.
+  write("case.txt", "if{int(money)>0;nothing{}let{name answer;value 4;}}let{name loseCount;value 5;}");
+  ScriptRunner branch("case.txt");
+  EXPECT_TRUE(frame(branch));
+  EXPECT_EQ(variable("answer"), 0);
+  EXPECT_EQ(variable("loseCount"), 5);
+}
+
 // --- Data errors ---
 
 TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
@@ -341,7 +365,6 @@ TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
     std::vector<std::string> mentions;
   };
   const Error errors[] = {
-      {"let{name answer;value 1;}lett{name answer;value 2;}", {"case.txt", "lett", "no script command"}},
       {"shop{}", {"case.txt", "shop", "not registered"}},
       {"let{name undeclared;value 1;}", {"case.txt", "let", "undeclared"}},
       {"increase{name undeclared;}", {"case.txt", "increase", "undeclared"}},
