@@ -316,8 +316,10 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
   battle.hpPercent = 35;
   battle.upgrade = true;
   battle.named.emplace("主"_sj, nullptr);
+  // A call without a unit name names no unit.
   const char* script = "let{name money;value enemyUnitNumber();}let{name answer;value unitHP(主);}"_sj
-                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj;
+                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj
+                       "let{name winCount;value 1+unitExist()+unitNumber()+unitHP()+unitNumber( );}"_sj;
   write("case.txt", script);
   {
     ScriptRunner runner("case.txt");
@@ -325,6 +327,7 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
     EXPECT_EQ(variable("money"), 0);
     EXPECT_EQ(variable("answer"), 0);
     EXPECT_EQ(variable("loseCount"), 0);
+    EXPECT_EQ(variable("winCount"), 1);
   }
   battleRunning = true;
   ScriptRunner runner("case.txt");
@@ -332,6 +335,7 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
   EXPECT_EQ(variable("money"), 4);
   EXPECT_EQ(variable("answer"), 35);
   EXPECT_EQ(variable("loseCount"), 11);
+  EXPECT_EQ(variable("winCount"), 1);
 }
 
 // An element that is no command ends its block there, as if the block had
