@@ -178,6 +178,24 @@ TEST_F(ScriptRun, ADialogShowsTheLinesWhoseConditionHolds) {
   EXPECT_EQ(texts, (std::vector<std::string>{"一"_sj, "三"_sj}));
 }
 
+// With nothing to choose it would wait for ever: no window opens, answer is
+// left alone and the next command runs in the same frame.
+TEST_F(ScriptRun, ADialogWhoseEveryLineIsHiddenIsPassedOver) {
+  QmTest::DebugLines lines;
+  campaign().answerRef() = -1;
+  write("case.txt", "dialog{line 10,一,int(money)>0;line 20,二,0;}let{name loseCount;value 1;}"_sj);
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  EXPECT_EQ(variable("answer"), -1);
+  EXPECT_EQ(variable("loseCount"), 1);
+  EXPECT_TRUE(drawnTexts().empty());
+  int reported = 0;
+  for (const std::string& line : lines.lines()) {
+    reported += line.find("case.txt") != std::string::npos && line.find("dialog") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(reported, 1);
+}
+
 TEST_F(ScriptRun, SaveDialogSavesUntilTheQuestionIsAnsweredYes) {
   write("case.txt", "saveDialog{}let{name answer;value 7;}");
   ScriptRunner runner("case.txt");
