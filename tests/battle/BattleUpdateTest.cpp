@@ -6,6 +6,7 @@
 #include "battle/BattlePhases.h"
 #include "battle/BattleTestSupport.h"
 #include "battle/unit/Shot.h"
+#include "data/DataTestSupport.h"
 #include "render/container/Model.h"
 
 #include <cmath>
@@ -290,6 +291,32 @@ TEST_F(BattleUpdateTest, StageFileErrorsNameTheFile) {
     EXPECT_NE(message.find("arc/data/stage/test.txt"), std::string::npos) << message;
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
   }
+}
+
+// A drop table or scene-unit Shell the lists lack leaves nothing to roll or
+// spawn there, and each is reported once.
+TEST_F(BattleUpdateTest, NamesTheListsLackAreReportedOnce) {
+  QmTest::DebugLines lines;
+  std::string text = stageText("sceneUnit{shell nobody,1;shell testScene,2;}");
+  text.replace(text.find("drop 1-1-4"), 10, "drop nowhere");
+  Battle& battle = makeBattle(testStage(text));
+  EXPECT_EQ(battle.dropTable(), nullptr);
+  ASSERT_EQ(battle.sceneUnits().shells.size(), 2u);
+  EXPECT_EQ(battle.sceneUnits().shells[0], nullptr);
+  EXPECT_EQ(battle.sceneUnits().shells[1], shell("testScene"));
+  int dropLines = 0;
+  int shellLines = 0;
+  for (const std::string& line : lines.lines()) {
+    const bool drop = line.find("\"nowhere\"") != std::string::npos;
+    const bool scene = line.find("\"nobody\"") != std::string::npos;
+    if (drop || scene) {
+      EXPECT_NE(line.find("arc/data/stage/test.txt"), std::string::npos) << line;
+    }
+    dropLines += drop ? 1 : 0;
+    shellLines += scene ? 1 : 0;
+  }
+  EXPECT_EQ(dropLines, 1);
+  EXPECT_EQ(shellLines, 1);
 }
 
 // The battle's counters in the campaign's declarations and its own
