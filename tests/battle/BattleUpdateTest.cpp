@@ -232,6 +232,34 @@ TEST_F(BattleUpdateTest, DelayedSpawnsCountDownAndThePoolHolds128) {
   EXPECT_EQ(battle.delayedSpawnCount(), Battle::delayedSpawnCapacity);
 }
 
+// A spawn queued while the delayed spawns fire (here the appear effect of a
+// unit one of them makes) is counted down in the same pass, as for a unit
+// made any other way.
+TEST_F(BattleUpdateTest, ASpawnQueuedWhileDelayedSpawnsFireCountsDownInThatPass) {
+  Battle& battle = startBattle(testStage());
+  battle.createPlayers(*campaign, 0);
+  SpawnRequest request;
+  request.shell = shell("testLateAppear");
+  request.side = 1;
+  request.position = Vector3(500.f, 300.f, 0.f);
+  for (bool delayed : {false, true}) {
+    SCOPED_TRACE(delayed);
+    const int before = newestSerial();
+    if (delayed) {
+      battle.addDelayedSpawn(0, request);
+    } else {
+      battle.createUnitAt(Vector2(500.f, 300.f), request.shell, 1, 0, 0.f);
+    }
+    int shownIn = 0;
+    for (int pass = 1; pass <= 4 && shownIn == 0; ++pass) {
+      step(1);
+      shownIn = objectsSince("fxB", before) > 0 ? pass : 0;
+    }
+    EXPECT_EQ(shownIn, 2);
+    EXPECT_EQ(battle.delayedSpawnCount(), 0);
+  }
+}
+
 TEST_F(BattleUpdateTest, TheUpgradeExpressionTurnsUpgradeModeOnForGood) {
   Battle& battle = startBattle(testStage(stageText("upgrade int(wave)>0;define{int wave;}")));
   battle.createPlayers(*campaign, 0);
