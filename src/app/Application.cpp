@@ -44,7 +44,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
   mServices.create<SoundEffectQueue>();
-  mServices.create<WorldRegistry>();
+  mServices.create<WorldRegistry>().releaseAll();
   mServices.create<FaceManager>();
   mServices.create<FrontEnd>();
   mServices.create<SystemPictures>();
@@ -58,6 +58,9 @@ Application::~Application() {
   mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();
   mServices.destroy<FaceManager>();
+  if (WorldRegistry* worlds = mServices.find<WorldRegistry>()) {
+    worlds->releaseAll();
+  }
   mServices.destroy<WorldRegistry>();
   mServices.destroy<SoundEffectQueue>();
   mServices.destroy<BGM>();
