@@ -29,6 +29,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mSnapshotPrefix = PlayerFiles::path("snapshot/ss");
   mSnapshotNumber = 0;
   snapshot(mSnapshotPrefix.c_str(), false);
+  mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
   registerScriptExtensions();
@@ -97,6 +98,7 @@ bool Application::update() {
       snapshot(mSnapshotPrefix.c_str(), true);
     }
     FrameCounter += 1;
+    mPassCount += 1;
   }
 
   if (mServices.require<Config>().value(Config::Fps) != 0) {

@@ -242,9 +242,11 @@ TEST_F(ApplicationTest, OnePassRunsInputFlowFlushSoundAndCounting) {
 
 TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
   startMarking();
+  EXPECT_EQ(app().passCount(), 0);
   Testing::setKeysDown({keyCtrl, keyZ});
   EXPECT_TRUE(app().update()); // one pass; double speed from the next frame
   EXPECT_EQ(factory.probes.size(), 1u);
+  EXPECT_EQ(app().passCount(), 1);
   EXPECT_TRUE(app().doubleSpeed());
 
   Recording::clear();
@@ -257,6 +259,7 @@ TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
   EXPECT_EQ(skipped.decideCounter, 2);
   EXPECT_EQ(shown.decideCounter, 3);
   EXPECT_EQ(FrameCounter, 3);
+  EXPECT_EQ(app().passCount(), 3);
   // Each pass begins a frame of the renderer and flushes its draws.
   EXPECT_EQ(skipped.framesBegun, 1);
   EXPECT_EQ(shown.framesBegun, 2);
@@ -284,6 +287,7 @@ TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
   Testing::setKeysDown({keyCtrl});
   EXPECT_TRUE(app().update());
   const int frames = FrameCounter;
+  const int passes = app().passCount();
   Recording::clear();
 
   EXPECT_FALSE(app().update());
@@ -292,6 +296,7 @@ TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
   EXPECT_EQ(queuedDraws(renderer()), 1); // no flush after the flow
   EXPECT_EQ(waitingVoices(sounds()), 1); // no sound step
   EXPECT_EQ(FrameCounter, frames);       // the pass is not counted
+  EXPECT_EQ(app().passCount(), passes);
   EXPECT_TRUE(renderer().skipDrawing()); // the frame ends as a skipped pass's:
   EXPECT_EQ(darkenedFrames(), 0);        // nothing is drawn
   EXPECT_TRUE(Recording::callsOf(Call::STRING).empty());
