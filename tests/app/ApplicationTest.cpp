@@ -211,6 +211,24 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_NE(services.find<Config>(), nullptr); // deleted last, by the frame callback
 }
 
+// Created in the start-up order, each after those it uses; destroyed in
+// reverse, InputState (made before the window opened) last of them.
+TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse) {
+  std::vector<std::string> joined;
+  std::vector<std::string> gone;
+  services.watch([&](const char* name, bool joins) { (joins ? joined : gone).push_back(name); });
+  start();
+  application.reset();
+  services.watch(nullptr);
+  const std::vector<std::string> order = {
+      "ResourceManager", "FileCache",   "SceneRenderer", "GameRandom",     "BGM",        "SoundEffectQueue",
+      "WorldRegistry",   "FaceManager", "FrontEnd",      "SystemPictures", "SystemData", "RootSequence"};
+  EXPECT_EQ(joined, order);
+  std::vector<std::string> reversed(order.rbegin(), order.rend());
+  reversed.push_back("InputState");
+  EXPECT_EQ(gone, reversed);
+}
+
 TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
   QmTest::writeText("config.ini", "windowSize 2;");
   config().load();
