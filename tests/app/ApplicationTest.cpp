@@ -17,6 +17,7 @@
 #include "sound/BGM.h"
 #include "sound/SoundEffect.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/HaltCatcher.h"
 #include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
@@ -227,6 +228,17 @@ TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse
   std::vector<std::string> reversed(order.rbegin(), order.rend());
   reversed.push_back("InputState");
   EXPECT_EQ(gone, reversed);
+}
+
+// The faces and the HUD pictures are services of the registry like the
+// others: a second of either is a program error.
+TEST_F(ApplicationTest, ASecondFaceManagerOrFrontEndHalts) {
+  start();
+  const std::string faces = QmTest::haltMessageOf([&] { services.create<FaceManager>(); });
+  EXPECT_NE(faces.find("FaceManager is created twice"), std::string::npos) << faces;
+  const std::string hud = QmTest::haltMessageOf([&] { services.create<FrontEnd>(); });
+  EXPECT_NE(hud.find("FrontEnd is created twice"), std::string::npos) << hud;
+  EXPECT_EQ(&Services::require<FrontEnd>(), services.find<FrontEnd>());
 }
 
 TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
