@@ -29,6 +29,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mSnapshotPrefix = PlayerFiles::path("snapshot/ss");
   mSnapshotNumber = 0;
   snapshot(mSnapshotPrefix.c_str(), false);
+  mPassCount = 0;
   mDoubleSpeed = false;
   mEnded = false;
   registerScriptExtensions();
@@ -44,7 +45,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
   mServices.create<SoundEffectQueue>();
-  mServices.create<WorldRegistry>();
+  mServices.create<WorldRegistry>().releaseAll();
   mServices.create<FaceManager>();
   mServices.create<FrontEnd>();
   mServices.create<SystemPictures>();
@@ -58,6 +59,9 @@ Application::~Application() {
   mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();
   mServices.destroy<FaceManager>();
+  if (WorldRegistry* worlds = mServices.find<WorldRegistry>()) {
+    worlds->releaseAll();
+  }
   mServices.destroy<WorldRegistry>();
   mServices.destroy<SoundEffectQueue>();
   mServices.destroy<BGM>();
@@ -94,6 +98,7 @@ bool Application::update() {
       snapshot(mSnapshotPrefix.c_str(), true);
     }
     FrameCounter += 1;
+    mPassCount += 1;
   }
 
   if (mServices.require<Config>().value(Config::Fps) != 0) {

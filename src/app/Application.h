@@ -28,6 +28,8 @@ public:
   void snapshot(const char* prefix, bool capture);
 
   int snapshotNumber() const { return mSnapshotNumber; }
+  // Logic passes run since start (a pass the flow ended is not counted).
+  int passCount() const { return mPassCount; }
   bool isEnded() const { return mEnded; }
   bool doubleSpeed() const { return mDoubleSpeed; }
 
@@ -35,6 +37,7 @@ private:
   ServiceRegistry& mServices;
   std::string mSnapshotPrefix; // "snapshot/ss" in the player's folder
   int mSnapshotNumber = 0;
+  int mPassCount = 0;
   bool mDoubleSpeed = false;
   bool mEnded = false;
 };

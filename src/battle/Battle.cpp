@@ -337,11 +337,11 @@ void Battle::hatchEggs() {
 
 void Battle::runDelayedSpawns() {
   bool fired = false;
-  // Spawns queued while these fire wait for the next frame.
-  const int last = mDelayedTail;
-  for (int i = mDelayedHead; i >= 0;) {
+  // Spawns queued while these fire (a spawned unit's own appear effect) join
+  // the tail and are visited in this pass too. Fired records stay in the
+  // list until after the walk, so the pool bounds it.
+  for (int i = mDelayedHead; i >= 0; i = mDelayedSpawns[i].next) {
     DelayedSpawn& record = mDelayedSpawns[i];
-    const int following = i == last ? -1 : record.next;
     if (record.state == 1) {
       if (record.delay == 0) {
         record.state = 2;
@@ -351,7 +351,6 @@ void Battle::runDelayedSpawns() {
         record.delay -= 1;
       }
     }
-    i = following;
   }
   if (!fired) {
     return;

@@ -4,7 +4,7 @@
 //                            (read only while the map is empty: a retry keeps it)
 //   level 1..5;              required: scales unit HP, indexes the spoils roll
 //   drop NAME;               required: a table of the drop list (a name the
-//                            list lacks: no stage drop table)
+//                            list lacks: no stage drop table, one debug line)
 //   skipEpilogue false;      optional (true): the epilogue may be skipped
 //   upgrade EXPRESSION;      optional: upgrade mode from its first nonzero frame
 //   define{...}              required: the battle's variables (as flag.txt)
@@ -14,6 +14,8 @@
 //   epilogue{...}            required: talk after a won fight
 //   end{...}, fail{...}      optional: run to their end on complete or failure
 //   sceneUnit{shell NAME,weight;...}   optional: what callSceneUnit units spawn
+//                            (a Shell the list lacks: an entry that spawns
+//                            nothing, one debug line)
 
 #include "battle/Battle.h"
 
@@ -71,7 +73,12 @@ void Battle::loadStage() {
   if (mLevel < 1 || mLevel > 5) {
     haltStage(path, "level " + std::to_string(mLevel) + " is outside 1 to 5");
   }
-  mDropTable = systemData.drop.get(firstText(*root.attribute("drop")).c_str());
+  const MyString& drop = firstText(*root.attribute("drop"));
+  mDropTable = systemData.drop.get(drop.c_str());
+  if (!mDropTable) {
+    GameLib::cout << path << ": the drop table \"" << drop.c_str() << "\" is not in " << systemData.drop.path()
+                  << "; the battle has no stage drop table" << GameLib::endl;
+  }
   mFlags.redeclare(*root.child("define"));
   mPrologueRunner.script().clear();
   mPrologueRunner.talk().clear();
@@ -109,7 +116,12 @@ void Battle::readSceneUnits(const NmlElement& element) {
       const MyString message = a->describe() + ": a Shell name and its weight are required";
       HALT(message.c_str());
     }
-    mSceneUnits.shells.push_back(shells.get(a->value(0)->text.c_str()));
+    const Shell* shell = shells.get(a->value(0)->text.c_str());
+    if (!shell) {
+      GameLib::cout << a->describe().c_str() << ": the Shell \"" << a->value(0)->text.c_str() << "\" is not in "
+                    << shells.path() << "; that entry spawns nothing" << GameLib::endl;
+    }
+    mSceneUnits.shells.push_back(shell);
     mSceneUnits.weights.add(Nml::toFloat(a->value(1)->text));
   }
 }

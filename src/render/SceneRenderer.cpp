@@ -57,7 +57,7 @@ DrawState fullScreenState(int blendMode) {
 } // namespace
 
 SceneRenderer::SceneRenderer(int width, int height)
-  : mWidth(width), mHeight(height), mCamera(width, height), mTextWriter(width, height) {
+  : mWidth(width), mHeight(height), mCamera(width, height), mTextWriter(new TextWriter(width, height)) {
   mSkipDrawing = false;
   mPrimitiveRenderer = GameLib::Scene::PrimitiveRenderer::create(8192, 1024);
   mUnitQuad = buildUnitQuad();
@@ -77,6 +77,7 @@ SceneRenderer::SceneRenderer(int width, int height)
 SceneRenderer::~SceneRenderer() {
   mPrimitiveRenderer.release();
   mUnitQuad.releaseBuffers();
+  mTextWriter.reset();
   mBackgroundQueue.clear();
   mOpaqueQueue.clear();
   mTransparentQueue.clear();
@@ -282,7 +283,7 @@ void SceneRenderer::flushQueues() {
 
 void SceneRenderer::drawText() {
   Manager::setTransparency(1.f);
-  mTextWriter.flush();
+  mTextWriter->flush();
 }
 
 void SceneRenderer::flush() {

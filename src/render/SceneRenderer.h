@@ -14,6 +14,7 @@
 #include "render/DrawState.h"
 #include "render/TextWriter.h"
 #include "render/container/Mesh.h"
+#include "util/container/OwnerPtr.h"
 
 #include "GameLib/Graphics/Texture.h"
 #include "GameLib/Math/Vector3.h"
@@ -101,7 +102,7 @@ public:
   int height() const { return mHeight; }
   Camera& camera() { return mCamera; }
   const Camera& camera() const { return mCamera; }
-  TextWriter& textWriter() { return mTextWriter; }
+  TextWriter& textWriter() { return *mTextWriter; }
   SceneLight& spotLight() { return mSpotLight; }
   SceneLight& overLight() { return mOverLight; }
   SceneLight& groundLight() { return mGroundLight; }
@@ -155,7 +156,7 @@ private:
   SortedDrawQueue mTransparentQueue;
   DrawQueue mFrontEndQueue;
   Camera mCamera;
-  TextWriter mTextWriter;
+  OwnerPtr<TextWriter> mTextWriter; // destroyed before the queues are emptied
   DrawState mNegativeState;
   bool mFlushingQueue = false;
   bool mAppliedValid = false; // mApplied is what the device has (only while flushing a queue)

@@ -3,8 +3,6 @@
 #include "data/variable/ExpressionFunctions.h"
 #include "script/ScriptBattle.h"
 
-#include "GameLib/GameLib.h"
-
 namespace ExpressionStuff {
 
 namespace {
@@ -61,13 +59,9 @@ public:
   }
 };
 
-const MyString& unitName(const std::vector<MyString>& arguments, const char* function, const MyString& text) {
-  if (arguments.empty() || arguments[0].empty()) {
-    const MyString message = "expression \"" + text + "\": " + function + " needs a unit name";
-    HALT(message.c_str());
-  }
-  return arguments[0];
-}
+// The unit name of a call; an empty or missing one is never registered, so
+// the call gives 0.
+MyString unitName(const std::vector<MyString>& arguments) { return arguments.empty() ? MyString() : arguments[0]; }
 
 } // namespace
 
@@ -75,14 +69,14 @@ void registerBattleFunctions() {
   registerFunction("enemyUnitNumber", [](const std::vector<MyString>&, const MyString&, int*) -> Function* {
     return new BattleEnemyUnitNumber;
   });
-  registerFunction("unitExist", [](const std::vector<MyString>& arguments, const MyString& text, int*) -> Function* {
-    return new BattleUnitExist(unitName(arguments, "unitExist", text));
+  registerFunction("unitExist", [](const std::vector<MyString>& arguments, const MyString&, int*) -> Function* {
+    return new BattleUnitExist(unitName(arguments));
   });
-  registerFunction("unitNumber", [](const std::vector<MyString>& arguments, const MyString& text, int*) -> Function* {
-    return new BattleUnitNumber(unitName(arguments, "unitNumber", text));
+  registerFunction("unitNumber", [](const std::vector<MyString>& arguments, const MyString&, int*) -> Function* {
+    return new BattleUnitNumber(unitName(arguments));
   });
-  registerFunction("unitHP", [](const std::vector<MyString>& arguments, const MyString& text, int*) -> Function* {
-    return new UnitHP(unitName(arguments, "unitHP", text));
+  registerFunction("unitHP", [](const std::vector<MyString>& arguments, const MyString&, int*) -> Function* {
+    return new UnitHP(unitName(arguments));
   });
   registerFunction("upgradeMode",
                    [](const std::vector<MyString>&, const MyString&, int*) -> Function* { return new UpgradeMode; });

@@ -10,7 +10,7 @@
 //   unitHP(name)        HP percent of the first of them (0: none or dead)
 //   upgradeMode()       1 while the battle's upgrade mode is on
 //
-// A missing unit name halts naming the expression.
+// An empty or missing unit name is no registered name: the call gives 0.
 
 namespace ExpressionStuff {
 

@@ -6,6 +6,8 @@
 #include "file/nml/RecordReading.h"
 #include "frontend/widget/SaveWindows.h"
 
+#include "GameLib/GameLib.h"
+
 namespace ScriptStuff {
 
 // --- confirm ---
@@ -50,14 +52,23 @@ Dialog::Dialog(const NmlElement& element, const BuildContext& context) : mPath(c
 int Dialog::execute(Script& script) {
   Campaign& campaign = script.requireCampaign(mPath, "dialog");
   if (!mWindow) {
-    mWindow = std::make_unique<Window>();
-    mWindow->anchor = 0;
+    auto window = std::make_unique<Window>();
+    window->anchor = 0;
+    int shown = 0;
     for (const Line& line : mLines) {
       if (!line.conditional || line.condition.evaluate(script.campaign(), script.variables()) != 0) {
-        mWindow->addText(true, line.text.c_str(), 2, 0xffffffffu, line.id);
+        window->addText(true, line.text.c_str(), 2, 0xffffffffu, line.id);
+        ++shown;
       }
     }
-    mWindow->setCentre(0.f, 0.f);
+    // Nothing to choose would wait for ever: the dialog is passed over.
+    if (shown == 0) {
+      GameLib::cout << "script \"" << mPath.c_str() << "\": a dialog whose every line is hidden; passed over"
+                    << GameLib::endl;
+      return SCRIPT_NEXT;
+    }
+    window->setCentre(0.f, 0.f);
+    mWindow = std::move(window);
   }
   mWindow->draw();
   if (mWindow->update(true, false) != 1) {

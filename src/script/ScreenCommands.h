@@ -8,6 +8,8 @@
 //
 //   confirm{caption text;}               はい -> answer 0, いいえ -> 1
 //   dialog{line id,text[,condition]; ...}  answer := the chosen line's id
+//                                         (no line shown: no window, no
+//                                         answer, the next command runs)
 //   numberDialog{min e; max e; value e;}   answer := the number entered
 //   saveDialog;                           the slot list until "終わりますか？" is
 //                                         answered はい

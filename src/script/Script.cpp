@@ -33,11 +33,17 @@ void ScriptBlock::build(const NmlElement& element, const ScriptStuff::BuildConte
   for (const NmlElement* child = element.firstChild(); child; child = child->nextInDocument()) {
     ScriptStuff::Command* command = ScriptStuff::createCommand(*child, context);
     if (!command) {
-      const char* why = ScriptStuff::isCommandName(child->name())
-                            ? "\" is a command of a layer that has not registered it ("
-                            : "\" is no script command (";
-      const MyString message = "script \"" + mPath + "\": \"" + child->name() + why + child->describe() + ")";
-      HALT(message.c_str());
+      if (ScriptStuff::isCommandName(child->name())) {
+        // A command whose layer never registered it is the program's fault.
+        const MyString message = "script \"" + mPath + "\": \"" + child->name() +
+                                 "\" is a command of a layer that has not registered it (" + child->describe() + ")";
+        HALT(message.c_str());
+      }
+      // An element that is no command leaves an empty entry: the block ends
+      // there, and the commands after it never run.
+      GameLib::cout << "script \"" << mPath.c_str() << "\": \"" << child->name().c_str()
+                    << "\" is no script command; the block ends there (" << child->describe().c_str() << ")"
+                    << GameLib::endl;
     }
     mCommands.emplace_back(command);
   }

@@ -12,7 +12,8 @@
 //   4 SCRIPT_BREAK  leave the block being stepped (an if branch, a run file)
 //
 // A block step returns 0 (waiting), 1 (the block finished: it ran past its
-// last command or met SCRIPT_BREAK) or 2 (SCRIPT_END met). A Script carries
+// last command, reached the empty entry of an element that is no command,
+// or met SCRIPT_BREAK) or 2 (SCRIPT_END met). A Script carries
 // what its commands show: a scene set, pending message windows and a fade;
 // while it is updated or run to its end it also holds its context (the
 // campaign, the variable scope and the talk scene), null otherwise.
@@ -74,8 +75,9 @@ public:
   ScriptBlock& operator=(const ScriptBlock&) = delete;
 
   // Clears the block and builds one command per child element of element.
-  // A child that is no command, and nesting deeper than maxNesting, halt
-  // naming the script.
+  // A child that is no command becomes an empty entry, which ends the block
+  // when it is reached (one debug line names the script and the element);
+  // nesting deeper than maxNesting halts naming the script.
   void build(const NmlElement& element, const ScriptStuff::BuildContext& context);
   // Reads the file (strictly) and builds the block from its root.
   void load(const char* path, int depth = 0);

@@ -110,8 +110,9 @@ long long OggStream::sampleOfTime(double seconds) const {
 bool OggStream::seekSample(long long sample) { return mOpened && ov_pcm_seek(&mFile, sample) == 0; }
 
 int OggStream::crossBytesOf(double crossFade) const {
-  // The table's values are floats: rounding keeps 0.01 s at 44.1 kHz stereo at 1764 bytes.
-  const double bytes = std::round(static_cast<double>(bytesPerSecond()) * crossFade);
+  // Truncated, never rounded: a table value read as a float just below a
+  // whole byte count loses that byte (and then, to whole frames, 4).
+  const double bytes = std::trunc(static_cast<double>(bytesPerSecond()) * crossFade);
   if (!(bytes > 0)) {
     return 0;
   }

@@ -71,8 +71,8 @@ public:
   // Seeks the decoder to a sample frame; false when vorbisfile refuses.
   bool seekSample(long long sample);
 
-  // The seam blend of crossFade seconds in bytes: rounded to the nearest
-  // byte, then down to a multiple of 4, between 0 and crossBytesMax.
+  // The seam blend of crossFade seconds in bytes: truncated to whole bytes,
+  // then down to a multiple of 4, between 0 and crossBytesMax.
   int crossBytesOf(double crossFade) const;
 
   struct Fill {

@@ -17,6 +17,7 @@
 #include "sound/BGM.h"
 #include "sound/SoundEffect.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/HaltCatcher.h"
 #include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
@@ -211,6 +212,35 @@ TEST_F(ApplicationTest, ConstructorCreatesEveryServiceAndDestructorDeletesThem) 
   EXPECT_NE(services.find<Config>(), nullptr); // deleted last, by the frame callback
 }
 
+// Created in the start-up order, each after those it uses; destroyed in
+// reverse, InputState (made before the window opened) last of them.
+TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse) {
+  std::vector<std::string> joined;
+  std::vector<std::string> gone;
+  services.watch([&](const char* name, bool joins) { (joins ? joined : gone).push_back(name); });
+  start();
+  application.reset();
+  services.watch(nullptr);
+  const std::vector<std::string> order = {
+      "ResourceManager", "FileCache",   "SceneRenderer", "GameRandom",     "BGM",        "SoundEffectQueue",
+      "WorldRegistry",   "FaceManager", "FrontEnd",      "SystemPictures", "SystemData", "RootSequence"};
+  EXPECT_EQ(joined, order);
+  std::vector<std::string> reversed(order.rbegin(), order.rend());
+  reversed.push_back("InputState");
+  EXPECT_EQ(gone, reversed);
+}
+
+// The faces and the HUD pictures are services of the registry like the
+// others: a second of either is a program error.
+TEST_F(ApplicationTest, ASecondFaceManagerOrFrontEndHalts) {
+  start();
+  const std::string faces = QmTest::haltMessageOf([&] { services.create<FaceManager>(); });
+  EXPECT_NE(faces.find("FaceManager is created twice"), std::string::npos) << faces;
+  const std::string hud = QmTest::haltMessageOf([&] { services.create<FrontEnd>(); });
+  EXPECT_NE(hud.find("FrontEnd is created twice"), std::string::npos) << hud;
+  EXPECT_EQ(&Services::require<FrontEnd>(), services.find<FrontEnd>());
+}
+
 TEST_F(ApplicationTest, WindowSizeSettingSizesTheRenderer) {
   QmTest::writeText("config.ini", "windowSize 2;");
   config().load();
@@ -242,9 +272,11 @@ TEST_F(ApplicationTest, OnePassRunsInputFlowFlushSoundAndCounting) {
 
 TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
   startMarking();
+  EXPECT_EQ(app().passCount(), 0);
   Testing::setKeysDown({keyCtrl, keyZ});
   EXPECT_TRUE(app().update()); // one pass; double speed from the next frame
   EXPECT_EQ(factory.probes.size(), 1u);
+  EXPECT_EQ(app().passCount(), 1);
   EXPECT_TRUE(app().doubleSpeed());
 
   Recording::clear();
@@ -257,6 +289,7 @@ TEST_F(ApplicationTest, DoubleSpeedHeldRunsTwoPassesInTheNextFrame) {
   EXPECT_EQ(skipped.decideCounter, 2);
   EXPECT_EQ(shown.decideCounter, 3);
   EXPECT_EQ(FrameCounter, 3);
+  EXPECT_EQ(app().passCount(), 3);
   // Each pass begins a frame of the renderer and flushes its draws.
   EXPECT_EQ(skipped.framesBegun, 1);
   EXPECT_EQ(shown.framesBegun, 2);
@@ -284,6 +317,7 @@ TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
   Testing::setKeysDown({keyCtrl});
   EXPECT_TRUE(app().update());
   const int frames = FrameCounter;
+  const int passes = app().passCount();
   Recording::clear();
 
   EXPECT_FALSE(app().update());
@@ -292,6 +326,7 @@ TEST_F(ApplicationTest, AnEndInTheFirstOfTwoPassesSkipsTheRest) {
   EXPECT_EQ(queuedDraws(renderer()), 1); // no flush after the flow
   EXPECT_EQ(waitingVoices(sounds()), 1); // no sound step
   EXPECT_EQ(FrameCounter, frames);       // the pass is not counted
+  EXPECT_EQ(app().passCount(), passes);
   EXPECT_TRUE(renderer().skipDrawing()); // the frame ends as a skipped pass's:
   EXPECT_EQ(darkenedFrames(), 0);        // nothing is drawn
   EXPECT_TRUE(Recording::callsOf(Call::STRING).empty());

@@ -96,6 +96,10 @@ inline const char* testModelsText() {
 //   testLaser    a beam of 300 units stopped by enemies and walls
 //   testGhost    a character standing still that fires testFxDamage for
 //                10 frames, then testFxHit for 20, while it has a target
+//   testLateAppear  a side-1 passive object whose appear effect shows
+//                testFxHit one frame after it appears
+//   testBinder   a character standing still that fires testFxDamage, then
+//                follows a bound list of 10 frames without commands
 inline const char* testShellsText() {
   return "member{name testTarget;model testModels,disc12;collideTarget{enemyShot;}flag{partyUnit;}"
          "drop{healProbability constant;}callSceneUnit true;destroyedEffect{member{shell testFxDestroyed;}}"
@@ -115,7 +119,11 @@ inline const char* testShellsText() {
          "command{time 10;arts{member{shell testFxDamage;}}}command{time 20;arts{member{shell testFxHit;}}}}}}"
          "weak{enemyShot;}HP 10;}\n"
          "member{name testLaser;model testModels,beam;collideTarget{enemyUnit;}flag{partyShot;}"
-         "arts{laser{collide{enemyUnit;wall;}length{value 300;}}}attack normal;}\n";
+         "arts{laser{collide{enemyUnit;wall;}length{value 300;}}}attack normal;}\n"
+         "member{name testLateAppear;model testModels,disc12;passiveObject{}HP 10;"
+         "appearEffect{member{shell testFxHit;delay 1;}}}\n"
+         "member{name testBinder;model testModels,disc12;flag{partyUnit;}ghost{speed 0;action{thread{range 0,100000;"
+         "command{time 1;arts{member{shell testFxDamage;}}bindCommand{time 10;}}}}}weak{enemyShot;}HP 10;}\n";
 }
 
 inline void appendFile(const char* path, const std::string& text) {

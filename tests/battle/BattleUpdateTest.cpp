@@ -6,6 +6,7 @@
 #include "battle/BattlePhases.h"
 #include "battle/BattleTestSupport.h"
 #include "battle/unit/Shot.h"
+#include "data/DataTestSupport.h"
 #include "render/container/Model.h"
 
 #include <cmath>
@@ -231,6 +232,34 @@ TEST_F(BattleUpdateTest, DelayedSpawnsCountDownAndThePoolHolds128) {
   EXPECT_EQ(battle.delayedSpawnCount(), Battle::delayedSpawnCapacity);
 }
 
+// A spawn queued while the delayed spawns fire (here the appear effect of a
+// unit one of them makes) is counted down in the same pass, as for a unit
+// made any other way.
+TEST_F(BattleUpdateTest, ASpawnQueuedWhileDelayedSpawnsFireCountsDownInThatPass) {
+  Battle& battle = startBattle(testStage());
+  battle.createPlayers(*campaign, 0);
+  SpawnRequest request;
+  request.shell = shell("testLateAppear");
+  request.side = 1;
+  request.position = Vector3(500.f, 300.f, 0.f);
+  for (bool delayed : {false, true}) {
+    SCOPED_TRACE(delayed);
+    const int before = newestSerial();
+    if (delayed) {
+      battle.addDelayedSpawn(0, request);
+    } else {
+      battle.createUnitAt(Vector2(500.f, 300.f), request.shell, 1, 0, 0.f);
+    }
+    int shownIn = 0;
+    for (int pass = 1; pass <= 4 && shownIn == 0; ++pass) {
+      step(1);
+      shownIn = objectsSince("fxB", before) > 0 ? pass : 0;
+    }
+    EXPECT_EQ(shownIn, 2);
+    EXPECT_EQ(battle.delayedSpawnCount(), 0);
+  }
+}
+
 TEST_F(BattleUpdateTest, TheUpgradeExpressionTurnsUpgradeModeOnForGood) {
   Battle& battle = startBattle(testStage(stageText("upgrade int(wave)>0;define{int wave;}")));
   battle.createPlayers(*campaign, 0);
@@ -290,6 +319,32 @@ TEST_F(BattleUpdateTest, StageFileErrorsNameTheFile) {
     EXPECT_NE(message.find("arc/data/stage/test.txt"), std::string::npos) << message;
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
   }
+}
+
+// A drop table or scene-unit Shell the lists lack leaves nothing to roll or
+// spawn there, and each is reported once.
+TEST_F(BattleUpdateTest, NamesTheListsLackAreReportedOnce) {
+  QmTest::DebugLines lines;
+  std::string text = stageText("sceneUnit{shell nobody,1;shell testScene,2;}");
+  text.replace(text.find("drop 1-1-4"), 10, "drop nowhere");
+  Battle& battle = makeBattle(testStage(text));
+  EXPECT_EQ(battle.dropTable(), nullptr);
+  ASSERT_EQ(battle.sceneUnits().shells.size(), 2u);
+  EXPECT_EQ(battle.sceneUnits().shells[0], nullptr);
+  EXPECT_EQ(battle.sceneUnits().shells[1], shell("testScene"));
+  int dropLines = 0;
+  int shellLines = 0;
+  for (const std::string& line : lines.lines()) {
+    const bool drop = line.find("\"nowhere\"") != std::string::npos;
+    const bool scene = line.find("\"nobody\"") != std::string::npos;
+    if (drop || scene) {
+      EXPECT_NE(line.find("arc/data/stage/test.txt"), std::string::npos) << line;
+    }
+    dropLines += drop ? 1 : 0;
+    shellLines += scene ? 1 : 0;
+  }
+  EXPECT_EQ(dropLines, 1);
+  EXPECT_EQ(shellLines, 1);
 }
 
 // The battle's counters in the campaign's declarations and its own

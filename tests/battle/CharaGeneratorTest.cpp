@@ -87,6 +87,25 @@ TEST_F(CharaGeneratorTest, AThreadsCommandsTakeTurns) {
   EXPECT_EQ(pattern, std::string(10, 'A') + std::string(20, 'B') + std::string(10, 'A'));
 }
 
+// A bindCommand without commands still binds: for its 10 frames the
+// character follows its route and fires nothing, then its thread runs again.
+TEST_F(CharaGeneratorTest, ABoundListWithoutCommandsHoldsOffTheThreadsForItsTime) {
+  Battle& battle = startBattle(testStage());
+  battle.createUnitAt(Vector2(300.f, 300.f), shell("testTarget"), 0, 0, 0.f);
+  battle.createUnitAt(Vector2(400.f, 300.f), shell("testBinder"), 1, 0, 0.f);
+  std::string pattern;
+  for (int i = 0; i < 120 && pattern.size() < 23; ++i) {
+    const int before = newestSerial();
+    step(1);
+    const bool fired = objectsSince("fxA", before) > 0;
+    if (fired || !pattern.empty()) {
+      pattern += fired ? 'A' : '.';
+    }
+  }
+  const std::string bound(10, '.');
+  EXPECT_EQ(pattern, "A" + bound + "A" + bound + "A");
+}
+
 // generateNumber 20 at level 0: the limit is 2, so the member runs out once
 // more than 2 were made; interval 100: the first on the 101st frame.
 TEST_F(CharaGeneratorTest, AGeneratorSpawnsItsCountThenEnds) {

@@ -131,6 +131,29 @@ TEST_F(PlayerTest, AGeneratorBombAimedIntoAWallSpendsNoBomb) {
   EXPECT_EQ(*ownBattle->boundFlags().createSlaveCount, ownBattle->units().counter(UnitContainer::PartyCharas));
 }
 
+// The spot is tested against every party unit, the player included: a body
+// grown past 16 units reaches the spot 32 units ahead.
+TEST_F(PlayerTest, AGeneratorSpotThePlayersOwnBodyReachesIsNotFree) {
+  UnitStuff::Player& player = makePlayer();
+  step(1, {keySkip});
+  step(1);
+  WorldObject& object = *player.object();
+  object.position.x.position = 60.f;
+  object.rotation.z.position = 0.f;
+  object.scale.setPosition(GameLib::Math::Vector3(1.5f, 1.5f, 1.5f)); // radius 18
+  object.markDirty();
+  step(1);
+  step(1, {keyBomb});
+  EXPECT_EQ(player.current().bombs, 2);
+  EXPECT_EQ(ownBattle->units().counter(UnitContainer::PartyGenerators), 0);
+  object.scale.setPosition(GameLib::Math::Vector3(1.f, 1.f, 1.f)); // radius 12
+  object.markDirty();
+  step(1);
+  step(1, {keyBomb});
+  EXPECT_EQ(player.current().bombs, 1);
+  EXPECT_EQ(ownBattle->units().counter(UnitContainer::PartyGenerators), 1);
+}
+
 // "battle.playerDamageCount" counts the frames a player starts hurt.
 TEST_F(PlayerTest, HealingPickupsAddAQuarterEachUpToTheMaximum) {
   UnitStuff::Player& player = makePlayer();

@@ -233,6 +233,22 @@ TEST_F(ModelFixture, BatchesCarryTheirMaterialsAndTheImmediateFlag) {
   EXPECT_EQ(services.find<SceneRenderer>()->frontEndCount(), 0);
 }
 
+// A batch whose primitive built nothing is still queued, taking its place
+// in the queue, and drawing it, queued or at once, draws nothing.
+TEST_F(ModelFixture, ABatchWithoutTrianglesIsQueuedAndDrawsNothing) {
+  SharedPtr<ContainerImpl> c =
+      load("model{name empty;materials{name fe;}batch{type bipyramid;parameter{vertex 0;}}}\n");
+  SceneRenderer& renderer = *services.find<SceneRenderer>();
+  c->model("empty")->draw(DrawState(), 0.f);
+  EXPECT_EQ(renderer.frontEndCount(), 1);
+  EXPECT_EQ(flushTags(), Tags());
+  DrawState immediate;
+  immediate.immediate = true;
+  c->model("empty")->draw(immediate, 0.f);
+  EXPECT_EQ(renderer.frontEndCount(), 0);
+  EXPECT_EQ(flushTags(), Tags());
+}
+
 // The sample game's model of every primitive kind loads and draws each
 // kind's triangles.
 TEST_F(ModelFixture, TheSampleContainerHasAModelOfEveryKind) {

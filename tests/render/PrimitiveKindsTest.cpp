@@ -291,6 +291,22 @@ TEST(PrimitiveKindsTest, ExtrusionBandsAndSideTexture) {
   const Vector3 sideMiddle = (prism.vertex(0).position + prism.vertex(2).position) * 0.5f;
   EXPECT_GT(prism.vertex(0).normal.dot(sideMiddle), 0.f);
 
+  // A bipyramid's cones take the caps' bands as a prism counts them (the
+  // side's band unused): the same texture maps alike on both.
+  for (const char* caps : {"", "top 0;", "bottom 0;"}) {
+    SCOPED_TRACE(caps);
+    const std::string prismText =
+        std::string("batch{rect 0,0,30,30;type prism;size 2;parameter{number 4;side 0;") + caps + "}}";
+    const std::string bipyramidText =
+        std::string("batch{rect 0,0,30,30;type bipyramid;size 2;parameter{vertex 4;") + caps + "}}";
+    const MeshBuffer capsOnly = buildBatch(prismText.c_str());
+    const MeshBuffer bipyramid = buildBatch(bipyramidText.c_str());
+    ASSERT_EQ(bipyramid.vertexCount(), capsOnly.vertexCount());
+    for (int i = 0; i < bipyramid.vertexCount(); ++i) {
+      EXPECT_EQ(bipyramid.vertex(i).uv, capsOnly.vertex(i).uv) << i;
+    }
+  }
+
   // Proportions narrow the top (one value serves both ends).
   const MeshBuffer cone = buildBatch("batch{type prism;size 2;parameter{number 4;proportion 50;top 0;bottom 0;}}");
   expectNear(cone.vertex(0).position, Vector3(0.5f, 0, 1));

@@ -9,6 +9,7 @@
 #include "render/container/Container.h"
 #include "render/container/Model.h"
 #include "render/container/SceneSet.h"
+#include "data/DataTestSupport.h"
 #include "script/ScriptCommands.h"
 #include "script/talk/TalkScene.h"
 
@@ -187,6 +188,24 @@ TEST_F(ScriptRun, ADialogShowsTheLinesWhoseConditionHolds) {
   frame(runner);
   const std::vector<std::string> texts = drawnTexts();
   EXPECT_EQ(texts, (std::vector<std::string>{"一"_sj, "三"_sj}));
+}
+
+// With nothing to choose it would wait for ever: no window opens, answer is
+// left alone and the next command runs in the same frame.
+TEST_F(ScriptRun, ADialogWhoseEveryLineIsHiddenIsPassedOver) {
+  QmTest::DebugLines lines;
+  campaign().answerRef() = -1;
+  write("case.txt", "dialog{line 10,一,int(money)>0;line 20,二,0;}let{name loseCount;value 1;}"_sj);
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  EXPECT_EQ(variable("answer"), -1);
+  EXPECT_EQ(variable("loseCount"), 1);
+  EXPECT_TRUE(drawnTexts().empty());
+  int reported = 0;
+  for (const std::string& line : lines.lines()) {
+    reported += line.find("case.txt") != std::string::npos && line.find("dialog") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(reported, 1);
 }
 
 TEST_F(ScriptRun, SaveDialogSavesUntilTheQuestionIsAnsweredYes) {
@@ -393,8 +412,10 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
   battle.hpPercent = 35;
   battle.upgrade = true;
   battle.named.emplace("主"_sj, nullptr);
+  // A call without a unit name names no unit.
   const char* script = "let{name money;value enemyUnitNumber();}let{name answer;value unitHP(主);}"_sj
-                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj;
+                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj
+                       "let{name winCount;value 1+unitExist()+unitNumber()+unitHP()+unitNumber( );}"_sj;
   write("case.txt", script);
   {
     ScriptRunner runner("case.txt");
@@ -402,6 +423,7 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
     EXPECT_EQ(variable("money"), 0);
     EXPECT_EQ(variable("answer"), 0);
     EXPECT_EQ(variable("loseCount"), 0);
+    EXPECT_EQ(variable("winCount"), 1);
   }
   battleRunning = true;
   ScriptRunner runner("case.txt");
@@ -409,6 +431,30 @@ TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
   EXPECT_EQ(variable("money"), 4);
   EXPECT_EQ(variable("answer"), 35);
   EXPECT_EQ(variable("loseCount"), 11);
+  EXPECT_EQ(variable("winCount"), 1);
+}
+
+// An element that is no command ends its block there, as if the block had
+// run out, and the builder says so once.
+TEST_F(ScriptRun, AnElementThatIsNoCommandEndsItsBlock) {
+  QmTest::DebugLines lines;
+  write("case.txt", "let{name money;value 1;}increase{name money;}lett{name answer;value 2;}"
+                    "let{name loseCount;value 3;}");
+  ScriptRunner runner("case.txt");
+  EXPECT_TRUE(frame(runner));
+  EXPECT_EQ(variable("money"), 2);
+  EXPECT_EQ(variable("answer"), 0);
+  EXPECT_EQ(variable("loseCount"), 0);
+  ASSERT_EQ(lines.lines().size(), 1u);
+  EXPECT_NE(lines.lines()[0].find("case.txt"), std::string::npos) << lines.lines()[0];
+  EXPECT_NE(lines.lines()[0].find("\"lett\""), std::string::npos) << lines.lines()[0];
+
+  // Inside an if branch only the branch ends.
+  write("case.txt", "if{int(money)>0;nothing{}let{name answer;value 4;}}let{name loseCount;value 5;}");
+  ScriptRunner branch("case.txt");
+  EXPECT_TRUE(frame(branch));
+  EXPECT_EQ(variable("answer"), 0);
+  EXPECT_EQ(variable("loseCount"), 5);
 }
 
 // --- Data errors ---
@@ -419,7 +465,6 @@ TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
     std::vector<std::string> mentions;
   };
   const Error errors[] = {
-      {"let{name answer;value 1;}lett{name answer;value 2;}", {"case.txt", "lett", "no script command"}},
       {"shop{}", {"case.txt", "shop", "not registered"}},
       {"let{name undeclared;value 1;}", {"case.txt", "let", "undeclared"}},
       {"increase{name undeclared;}", {"case.txt", "increase", "undeclared"}},

@@ -172,17 +172,21 @@ TEST_F(OggBGMTest, TheNewestRequestAgainGoesOnAndAStopEmptiesTheList) {
   EXPECT_DOUBLE_EQ(bgm.getTime(), 0.0);
 }
 
-// A missing or damaged .ogg gives one debug line and silence, and the next
-// request replaces it as usual; asked for while a track sounds, it fails
-// while that track fades out over a second, and stays silent all along.
+// A missing or damaged .ogg, one of more than two channels or one without
+// samples gives one debug line and silence, and the next request replaces
+// it as usual; asked for while a track sounds, it fails while that track
+// fades out over a second, and stays silent all along.
 TEST_F(OggBGMTest, AMissingOrDamagedTrackIsSilentAndGivesWay) {
   writeTrack("good", 44100, 440);
   const Bytes good = QmTest::bytesOf(QmTest::readDiskFile("bgm/good.ogg"));
   writeDiskFile("bgm/empty.ogg", "");
   writeDiskFile("bgm/text.ogg", "member{name a;}\n");
   writeDiskFile("bgm/cut.ogg", Bytes(good.begin(), good.begin() + 100));
+  writeDiskFile("bgm/three.ogg", encodeOgg(tone(4410, 3, 440), 3, 44100));
+  writeDiskFile("bgm/none.ogg", encodeOgg({}, 1, 44100));
   writeDiskFile("bgm/bgm.txt", "good{file good;loop 0;}\n無い{file 無い;loop 0;}\n"_sj
-                               "empty{file empty;loop 0;}\ntext{file text;loop 0;}\ncut{file cut;loop 0;}\n"_sj);
+                               "empty{file empty;loop 0;}\ntext{file text;loop 0;}\ncut{file cut;loop 0;}\n"_sj
+                               "three{file three;loop 0;}\nnone{file none;loop 0;}\n");
   OggBGM bgm;
   bgm.setVolume(1.f);
   const auto silent = [&](const BGMEntry* bad) {
@@ -191,12 +195,16 @@ TEST_F(OggBGMTest, AMissingOrDamagedTrackIsSilentAndGivesWay) {
     EXPECT_EQ(GameLib::Internal::soundPlayingCount(), 0);
   };
   const auto linesNameIt = [](QmTest::DebugLines& lines, const char* name) {
+    const std::string reason = std::string(name) == "three"  ? "3 channels"
+                               : std::string(name) == "none" ? "no samples"
+                                                             : "";
     for (const std::string& line : lines.lines()) {
       EXPECT_NE(line.find("bgm/" + std::string(name) + ".ogg"), std::string::npos) << line;
       EXPECT_NE(line.find("stays silent"), std::string::npos) << line;
+      EXPECT_NE(line.find(reason), std::string::npos) << line;
     }
   };
-  for (const char* name : {"無い"_sj, "empty", "text", "cut"}) {
+  for (const char* name : {"無い"_sj, "empty", "text", "cut", "three", "none"}) {
     SCOPED_TRACE(name);
     const BGMEntry* bad = bgm.findEntry(name);
     QmTest::DebugLines lines;

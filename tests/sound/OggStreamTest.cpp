@@ -106,6 +106,24 @@ TEST_F(OggStreamTest, FillsLoopAtTheLoopPointWithTheSeamBlended) {
   }
 }
 
+// 176400 bytes a second; the byte count is truncated, never rounded, then
+// cut to whole 4-byte frames.
+TEST_F(OggStreamTest, TheCrossFadeLengthIsTruncated) {
+  makeTrack(4410, 2);
+  const struct {
+    double seconds;
+    int bytes;
+  } cases[] = {
+      {0.01, 1764},
+      {static_cast<double>(0.01f), 1760}, // as the table's float reads: 1763.99996 bytes
+      {0.0100226, 1764},                  // 1767.99 bytes
+      {0.0000226, 0},                     // 3.99 bytes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stream.crossBytesOf(c.seconds), c.bytes) << c.seconds;
+  }
+}
+
 TEST_F(OggStreamTest, ACrossFadeOfZeroSeeksToTheLoopWithoutABlend) {
   makeTrack(8000, 1);
   const Samples out = fillUntil(stream, stream.crossBytesOf(0.0), 3000, 8000 + 3 * 5000);

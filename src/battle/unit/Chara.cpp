@@ -180,7 +180,7 @@ void Chara::think(Battle& battle, Decision& decision) {
       command = chooseThread(distance, a - self->rotation.z.position, lineClear, &decision.usedThreads);
     }
     if (command) {
-      if (command->boundList.count() > 0) {
+      if (command->bindsCommands) {
         decision.boundList = &command->boundList;
         decision.boundTime = command->boundTime;
       }

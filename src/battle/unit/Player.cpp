@@ -276,8 +276,8 @@ bool Player::generatorBomb(Battle& battle) {
   shape.bottom = 0.f;
   shape.top = spotHeight;
   const Map2D::Map& map = battle.map();
-  // The player's own body does not block its spot.
-  if (map.collide(shape, spotMapMask, nullptr) || battle.world().overlapsAny(shape, spotObjectMask, self) ||
+  // Every object of those groups counts, the player's own body included.
+  if (map.collide(shape, spotMapMask, nullptr) || battle.world().overlapsAny(shape, spotObjectMask, nullptr) ||
       map.segmentHits(Math::Segment(from, spot), spotMapMask)) {
     return false;
   }

@@ -34,11 +34,11 @@ void WorldRegistry::initialize() {
   mFreeTop = 0;
   mHead = -1;
   mTail = -1;
-  for (int i = capacity - 1; i >= 0; --i) {
-    mNodes[i] = Node();
-    mNodes[i].free = false;
-    pushFree(i);
+  for (Node& node : mNodes) {
+    node = Node();
+    node.free = false;
   }
+  releaseAll();
 }
 
 int WorldRegistry::acquire(World* world) {
@@ -85,7 +85,8 @@ void WorldRegistry::remove(int position) {
 }
 
 void WorldRegistry::releaseAll() {
-  for (int i = 0; i < capacity; ++i) {
+  // From the last node down, so that node 0 is taken first.
+  for (int i = capacity - 1; i >= 0; --i) {
     if (!mNodes[i].linked && !mNodes[i].free) {
       pushFree(i);
     }

@@ -66,6 +66,7 @@ void AICommand::read(const NmlElement& element) {
   }
   if (element.childCount("bindCommand") > 0) {
     const NmlElement& bind = *element.child("bindCommand");
+    bindsCommands = true;
     boundList.read(bind);
     boundTime = bind.attribute("time")->getInt(0);
   }

@@ -63,7 +63,11 @@ struct AICommand {
   Curve2 moveVector;     // {forward, sideways} speed factors by the character's age
   int mode = AlongRoute;
   Arts arts;
-  AICommandList boundList; // followed instead of the threads for boundTime frames
+  // With "bindCommand": the list followed instead of the threads for
+  // boundTime frames (a list without commands moves along the route and
+  // fires nothing).
+  bool bindsCommands = false;
+  AICommandList boundList;
   int boundTime = 0;
 };
 

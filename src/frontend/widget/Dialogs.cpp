@@ -66,6 +66,8 @@ void WindowList::popFront() {
 
 Window& WindowQueue::pushBack() {
   Node* node = new Node;
+  node->window = new Window;
+  node->owned = true;
   node->previous = mTail;
   if (mTail) {
     mTail->next = node;
@@ -73,7 +75,7 @@ Window& WindowQueue::pushBack() {
     mHead = node;
   }
   mTail = node;
-  return node->window;
+  return *node->window;
 }
 
 void WindowQueue::unlink(Node* node) {

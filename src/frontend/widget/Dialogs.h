@@ -25,13 +25,25 @@ public:
   void popFront();
 };
 
-// A queue of windows in nodes that link both ways.
+// A queue of windows in nodes that link both ways. A node deletes its window
+// with it while it owns it; clearing owned hands the window to whoever took
+// it (from a node unlinked first, say).
 class WindowQueue {
 public:
   struct Node {
-    Window window;
+    Node() = default;
+    ~Node() {
+      if (owned) {
+        delete window;
+      }
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Window* window = nullptr;
     Node* next = nullptr;
     Node* previous = nullptr;
+    bool owned = false;
   };
 
   WindowQueue() = default;
@@ -39,7 +51,7 @@ public:
   WindowQueue(const WindowQueue&) = delete;
   WindowQueue& operator=(const WindowQueue&) = delete;
 
-  // A new node at the tail holding a window in its default state.
+  // A new node at the tail owning a window in its default state.
   Window& pushBack();
   // Takes the node out of the queue (the caller then owns it).
   void unlink(Node* node);

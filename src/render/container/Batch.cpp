@@ -39,9 +39,11 @@ void Batch::read(const NmlElement& element, const MyString& /*folder*/) {
 
 void Batch::draw(const DrawState& state, const Batch& batch, Texture* texture) {
   SceneRenderer* renderer = Services::find<SceneRenderer>();
-  if (!renderer || batch.mMesh.primitiveCount == 0) {
+  if (!renderer) {
     return;
   }
+  // A mesh without triangles is still queued (it takes its place in a
+  // queue); drawing it draws nothing.
   DrawState local = state;
   if (batch.mMaterials) {
     local.combine(*batch.mMaterials);

@@ -95,15 +95,17 @@ void buildBipyramid(MeshBuffer& buffer, const PrimitiveParams& params, const Kin
   const bool top = parameters.getBool("top", true);
   const bool bottom = parameters.getBool("bottom", true);
   const float inner = innerRadius(parameters.getFloat("sharp", 1.f));
-  // Texture bands as the extrusion's caps use them: the top row for the upper
-  // half, the next for the lower.
-  const int bands = (top ? 1 : 0) + (bottom ? 1 : 0);
-  if (bands == 0) {
+  // Texture bands counted as an extrusion counts them: the top cap's, the
+  // side's and the bottom cap's. The cones take the caps' bands; the side's
+  // is unused, so a texture made for a prism maps the same way.
+  if (!top && !bottom) {
     return;
   }
+  const int bands = 1 + (top ? 1 : 0) + (bottom ? 1 : 0);
   const float bandHeight = params.height / static_cast<float>(bands);
   const float topBand = params.v;
-  const float bottomBand = params.v + (top ? bandHeight : 0.f);
+  const float sideBand = params.v + (top ? bandHeight : 0.f);
+  const float bottomBand = sideBand + bandHeight;
   const float u0 = params.u;
   const float u1 = params.u + params.width;
   const float uMiddle = params.u + params.width / 2.f;

@@ -22,6 +22,9 @@ void ServiceRegistry::destroyAll() {
   // forgotten only after it is gone.
   while (!mEntries.empty()) {
     const Entry entry = mEntries.back();
+    if (mWatcher) {
+      mWatcher(entry.name, false);
+    }
     if (entry.deleter) {
       entry.deleter(entry.service);
     }
@@ -48,12 +51,18 @@ void ServiceRegistry::add(int slot, const char* name, void* service, Deleter del
   }
   mBySlot[slot] = service;
   mEntries.push_back(Entry{slot, name, service, deleter});
+  if (mWatcher) {
+    mWatcher(name, true);
+  }
 }
 
 void ServiceRegistry::remove(int slot) {
   for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
     if (it->slot == slot) {
       const Entry entry = *it;
+      if (mWatcher) {
+        mWatcher(entry.name, false);
+      }
       if (entry.deleter) {
         entry.deleter(entry.service);
       }
@@ -62,6 +71,12 @@ void ServiceRegistry::remove(int slot) {
       return;
     }
   }
+}
+
+ServiceRegistry::Watcher ServiceRegistry::watch(Watcher watcher) {
+  Watcher previous = std::move(mWatcher);
+  mWatcher = std::move(watcher);
+  return previous;
 }
 
 void ServiceRegistry::missing(const char* name) {

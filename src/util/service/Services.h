@@ -12,6 +12,7 @@
 // (null). A service type names itself for messages:
 //   static constexpr const char* serviceName = "SceneRenderer";
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
   }
   // Destroys every service, newest first.
   void destroyAll();
+
+  // Told of each service by name as it joins (true) and as it goes, just
+  // before it is destroyed (false): tests follow the start-up and tear-down
+  // order with it. One per registry; returns the previous one.
+  using Watcher = std::function<void(const char* name, bool joined)>;
+  Watcher watch(Watcher watcher);
 
   template <class T>
   T* find() const {
@@ -91,6 +98,7 @@ private:
   void* lookup(int slot) const { return slot < static_cast<int>(mBySlot.size()) ? mBySlot[slot] : nullptr; }
   std::vector<Entry> mEntries; // in creation order
   std::vector<void*> mBySlot;  // service by slot, null when absent
+  Watcher mWatcher;
 };
 
 // Lookups in the current registry.

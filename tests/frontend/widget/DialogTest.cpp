@@ -113,7 +113,8 @@ TEST_F(DialogTest, TheNoticeQueueLinksAndUnlinksItsNodes) {
   WindowQueue::Node* c = queue.tail();
   ASSERT_EQ(b->next, c);
   EXPECT_EQ(c->previous, b);
-  EXPECT_EQ(b->window.itemCount(), 1);
+  EXPECT_EQ(b->window->itemCount(), 1);
+  EXPECT_TRUE(b->owned);
   queue.erase(b);
   EXPECT_EQ(a->next, c);
   EXPECT_EQ(c->previous, a);
@@ -121,7 +122,12 @@ TEST_F(DialogTest, TheNoticeQueueLinksAndUnlinksItsNodes) {
   EXPECT_EQ(queue.head(), c);
   EXPECT_EQ(c->previous, nullptr);
   EXPECT_EQ(a->next, nullptr);
+  // The window of a node no longer owning it outlives the node.
+  Window* kept = a->window;
+  a->owned = false;
   delete a;
+  EXPECT_EQ(kept->itemCount(), 1);
+  delete kept;
   queue.erase(c);
   EXPECT_TRUE(queue.isEmpty());
   EXPECT_EQ(queue.tail(), nullptr);
