@@ -325,8 +325,9 @@ quillmarsh_scripted_run(NAME quillmarsh_continue_from_the_title INPUT continue-f
 quillmarsh_campaign_check(RUN quillmarsh_continue_from_the_title SLOT 1
   MATCH "winCount 3[^0-9]" "money 100[^0-9]" "EX-1 20000,")
 
-# Run 3: the first battle for two players; the campaign saved to slot 0
-# holds the clear in the two-player times only.
+# Run 3: the first battle for two players, player two moving and firing on
+# a pad of the script; the campaign saved to slot 0 holds the clear in the
+# two-player times only.
 quillmarsh_scripted_run(NAME quillmarsh_two_players INPUT two-players.txt FRAMES 1600
   SHOTS 210:player-count 700:two-player-battle 1000:result 1200:intermission)
 quillmarsh_campaign_check(RUN quillmarsh_two_players SLOT 0

@@ -75,7 +75,7 @@ const Option options[] = {
        r.options.frameLimit = n;
        return {};
      }},
-    {"--input", "FILE", "play the keys of a script instead of the keyboard and pads", false,
+    {"--input", "FILE", "play the keys and pad buttons of a script instead of the keyboard and pads", false,
      [](ParseResult& r, const std::string& v) -> std::string {
        if (v.empty())
          return "--input needs a file";

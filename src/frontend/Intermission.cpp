@@ -112,7 +112,7 @@ void Intermission::open(int entry) {
     mPhase = std::make_unique<IntermissionStuff::AchievementList>(campaign);
     break;
   case SaveEntry:
-    mSaveWindow = std::make_unique<SlotWindow>();
+    mSaveWindow = std::make_unique<Window>();
     SaveMenu::initSlotWindow(*mSaveWindow);
     break;
   case ConfigEntry:

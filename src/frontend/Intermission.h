@@ -74,7 +74,7 @@ public:
 
   const StatusPanel& statusPanel() const { return mStatusPanel; }
   IntermissionStuff::Phase* phase() const { return mPhase.get(); }
-  SlotWindow* saveWindow() const { return mSaveWindow.get(); }
+  Window* saveWindow() const { return mSaveWindow.get(); }
   ScriptRunner* scriptRunner() const { return mScriptRunner.get(); }
   Screen* configScreen() const { return mConfigScreen.get(); }
 
@@ -96,7 +96,7 @@ private:
   // name holds none).
   bool hasRecord(const char* stageName) const;
 
-  std::unique_ptr<SlotWindow> mSaveWindow;
+  std::unique_ptr<Window> mSaveWindow;
   std::unique_ptr<Screen> mConfigScreen;
   std::unique_ptr<IntermissionStuff::Phase> mPhase;
   std::unique_ptr<StageSelect> mStageSelect;

@@ -34,7 +34,7 @@ int differingPixels(const Picture& a, const Picture& b) {
   int wrong = 0;
   for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
     for (std::size_t c = 0; c < 3; ++c) {
-      if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 24) {
+      if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > channelTolerance) {
         ++wrong;
         break;
       }
@@ -49,9 +49,9 @@ int differingPixels(const Picture& a, const Picture& b) {
                                          << reference.width << "x" << reference.height;
   }
   const int wrong = differingPixels(shot, reference);
-  const int allowed = shot.width * shot.height / 200;
-  if (wrong > allowed) {
-    return ::testing::AssertionFailure() << wrong << " pixels differ (at most " << allowed << " may)";
+  if (wrong > pixelTolerance) {
+    return ::testing::AssertionFailure() << wrong << " pixels differ by more than " << channelTolerance
+                                         << " in a channel (at most " << pixelTolerance << " may)";
   }
   return ::testing::AssertionSuccess();
 }

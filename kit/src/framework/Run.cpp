@@ -261,10 +261,14 @@ int run(const RunOptions& options) {
                                   : options.headless           ? std::string("dummy")
                                                                : std::string();
   Internal::soundStartup(audioDriver.empty() ? nullptr : audioDriver.c_str());
-  Internal::inputStartup(scripted ? &script : nullptr);
-
-  runFrames(options, shots, window);
-  const bool shotsWritten = reportMissingShots(options, shots);
+  const bool inputStarted = Internal::inputStartup(scripted ? &script : nullptr, &error);
+  bool shotsWritten = false;
+  if (inputStarted) {
+    runFrames(options, shots, window);
+    shotsWritten = reportMissingShots(options, shots);
+  } else {
+    printError(options, error);
+  }
 
   Internal::inputShutdown();
   Internal::graphicsShutdown();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <string>
 #include <vector>
 
 namespace GameLib::Internal {
@@ -33,6 +34,7 @@ struct JoystickState {
 struct Devices {
   std::bitset<Keyboard::CODE_COUNT> keys;
   std::vector<JoystickState> live;
+  std::vector<JoystickState> scripted; // the input script's pads
   std::vector<JoystickState> fakes;
   const InputScript* script = nullptr;
   bool keyboardFaked = false;
@@ -50,7 +52,7 @@ const std::vector<JoystickState>& visibleJoysticks() {
   if (d.joysticksFaked) {
     return d.fakes;
   }
-  return d.script ? none : d.live;
+  return d.script ? d.scripted : d.live;
 }
 
 const JoystickState* joystickAt(int index) {
@@ -209,14 +211,86 @@ void closeLiveJoysticks() {
   devices().live.clear();
 }
 
+void closeScriptedPads() {
+  for (JoystickState& s : devices().scripted) {
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(s.joystick);
+    SDL_JoystickClose(s.joystick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == instance) {
+        SDL_JoystickDetachVirtual(i);
+        break;
+      }
+    }
+  }
+  devices().scripted.clear();
+}
+
+// The script's pads: plain joysticks of every button code and one hat, no
+// axes, so that a pad key is exactly one joystick code.
+bool attachScriptedPads(int count, std::string* error) {
+  // The pads must count without a focused window, as headless runs have
+  // none.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  for (int pad = 0; pad < count; ++pad) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 0, Joystick::BUTTON_COUNT, 1);
+    SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (!joystick) {
+      *error = "can't plug in pad " + std::to_string(pad + 1) + " of the input script: " + SDL_GetError();
+      if (index >= 0) {
+        SDL_JoystickDetachVirtual(index);
+      }
+      closeScriptedPads();
+      return false;
+    }
+    JoystickState s;
+    s.joystick = joystick;
+    devices().scripted.push_back(std::move(s));
+  }
+  return true;
+}
+
+// Sets each script pad to the script's codes of the frame, lets SDL take
+// the new state, and reads it back as any plain joystick is read.
+void sampleScriptedPads(unsigned frameNumber) {
+  Devices& d = devices();
+  if (d.scripted.empty()) {
+    return;
+  }
+  for (size_t pad = 0; pad < d.scripted.size(); ++pad) {
+    std::bitset<JOYSTICK_CODE_COUNT> on;
+    for (int code : d.script->padCodesAt(frameNumber, static_cast<int>(pad))) {
+      on[code] = true;
+    }
+    SDL_Joystick* j = d.scripted[pad].joystick;
+    for (int button = 0; button < Joystick::BUTTON_COUNT; ++button) {
+      SDL_JoystickSetVirtualButton(j, button, on[button] ? SDL_PRESSED : SDL_RELEASED);
+    }
+    const Uint8 hat = (on[Joystick::HAT_UP] ? SDL_HAT_UP : 0) | (on[Joystick::HAT_DOWN] ? SDL_HAT_DOWN : 0) |
+                      (on[Joystick::HAT_LEFT] ? SDL_HAT_LEFT : 0) | (on[Joystick::HAT_RIGHT] ? SDL_HAT_RIGHT : 0);
+    SDL_JoystickSetVirtualHat(j, 0, hat);
+  }
+  SDL_JoystickUpdate();
+  for (JoystickState& s : d.scripted) {
+    s.on.reset();
+    s.enabled = SDL_JoystickGetAttached(s.joystick);
+    if (s.enabled) {
+      sampleJoystick(s);
+    }
+  }
+}
+
 } // namespace
 
-void inputStartup(const InputScript* script) {
+bool inputStartup(const InputScript* script, std::string* error) {
   Devices& d = devices();
   closeLiveJoysticks();
+  closeScriptedPads();
   d.script = script;
   if (!d.keyboardFaked) {
     d.keys.reset();
+  }
+  if (script) {
+    return attachScriptedPads(script->padCount(), error);
   }
   int count = SDL_NumJoysticks();
   for (int i = 0; i < count; ++i) {
@@ -236,6 +310,7 @@ void inputStartup(const InputScript* script) {
     // A device that will not open still counts; it simply is never enabled.
     d.live.push_back(std::move(s));
   }
+  return true;
 }
 
 void inputSample(unsigned frameNumber) {
@@ -250,7 +325,9 @@ void inputSample(unsigned frameNumber) {
       sampleLiveKeyboard();
     }
   }
-  if (!d.script) {
+  if (d.script) {
+    sampleScriptedPads(frameNumber);
+  } else {
     sampleLiveJoysticks();
   }
 }
@@ -258,6 +335,7 @@ void inputSample(unsigned frameNumber) {
 void inputShutdown() {
   Devices& d = devices();
   closeLiveJoysticks();
+  closeScriptedPads();
   d.script = nullptr;
   if (!d.keyboardFaked) {
     d.keys.reset();

@@ -5,14 +5,19 @@
 // them once per displayed frame (after the frame's events were pumped), close
 // them at the end. An unplugged joystick shows as detached when sampled.
 
+#include <string>
+
 namespace GameLib::Internal {
 
 class InputScript;
 
 // Opens every joystick SDL reports now (they are counted once). With a
-// script, the keyboard follows the script and no joystick is reported.
-// The script must outlive inputShutdown.
-void inputStartup(const InputScript* script);
+// script, the keyboard follows the script, and the only joysticks are the
+// pads the script plugs in: SDL virtual joysticks (128 buttons, one hat),
+// read through the same mapping as a player's pads. The script must
+// outlive inputShutdown. False, with error set, when SDL refuses a
+// script's pad.
+bool inputStartup(const InputScript* script, std::string* error);
 // Samples the devices for the displayed frame frameNumber (0 = first).
 void inputSample(unsigned frameNumber);
 void inputShutdown();

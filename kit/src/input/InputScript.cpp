@@ -1,5 +1,6 @@
 #include "input/InputScript.h"
 
+#include "GameLib/Input/Joystick.h"
 #include "GameLib/Input/Keyboard.h"
 
 #include <algorithm>
@@ -9,7 +10,16 @@
 
 namespace GameLib::Internal {
 
+using Input::Joystick;
 using Input::Keyboard;
+
+namespace {
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
 
 int InputScript::codeOfName(const std::string& name) {
   if (name.size() == 1) {
@@ -33,8 +43,7 @@ int InputScript::codeOfName(const std::string& name) {
       return n.code;
     }
   }
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
-      std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }) && name[1] != '0') {
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && allDigits(name.substr(1)) && name[1] != '0') {
     int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12) {
       return Keyboard::KEY_F1 + n - 1;
@@ -43,14 +52,54 @@ int InputScript::codeOfName(const std::string& name) {
   return 0;
 }
 
+bool InputScript::padCodeOfName(const std::string& name, int* pad, int* code) {
+  // "pad" N ":" then "b" K or a direction.
+  if (name.size() < 6 || name.compare(0, 3, "pad") != 0 || name[4] != ':' || name[3] < '1' ||
+      name[3] > '0' + padLimit) {
+    return false;
+  }
+  const std::string what = name.substr(5);
+  struct Direction {
+    const char* name;
+    int code;
+  };
+  static const Direction directions[] = {
+      {"up", Joystick::HAT_UP},
+      {"down", Joystick::HAT_DOWN},
+      {"left", Joystick::HAT_LEFT},
+      {"right", Joystick::HAT_RIGHT},
+  };
+  int found = -1;
+  for (const Direction& d : directions) {
+    if (what == d.name) {
+      found = d.code;
+    }
+  }
+  const std::string number = what.substr(1);
+  if (found < 0 && what[0] == 'b' && allDigits(number) && number.size() <= 3 && (number == "0" || number[0] != '0')) {
+    const int button = std::atoi(number.c_str());
+    if (button < Joystick::BUTTON_COUNT) {
+      found = button;
+    }
+  }
+  if (found < 0) {
+    return false;
+  }
+  *pad = name[3] - '1';
+  *code = found;
+  return true;
+}
+
 bool InputScript::parse(const std::string& text, const std::string& sourceName, std::string* error) {
   mSteps.clear();
+  mPadCount = 0;
   std::istringstream lines(text);
   std::string line;
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
     *error = sourceName + ":" + std::to_string(lineNumber) + ": " + what;
     mSteps.clear();
+    mPadCount = 0;
     return false;
   };
   while (std::getline(lines, line)) {
@@ -63,7 +112,7 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
     if (!(words >> word) || word[0] == '#') {
       continue;
     }
-    if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!allDigits(word)) {
       return fail("expected a frame number, found '" + word + "'");
     }
     errno = 0;
@@ -74,30 +123,51 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
     if (!mSteps.empty() && frame <= mSteps.back().frame) {
       return fail("frame " + word + " does not come after frame " + std::to_string(mSteps.back().frame));
     }
-    Step step{static_cast<unsigned>(frame), {}};
+    Step step{static_cast<unsigned>(frame), {}, {}};
+    const auto addOnce = [](std::vector<int>& codes, int code) {
+      if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+        codes.push_back(code);
+      }
+    };
     while (words >> word) {
+      int pad = 0;
+      int padCode = 0;
+      if (padCodeOfName(word, &pad, &padCode)) {
+        addOnce(step.padCodes[pad], padCode);
+        mPadCount = std::max(mPadCount, pad + 1);
+        continue;
+      }
       int code = codeOfName(word);
       if (code == 0) {
+        if (word.compare(0, 3, "pad") == 0) {
+          return fail("unknown pad key '" + word + "' (pad1: or pad2:, then b0 to b127, up, down, left or right)");
+        }
         return fail("unknown key name '" + word + "'");
       }
-      if (std::find(step.codes.begin(), step.codes.end(), code) == step.codes.end()) {
-        step.codes.push_back(code);
-      }
+      addOnce(step.codes, code);
     }
     mSteps.push_back(std::move(step));
   }
   return true;
 }
 
-const std::vector<int>& InputScript::keysAt(unsigned frame) const {
-  static const std::vector<int> none;
+const InputScript::Step* InputScript::stepAt(unsigned frame) const {
   // The last step whose frame is at or before this one.
   auto after =
       std::upper_bound(mSteps.begin(), mSteps.end(), frame, [](unsigned f, const Step& s) { return f < s.frame; });
-  if (after == mSteps.begin()) {
-    return none;
-  }
-  return std::prev(after)->codes;
+  return after == mSteps.begin() ? nullptr : &*std::prev(after);
+}
+
+const std::vector<int>& InputScript::keysAt(unsigned frame) const {
+  static const std::vector<int> none;
+  const Step* step = stepAt(frame);
+  return step ? step->codes : none;
+}
+
+const std::vector<int>& InputScript::padCodesAt(unsigned frame, int pad) const {
+  static const std::vector<int> none;
+  const Step* step = stepAt(frame);
+  return step && pad >= 0 && pad < padLimit ? step->padCodes[pad] : none;
 }
 
 } // namespace GameLib::Internal

@@ -1,20 +1,8 @@
 #include "frontend/widget/SaveWindows.h"
-#include "util/text/Cp932.h"
 
 #include "data/save/SaveFile.h"
 
 #include <vector>
-
-void SlotWindow::ask(int slot) {
-  mQuestion = new Window;
-  mQuestion->setConfirm("上書きしますか？"_sj, false);
-  mAskedSlot = slot;
-}
-
-void SlotWindow::stopAsking() {
-  mQuestion.reset();
-  mAskedSlot = -1;
-}
 
 namespace SaveMenu {
 
@@ -43,31 +31,14 @@ int updateLoadWindow(Window& window) {
   return canLoad(window.selectedId()) ? 1 : 0;
 }
 
-int updateSaveWindow(SlotWindow& window, const Campaign& campaign) {
-  if (window.isAsking()) {
-    window.draw();
-    const int answer = window.question()->runConfirm();
-    if (answer == 1) {
-      window.selectById(window.askedSlot());
-      saveSelected(window, campaign);
-    }
-    if (answer != 0) {
-      window.stopAsking();
-    }
-    return 0;
-  }
+int updateSaveWindow(Window& window, const Campaign& campaign) {
   const int result = window.update(true, true);
   window.draw();
   if (result == 2) {
     return 1;
   }
   if (result == 1) {
-    const int slot = window.selectedId();
-    if (SaveFile::exists(slot)) {
-      window.ask(slot);
-    } else {
-      saveSelected(window, campaign);
-    }
+    saveSelected(window, campaign);
   }
   return 0;
 }

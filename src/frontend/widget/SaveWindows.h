@@ -7,32 +7,14 @@
 // when none is current yet).
 //
 // The load window closes only on a slot that holds a valid save: "------"
-// and "無効なファイル" lines stay open when chosen. The save window writes a
-// free slot at once and asks before saving over a slot that holds a file;
-// a failed save plays "cursorCancel" and keeps the old file. Either way the
-// lines are refilled in place.
+// and "無効なファイル" lines stay open when chosen. The save window writes the
+// chosen slot at once, over a file it holds too; a failed save plays
+// "cursorCancel" and keeps the old file. Either way the lines are refilled
+// in place.
 
 #include "frontend/widget/Window.h"
-#include "util/container/OwnerPtr.h"
 
 class Campaign;
-
-// A slot window and, while it asks whether to save over a slot, that
-// question.
-class SlotWindow : public Window {
-public:
-  bool isAsking() const { return static_cast<bool>(mQuestion); }
-  Window* question() const { return mQuestion.get(); }
-  // The slot the question is about (-1 while nothing is asked).
-  int askedSlot() const { return mAskedSlot; }
-
-  void ask(int slot);
-  void stopAsking();
-
-private:
-  OwnerPtr<Window> mQuestion;
-  int mAskedSlot = -1;
-};
 
 namespace SaveMenu {
 
@@ -45,9 +27,9 @@ void fillSlotWindow(Window& window);
 // a valid save chosen), 1 (a slot with a valid save chosen: read
 // selectedId), 2 (cancelled).
 int updateLoadWindow(Window& window);
-// Update and draw, or the question over the window while one is asked: 1
-// when the window was cancelled, else 0.
-int updateSaveWindow(SlotWindow& window, const Campaign& campaign);
+// Update and draw; a chosen slot is saved at once (saveSelected): 1 when
+// the window was cancelled, else 0.
+int updateSaveWindow(Window& window, const Campaign& campaign);
 // Saves the campaign to the slot under the cursor, then refills the window
 // with the cursor kept on that slot.
 void saveSelected(Window& window, const Campaign& campaign);

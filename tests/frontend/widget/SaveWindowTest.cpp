@@ -102,50 +102,36 @@ TEST_F(CampaignWindowTest, TheLoadWindowClosesOnlyOnAValidSave) {
   EXPECT_EQ(sounds(), QmTest::SoundNames{"cursorCancel"});
 }
 
-TEST_F(CampaignWindowTest, SavingOverASlotAsksFirstAndAFreeSlotSavesAtOnce) {
+TEST_F(CampaignWindowTest, DecidingOnASlotSavesAtOnceOverAFileToo) {
   ASSERT_TRUE(SaveMenu::saveSelected(1, campaign()));
   const std::string old = slotBytes(1);
   campaign().moneyRef() = 777;
 
-  SlotWindow window;
+  Window window;
   SaveMenu::initSlotWindow(window);
   ASSERT_EQ(window.selectedId(), 1);
   const auto update = [&] { return SaveMenu::updateSaveWindow(window, campaign()); };
   opening(update);
-  EXPECT_EQ(tap(keyDecide, update), 0);
-  ASSERT_TRUE(window.isAsking());
-  EXPECT_EQ(window.askedSlot(), 1);
-  EXPECT_EQ(slotBytes(1), old);
-  opening(update);
-  forgetDrawn();
-  update();
-  const std::vector<std::string> shown = texts();
-  ASSERT_EQ(shown.size(), SaveFile::slotCount + 3u);
-  EXPECT_EQ(shown.back(), "いいえ"_sj); // the question over the list
-  tap(keyDown, update);
-  tap(keyDecide, update); // "いいえ"
-  EXPECT_FALSE(window.isAsking());
-  EXPECT_EQ(slotBytes(1), old);
-
-  tap(keyDecide, update);
-  ASSERT_TRUE(window.isAsking());
-  opening(update);
   QmTest::forgetSystemSounds();
-  tap(keyDecide, update); // "はい"
-  EXPECT_FALSE(window.isAsking());
+  EXPECT_EQ(tap(keyDecide, update), 0);
   EXPECT_EQ(sounds(), QmTest::SoundNames{"saved"});
   EXPECT_NE(slotBytes(1), old);
   Campaign reread;
   ASSERT_TRUE(SaveMenu::loadSelected(1, reread));
   EXPECT_EQ(reread.money(), 777);
+  // No question opens over the list: the next frame shows its lines only.
+  forgetDrawn();
+  release();
+  update();
+  EXPECT_EQ(texts().size(), static_cast<size_t>(SaveFile::slotCount));
 
   // A free slot: written at once, and its line shows the save in place.
   tap(keyDown, update);
   QmTest::forgetSystemSounds();
   tap(keyDecide, update);
-  EXPECT_FALSE(window.isAsking());
   EXPECT_EQ(sounds(), QmTest::SoundNames{"saved"});
   EXPECT_TRUE(SaveFile::exists(2));
+  EXPECT_EQ(SaveFile::currentSlot(), 2);
   EXPECT_EQ(window.selectedId(), 2);
   EXPECT_NE(static_cast<const Widget::Text&>(*window.item(2).widget).text(), "2   ------");
   EXPECT_GE(window.openCounter(), Window::openingFrames); // refilled, not reopened
@@ -159,12 +145,9 @@ TEST_F(CampaignWindowTest, AFailedSavePlaysCancelAndKeepsTheOldFile) {
   campaign().appendLog("閉じ}る"_sj);                             // would not read back: refused
   std::filesystem::create_directories(SaveFile::path(5).c_str()); // a folder where slot 5 would go
 
-  SlotWindow window;
+  Window window;
   SaveMenu::initSlotWindow(window);
   const auto update = [&] { return SaveMenu::updateSaveWindow(window, campaign()); };
-  opening(update);
-  tap(keyDecide, update);
-  ASSERT_TRUE(window.isAsking());
   opening(update);
   QmTest::forgetSystemSounds();
   tap(keyDecide, update);
@@ -176,9 +159,6 @@ TEST_F(CampaignWindowTest, AFailedSavePlaysCancelAndKeepsTheOldFile) {
   tap(keyDown, update);
   ASSERT_EQ(window.selectedId(), 5);
   EXPECT_EQ(static_cast<const Widget::Text&>(*window.item(5).widget).text(), "5   無効なファイル"_sj);
-  tap(keyDecide, update);
-  ASSERT_TRUE(window.isAsking());
-  opening(update);
   QmTest::forgetSystemSounds();
   tap(keyDecide, update);
   EXPECT_EQ(sounds(), QmTest::SoundNames{"cursorCancel"});

@@ -89,7 +89,7 @@ TEST_F(WindowScreenshot, TheSaveWindowWithADamagedSlot) {
   writeSlot(0, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
   writeSlot(1, "damaged{;");
   writeSlot(3, dated("head{year 2024;month 11;day 30;hour 8;minute 0;version 0;}"));
-  SlotWindow window;
+  Window window;
   SaveMenu::initSlotWindow(window);
   open(window);
   const Picture shot = shoot("save-window", [&] { window.draw(); });

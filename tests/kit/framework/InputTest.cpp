@@ -70,7 +70,72 @@ TEST_F(InputTest, ScriptedKeysReachKeyboardFromTheirFrameOn) {
   for (size_t frame = 0; frame < seen.size(); ++frame) {
     EXPECT_EQ(seen[frame], expected[frame]) << "frame " << frame;
   }
-  EXPECT_EQ(joysticks, 0) << "scripted runs see no pads";
+  EXPECT_EQ(joysticks, 0) << "a script without pad keys plugs in no pads";
+}
+
+// Pad keys plug in SDL virtual pads up to the highest one named, and the
+// run sees those, as joysticks 0 and 1, through the plain joystick mapping.
+TEST_F(InputTest, ScriptedPadKeysPressThePadsOfTheirNumber) {
+  struct Seen {
+    int count = 0;
+    std::vector<int> pads[2];
+    std::set<int> keys;
+    int axes = -1;
+  };
+  const auto codesOn = [](const Joystick& pad) {
+    std::vector<int> on;
+    for (int code = 0; code <= Joystick::HAT_RIGHT; ++code) {
+      if (pad.isOn(code)) {
+        on.push_back(code);
+      }
+    }
+    return on;
+  };
+  const auto run = [&](const char* text, int frames) {
+    std::vector<Seen> seen;
+    install({{}, [&](int) {
+               Manager manager = Manager::instance();
+               Seen s;
+               s.count = manager.joystickNumber();
+               for (int p = 0; p < 2; ++p) {
+                 s.pads[p] = codesOn(manager.joystick(p));
+               }
+               s.keys = keysDown();
+               s.axes = manager.joystick(1).analogNumber();
+               seen.push_back(s);
+             }});
+    GameLib::RunOptions options = headlessOptions(frames);
+    options.inputScript = writeTestFile("keys.txt", text);
+    EXPECT_EQ(GameLib::run(options), 0) << text;
+    return seen;
+  };
+
+  const std::vector<Seen> two = run("1 pad2:b3 pad2:up z\n"
+                                    "2 pad2:b127 pad2:left pad2:b0 pad2:b3 pad2:b3\n"
+                                    "3\n",
+                                    4);
+  ASSERT_EQ(two.size(), 4u);
+  const std::vector<int> none;
+  const std::vector<int> second[] = {
+      none,
+      {3, Joystick::HAT_UP},
+      {0, 3, 127, Joystick::HAT_LEFT},
+      none,
+  };
+  for (size_t frame = 0; frame < two.size(); ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(two[frame].count, 2);
+    EXPECT_EQ(two[frame].pads[0], none); // pad 1 plugged in and idle
+    EXPECT_EQ(two[frame].pads[1], second[frame]);
+    EXPECT_EQ(two[frame].axes, 0);
+  }
+  EXPECT_EQ(two[1].keys, (std::set<int>{'z'}));
+
+  const std::vector<Seen> one = run("0 pad1:b1 pad1:right\n", 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].count, 1);
+  EXPECT_EQ(one[0].pads[0], (std::vector<int>{1, Joystick::HAT_RIGHT}));
+  EXPECT_TRUE(one[0].keys.empty());
 }
 
 TEST_F(InputTest, BadScriptsStopTheRunWithOneLineNamingTheLine) {
@@ -83,6 +148,12 @@ TEST_F(InputTest, BadScriptsStopTheRunWithOneLineNamingTheLine) {
       {"0 Z\n", "unknown key name 'Z'"},
       {"0 f13\n", "unknown key name 'f13'"},
       {"0 f01\n", "unknown key name 'f01'"},
+      {"0 pad3:b1\n", "unknown pad key 'pad3:b1' (pad1: or pad2:, then b0 to b127, up, down, left or right)"},
+      {"0 pad0:up\n", "unknown pad key 'pad0:up'"},
+      {"0 pad2:b128\n", "unknown pad key 'pad2:b128'"},
+      {"0 pad2:b01\n", "unknown pad key 'pad2:b01'"},
+      {"0 pad2:fire\n", "unknown pad key 'pad2:fire'"},
+      {"0 pad2\n", "unknown pad key 'pad2'"},
       {"z 3\n", "keys.txt:1: expected a frame number, found 'z'"},
       {"-1 z\n", "expected a frame number, found '-1'"},
       {"5 z\n5 x\n", "keys.txt:2: frame 5 does not come after frame 5"},
