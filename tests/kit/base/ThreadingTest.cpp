@@ -224,6 +224,43 @@ TEST(Threading, MutexHandlesShareOneLock) {
   b.unlock();
 }
 
+TEST(Threading, AnEventWakesItsWaiterOnceForEverySetBeforeTheWait) {
+  using GameLib::Threading::Event;
+  Event e = Event::create();
+  Event copy = e;
+  EXPECT_TRUE(copy == e);
+  EXPECT_FALSE(e.isSet());
+  EXPECT_FALSE(e.wait(0));
+  EXPECT_FALSE(e.wait(1)); // nobody sets it: the time runs out
+  copy.set();
+  copy.set();
+  EXPECT_TRUE(e.isSet());
+  EXPECT_TRUE(e.wait(0)); // two sets, one wake
+  EXPECT_FALSE(e.isSet());
+  e.set();
+  e.wait(); // set before the wait: not lost
+
+  // A thread asleep in wait wakes at a set from another thread; the set
+  // comes only once the waiter has said it is about to wait, and either
+  // order of set and wait wakes it.
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> woken{false};
+  std::thread waiter([&] {
+    waiting.store(true);
+    e.wait();
+    woken.store(true);
+  });
+  ASSERT_TRUE(waitFor(waiting));
+  copy.set();
+  EXPECT_TRUE(waitFor(woken));
+  waiter.join();
+
+  Event empty;
+  EXPECT_FALSE(empty);
+  EXPECT_NE(QmTest::haltMessageOf([&] { empty.set(); }).find("empty event"), std::string::npos);
+  EXPECT_NE(QmTest::haltMessageOf([&] { empty.wait(); }).find("empty event"), std::string::npos);
+}
+
 TEST(Threading, MisusedMutexHalts) {
   Mutex empty;
   EXPECT_NE(QmTest::haltMessageOf([&] { empty.lock(); }).find("empty mutex"), std::string::npos);
