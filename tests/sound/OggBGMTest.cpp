@@ -1,5 +1,6 @@
 // The streamed music player: its job on the worker pool, heard through
-// SDL's disk driver where the output matters.
+// SDL's disk driver, or mixed by the test itself where the test must own
+// the pace of the play cursor and of the fade's clock.
 #include "sound/OggBGM.h"
 #include "sound/SoundEffect.h"
 #include "util/text/Cp932.h"
