@@ -44,11 +44,12 @@ test-asan:
 
 # The kit's threaded tests (worker pool, file loader, mixer and streaming,
 # texture decoding, the frame loop; QM_THREADED_TEST_PROGRAMS in
-# kit/CMakeLists.txt) under ThreadSanitizer: only the kit's libraries and
-# those test programs are built.
+# kit/CMakeLists.txt) and a run of the game's title with its music
+# streaming (tests/runs.cmake) under ThreadSanitizer: only those test
+# programs and the game with its folder are built (target threaded_tests).
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kit_threaded_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads
 
 # The readers of outside bytes built for libFuzzer: the game's libraries

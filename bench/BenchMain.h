@@ -23,6 +23,7 @@ public:
   struct Figures {
     double realTime = 0; // in the benchmark's time unit
     double cpuTime = 0;
+    double unitsPerSecond = 1; // of that unit
     std::map<std::string, double> counters;
   };
 
@@ -36,6 +37,7 @@ public:
       Figures figures;
       figures.realTime = run.GetAdjustedRealTime();
       figures.cpuTime = run.GetAdjustedCPUTime();
+      figures.unitsPerSecond = benchmark::GetTimeUnitMultiplier(run.time_unit);
       for (const auto& [key, counter] : run.counters) {
         figures.counters[key] = counter.value;
       }
@@ -56,6 +58,13 @@ public:
   // 0 where find gives null or the counter is missing.
   double realTime(const std::string& name) const { return find(name) ? find(name)->realTime : 0; }
   double cpuTime(const std::string& name) const { return find(name) ? find(name)->cpuTime : 0; }
+  // The same in seconds, for benchmarks timed in different units.
+  double realSeconds(const std::string& name) const {
+    return find(name) ? find(name)->realTime / find(name)->unitsPerSecond : 0;
+  }
+  double cpuSeconds(const std::string& name) const {
+    return find(name) ? find(name)->cpuTime / find(name)->unitsPerSecond : 0;
+  }
   double counter(const std::string& name, const std::string& key) const {
     const Figures* figures = find(name);
     if (!figures) {

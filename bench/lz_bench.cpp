@@ -1,9 +1,12 @@
 // The archive and save codec beside zlib (inflate, deflate level 6) and LZ4
 // on the game's kind of data: nml text and TGA pixels, several MB of each.
-// Throughput is counted in decoded bytes; compare the rates in one run.
-// Each decoder's result is checked against the original before it is
-// timed.
+// Throughput is counted in decoded bytes. Each decoder's result is checked
+// against the original before it is timed, and each encoder's stream is
+// decoded back to it. The run ends with the ratios of the processor times
+// on the same bytes (median of five runs each): decoding beside zlib and
+// beside LZ4, encoding beside zlib.
 
+#include "BenchMain.h"
 #include "file/codec/Compressor.h"
 #include "util/text/Cp932.h"
 
@@ -12,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,10 +90,13 @@ const Bytes& tgaPixels() {
 
 const Bytes& input(int kind) { return kind == 0 ? nmlText() : tgaPixels(); }
 
+// Empty when zlib fails.
 Bytes zlibCompress(const Bytes& data, int level) {
   uLongf size = compressBound(data.size());
   Bytes out(size);
-  compress2(out.data(), &size, data.data(), data.size(), level);
+  if (compress2(out.data(), &size, data.data(), data.size(), level) != Z_OK) {
+    return {};
+  }
   out.resize(size);
   return out;
 }
@@ -158,6 +165,16 @@ void BM_DecodeLz4(benchmark::State& state) {
 
 void BM_EncodeCodec(benchmark::State& state) {
   const Bytes& data = input(static_cast<int>(state.range(0)));
+  {
+    const Bytes stored = Compressor::compress(data.data(), data.size());
+    Bytes out(data.size());
+    std::size_t checked = 0;
+    if (!Compressor::decompress(out.data(), out.size(), stored.data(), stored.size(), &checked) ||
+        checked != data.size() || out != data) {
+      state.SkipWithError("the codec's stream does not decode to its input");
+      return;
+    }
+  }
   std::size_t storedSize = 0;
   for (auto _ : state) {
     const Bytes stored = Compressor::compress(data.data(), data.size());
@@ -169,6 +186,16 @@ void BM_EncodeCodec(benchmark::State& state) {
 
 void BM_EncodeZlibLevel6(benchmark::State& state) {
   const Bytes& data = input(static_cast<int>(state.range(0)));
+  {
+    const Bytes stored = zlibCompress(data, 6);
+    Bytes out(data.size());
+    uLongf checked = out.size();
+    if (stored.empty() || uncompress(out.data(), &checked, stored.data(), stored.size()) != Z_OK ||
+        checked != data.size() || out != data) {
+      state.SkipWithError("zlib's stream does not inflate to its input");
+      return;
+    }
+  }
   std::size_t storedSize = 0;
   for (auto _ : state) {
     const Bytes stored = zlibCompress(data, 6);
@@ -184,6 +211,40 @@ BENCHMARK(BM_DecodeLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeCodec)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeZlibLevel6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Prints as usual and ends with, for each kind of data, the codec's
+// processor time over the other library's on the same bytes (below 1: the
+// codec is faster).
+class RatioReporter : public QmBench::FiguresReporter {
+public:
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n");
+    for (int kind = 0; kind < 2; ++kind) {
+      const char* name = kind == 0 ? "nml" : "tga";
+      const std::string arg = "/" + std::to_string(kind);
+      printRatio(name, "decode", "BM_DecodeCodec" + arg, "zlib inflate", "BM_DecodeZlibInflate" + arg);
+      printRatio(name, "decode", "BM_DecodeCodec" + arg, "LZ4", "BM_DecodeLz4" + arg);
+      printRatio(name, "encode", "BM_EncodeCodec" + arg, "zlib level 6", "BM_EncodeZlibLevel6" + arg);
+    }
+  }
+
+private:
+  void printRatio(const char* kind, const char* what, const std::string& codecName, const char* other,
+                  const std::string& otherName) const {
+    const double codec = cpuSeconds(codecName);
+    const double anchor = cpuSeconds(otherName);
+    if (codec <= 0 || anchor <= 0) {
+      return; // filtered out or skipped
+    }
+    std::printf("%s %s: codec %.2f ms (%.1f %% stored), %s %.2f ms (%.1f %% stored), ratio codec / %s %.2f\n", kind,
+                what, codec * 1e3, 100 * counter(codecName, "ratio"), other, anchor * 1e3,
+                100 * counter(otherName, "ratio"), other, codec / anchor);
+  }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return QmBench::runMedianOfFive(argc, argv, reporter);
+}

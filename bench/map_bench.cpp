@@ -6,10 +6,15 @@
 //   (b) one frame of steering, Map::steer for 64 movers towards their
 //       targets, beside a plain A* search (binary heap, Manhattan distance)
 //       on the same half-cell costs of the walkers' route map and the same
-//       pairs. Goal for (b): steer at most 0.2 × A*.
+//       pairs.
+// steer only reads the route maps the build made, so its time beside A*'s
+// says nothing of the cost of the search itself: the figure that compares
+// equal work is how many A* searches the build costs, printed beside the
+// time of one query of each.
 // The pairs are open half cells whose straight line is blocked; before
 // timing, every pair must have an A* route and get a direction from steer
-// (on the sample maps a miss is an error; the generated map reports them).
+// (on the sample maps a miss is an error; the generated map reports them),
+// and a build must make the floods the map's own route maps hold.
 
 #include "BenchMain.h"
 #include "battle/map/Map.h"
@@ -294,6 +299,14 @@ private:
 void routeMapsBuild(benchmark::State& state) {
   Field& f = Fields::get().field(static_cast<int>(state.range(0)));
   const Map& map = *f.map;
+  for (int mask : Map::routeMasks) {
+    Map2D::RouteMap routes(mask);
+    routes.build(map.attributes(), f.name);
+    if (routes.floodCount() == 0 || routes.floodCount() != map.routeMap(mask).floodCount()) {
+      state.SkipWithError("a build does not make the floods of the map's route maps");
+      return;
+    }
+  }
   for (auto _ : state) {
     for (int mask : Map::routeMasks) {
       Map2D::RouteMap routes(mask);
@@ -323,6 +336,10 @@ void dijkstraFlood(benchmark::State& state) {
   const Map2D::RouteMap& routes = f.map->routeMap(7);
   AStar search(routes.costs());
   const HalfCell origin = routes.flood(0).origin();
+  if (search.flood(origin) <= 1) {
+    state.SkipWithError("the plain flood reaches no half cell beyond its origin");
+    return;
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(search.flood(origin));
   }
@@ -362,7 +379,8 @@ BENCHMARK(dijkstraFlood)->Name("dijkstra_flood")->DenseRange(0, 2)->Unit(benchma
 BENCHMARK(steerFrame)->Name("steer_64")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(aStarFrame)->Name("astar_64")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual, then for each map the ratios of the timed pairs.
+// Prints as usual, then for each map what the build costs in plain floods
+// and in A* searches, beside the time of one query of steer and of A*.
 class RatioReporter : public QmBench::FiguresReporter {
 public:
   void Finalize() override {
@@ -370,14 +388,18 @@ public:
     std::printf("\n");
     for (int i = 0; i < 3; ++i) {
       const std::string index = "/" + std::to_string(i);
-      const double build = realTime("route_maps_build" + index);
-      const double flood = realTime("dijkstra_flood" + index);
-      const double steer = realTime("steer_64" + index);
-      const double astar = realTime("astar_64" + index);
-      std::printf("map %d: route maps build = %.1f plain floods, %.2f MiB held, %.0f floods; ", i,
-                  flood > 0 ? build / flood : 0.0, counter("route_maps_build" + index, "MiB_held"),
+      const double build = realSeconds("route_maps_build" + index);
+      const double flood = realSeconds("dijkstra_flood" + index);
+      const double steer = realSeconds("steer_64" + index) / moverCount;
+      const double astar = realSeconds("astar_64" + index) / moverCount;
+      if (build <= 0) {
+        continue; // filtered out or skipped
+      }
+      std::printf("map %d: route maps build %.2f ms = %.1f plain floods = %.0f A* searches; "
+                  "per query: steer %.3f us, A* %.3f us; %.2f MiB held, %.0f floods\n",
+                  i, build * 1e3, flood > 0 ? build / flood : 0.0, astar > 0 ? build / astar : 0.0, steer * 1e6,
+                  astar * 1e6, counter("route_maps_build" + index, "MiB_held"),
                   counter("route_maps_build" + index, "floods"));
-      std::printf("steer / A* = %.3f (goal: at most 0.2)\n", astar > 0 ? steer / astar : 0.0);
     }
   }
 };

@@ -15,11 +15,12 @@ function(quillmarsh_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # Every program keeps Mesa's software driver loaded and gives each test a
-  # folder of its own (see the files).
+  # Every program keeps Mesa's software driver loaded, gives each test a
+  # folder of its own and carries ThreadSanitizer's options (see the files).
   add_executable(${T_NAME} ${T_SOURCES}
     ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/TestIsolation.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/support/TestIsolation.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerOptions.cpp)
   # kit_testing: the kit's headers for tests only (kit/testing/include).
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kit_testing GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE

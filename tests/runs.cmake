@@ -1,12 +1,19 @@
 # Whole-program runs of the game, headless.
 
-# They run in the sanitizer build too. There the program keeps Mesa's
-# software driver loaded and leaves the driver's own leaks to its authors,
-# as the test programs do (tests/support/SoftwareGLDriver.cpp): unloaded at
-# the end of a run, the driver's blocks would be reported without a name.
-if(QM_SANITIZE)
+# They run in the sanitizer builds too. There the program keeps Mesa's
+# software driver loaded, as the test programs do
+# (tests/support/SoftwareGLDriver.cpp): unloaded at the end of a run, the
+# driver's blocks would be reported as leaks without a name, and
+# ThreadSanitizer stops when a library its suppressions name is unloaded.
+# The program also leaves the driver's own leaks to its authors, and under
+# ThreadSanitizer takes the test programs' options, which leave the
+# uninstrumented driver's own threads to it.
+if(QM_SANITIZE OR QM_TSAN)
   target_sources(quillmarsh PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SoftwareGLDriver.cpp)
   target_link_libraries(quillmarsh PRIVATE ${CMAKE_DL_LIBS})
+endif()
+if(QM_TSAN)
+  target_sources(quillmarsh PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ThreadSanitizerOptions.cpp)
 endif()
 
 # quillmarsh_game_run(NAME name ARGS ...): runs quillmarsh on a fresh copy of
@@ -74,6 +81,22 @@ quillmarsh_game_run(NAME quillmarsh_verbose_shows_debug_lines ARGS --frames 2 --
 
 # The game starts, runs 120 frames on the sample data and ends cleanly.
 quillmarsh_game_run(NAME quillmarsh_headless_120_frames ARGS --frames 120)
+
+# The title for 300 frames with its music: the music job decodes into the
+# streaming player's ring while SDL's audio thread (the dummy driver, at the
+# pace of a device) mixes it, the loader thread reads the files and the
+# main thread draws. With the label "threads" it also runs in the
+# ThreadSanitizer build (make test-tsan), where any report fails it.
+quillmarsh_game_run(NAME quillmarsh_title_music ARGS --frames 300 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
+set_property(TEST quillmarsh_title_music APPEND PROPERTY LABELS threads)
+
+# What the ThreadSanitizer build makes (make test-tsan): the kit's threaded
+# test programs and the game with its folder for the run above.
+add_custom_target(threaded_tests)
+add_dependencies(threaded_tests kit_threaded_tests quillmarsh game_data)
+if(TARGET game_assets)
+  add_dependencies(threaded_tests game_assets)
+endif()
 
 # The quit button ends the game after the frame in which it went down: with a
 # frame limit no run reaches in time, only Esc at frame 30 can end it. Frame

@@ -6,6 +6,7 @@
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Sound/Player.h"
+#include "GameLib/Threading/Event.h"
 #include "GameLib/Threading/Mutex.h"
 #include "GameLib/Threading/Thread.h"
 
@@ -13,16 +14,24 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int fadeMilliseconds = 1000;
 constexpr int ringBytes = OggStream::ringBytes;
+// How often the job looks at a file that is loading or a fade.
+constexpr int pollMilliseconds = 1;
 
-long long nowMilliseconds() {
+using Wait = OggBGM::Wait;
+
+long long steadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// The sooner of two waits.
+Wait sooner(Wait a, Wait b) { return static_cast<int>(a) < static_cast<int>(b) ? a : b; }
 
 struct Locker {
   explicit Locker(const GameLib::Threading::Mutex& m) : mutex(m) { mutex.lock(); }
@@ -36,7 +45,11 @@ struct Locker {
 // → fading → faded (entry null), or failed (silent) from any of the first.
 class Member {
 public:
-  Member(const BGMEntry* entry, const MyString& tablePath) : mEntry(entry), mTablePath(tablePath) {}
+  // wake: the job's event, which the player's notice sets when the ring has
+  // room again.
+  Member(const BGMEntry* entry, const MyString& tablePath, const OggBGM::Clock& clock,
+         const GameLib::Threading::Event& wake)
+    : mEntry(entry), mTablePath(tablePath), mClock(clock), mWake(wake) {}
   ~Member() { stopPlayer(); }
   Member(const Member&) = delete;
   Member& operator=(const Member&) = delete;
@@ -113,6 +126,30 @@ public:
     return false;
   }
 
+  // What loading needs next: the job looks again at a file that is loading,
+  // copies and opens at once, and has nothing to do once the track is
+  // prepared (it waits for its turn) or has failed.
+  Wait loadWait() const {
+    if (!mEntry || mFailed || mPrepared) {
+      return Wait::request;
+    }
+    return mFileRequested && !mFileLoaded ? Wait::poll : Wait::none;
+  }
+
+  // What the first track of the job needs next, after its update.
+  Wait playWait() const {
+    if (!mEntry) {
+      return Wait::none; // faded out: removed at the next update
+    }
+    if (mFailed || !mPrepared) {
+      return loadWait();
+    }
+    if (!mStarted) {
+      return Wait::none;
+    }
+    return mFadeActive ? Wait::poll : mRingWait;
+  }
+
   // One step of playing at the master volume (prepared tracks only).
   void update(float volume, unsigned char* buffer) {
     if (!mStarted) {
@@ -120,7 +157,7 @@ public:
       return;
     }
     if (mFadeActive) {
-      const float value = 1.f - static_cast<float>(nowMilliseconds() - mFadeStart) / fadeMilliseconds;
+      const float value = 1.f - static_cast<float>(mClock() - mFadeStart) / fadeMilliseconds;
       if (value < 0.f) {
         // Faded out: removed at the next update.
         mEntry = nullptr;
@@ -155,6 +192,41 @@ private:
   void setVolume(float volume) { mPlayer.setVolume(attenuationOf(mEntry->volume * volume)); }
 
   void fill(unsigned char* buffer) {
+    const int free = freeBytes();
+    const OggStream::Fill filled = mStream.fill(free, mCrossBytes, mLoopSample, buffer);
+    if (filled.damaged) {
+      fail("cannot be decoded further");
+      return;
+    }
+    const unsigned char* bytes = buffer;
+    int left = filled.bytes;
+    int written = 0;
+    while (left > 0) {
+      const int n = std::min(left, ringBytes - mWritePosition);
+      // Bytes the kit refuses are dropped.
+      if (mPlayer.write(mWritePosition, bytes, n)) {
+        mWritePosition = (mWritePosition + n) % ringBytes;
+        mWritten += n;
+        written += n;
+      }
+      bytes += n;
+      left -= n;
+    }
+    const int room = free - written;
+    if (filled.bytes > 0 && room > OggStream::chunkBytes) {
+      mRingWait = Wait::none; // another chunk fits now
+      return;
+    }
+    // Asleep until the cursor has freed enough for the next chunk. A ring
+    // with room that gave no bytes (the blend at the seam wants more room
+    // than a chunk) is looked at again after every read's worth.
+    mPlayer.notifyAfter(room > OggStream::chunkBytes ? OggStream::readBytes : OggStream::chunkBytes + 1 - room, mWake);
+    mRingWait = Wait::room;
+  }
+
+  // The bytes the ring can take now, from the play cursor; follows the
+  // bytes the cursor has passed since the start.
+  int freeBytes() {
     const int cursor = mPlayer.position();
     mPlayed += (cursor - mLastCursor + ringBytes) % ringBytes;
     mLastCursor = cursor;
@@ -173,23 +245,7 @@ private:
         free += ringBytes;
       }
     }
-    const OggStream::Fill filled = mStream.fill(free, mCrossBytes, mLoopSample, buffer);
-    if (filled.damaged) {
-      fail("cannot be decoded further");
-      return;
-    }
-    const unsigned char* bytes = buffer;
-    int left = filled.bytes;
-    while (left > 0) {
-      const int n = std::min(left, ringBytes - mWritePosition);
-      // Bytes the kit refuses are dropped.
-      if (mPlayer.write(mWritePosition, bytes, n)) {
-        mWritePosition = (mWritePosition + n) % ringBytes;
-        mWritten += n;
-      }
-      bytes += n;
-      left -= n;
-    }
+    return free;
   }
 
   void fail(const char* what) {
@@ -209,6 +265,8 @@ private:
 
   const BGMEntry* mEntry;
   const MyString& mTablePath;
+  const OggBGM::Clock& mClock;
+  GameLib::Threading::Event mWake;
   GameLib::FileIO::InFile mFile;
   OggStream mStream;
   GameLib::Sound::Player mPlayer;
@@ -218,6 +276,7 @@ private:
   long long mWritten = 0; // bytes written into the ring since the start
   long long mPlayed = 0;  // bytes the cursor has passed since the start
   int mLastCursor = 0;
+  Wait mRingWait = Wait::none; // after the last fill
   bool mFadeActive = false;
   long long mFadeStart = 0;
   bool mFileRequested = false;
@@ -231,19 +290,34 @@ private:
 
 class OggBGM::Thread : public GameLib::Threading::Thread {
 public:
-  explicit Thread(const MyString& tablePath)
-    : mTablePath(tablePath), mMutex(GameLib::Threading::Mutex::create()),
+  Thread(const MyString& tablePath, Clock clock)
+    : mTablePath(tablePath), mClock(clock ? std::move(clock) : Clock(steadyMilliseconds)),
+      mMutex(GameLib::Threading::Mutex::create()), mWake(GameLib::Threading::Event::create()),
       mBuffer(static_cast<std::size_t>(OggStream::ringBytes)) {}
   ~Thread() override { wait(); }
 
-  // Main thread.
+  // Main thread. Each call wakes the job.
   void play(const BGMEntry* entry) {
-    Locker locker(mMutex);
-    mRequests.push_back({entry, nowMilliseconds()});
+    {
+      Locker locker(mMutex);
+      mRequests.push_back({entry, mClock()});
+      ++mRequestsMade;
+    }
+    mWake.set();
   }
   void setVolume(float volume) {
-    Locker locker(mMutex);
-    mVolume = volume;
+    {
+      Locker locker(mMutex);
+      mVolume = volume;
+    }
+    mWake.set();
+  }
+  void requestStop() {
+    {
+      Locker locker(mMutex);
+      mStop = true;
+    }
+    mWake.set();
   }
   double time() const {
     Locker locker(mMutex);
@@ -253,9 +327,11 @@ public:
     Locker locker(mMutex);
     return mPublished;
   }
-  void requestStop() {
+  Status status() const {
     Locker locker(mMutex);
-    mStop = true;
+    Status status = mStatus;
+    status.requestsPending = mRequestsMade - mRequestsPublished;
+    return status;
   }
 
   // Worker.
@@ -274,9 +350,15 @@ public:
       for (const Request& request : requests) {
         apply(request);
       }
-      update(volume);
-      publish();
-      GameLib::Threading::sleep(1);
+      const Wait wait = update(volume);
+      publish(wait, requests.size());
+      // A wake that comes while an update runs stays set, so the next
+      // sleep ends at once and no request is missed.
+      if (wait == Wait::poll) {
+        mWake.wait(pollMilliseconds);
+      } else if (wait != Wait::none) {
+        mWake.wait();
+      }
     }
   }
 
@@ -299,28 +381,35 @@ private:
     if (!mMembers.empty()) {
       mMembers.front()->startFade(request.time);
     }
-    mMembers.push_back(std::make_unique<Member>(request.entry, mTablePath));
+    mMembers.push_back(std::make_unique<Member>(request.entry, mTablePath, mClock, mWake));
   }
 
-  void update(float volume) {
+  // One update of the tracks; what the job needs before the next one.
+  Wait update(float volume) {
     if (mMembers.empty()) {
-      return;
+      return Wait::request;
     }
     Member& first = *mMembers.front();
     // A track asked away before it ever sounded (still loading, or silent
     // for a bad file) leaves at once rather than sound for a moment.
     if (!first.entry() || (first.isFading() && (!first.isStarted() || first.isFailed()))) {
       mMembers.erase(mMembers.begin());
-    } else if (first.prepare()) {
+      return Wait::none; // the next one's turn
+    }
+    if (first.prepare()) {
       first.update(volume, mBuffer.data());
     }
+    Wait wait = first.playWait();
     // The next track loads while the first fades.
     if (mMembers.size() > 1) {
-      mMembers.back()->prepare();
+      Member& next = *mMembers.back();
+      next.prepare();
+      wait = sooner(wait, next.loadWait());
     }
+    return wait;
   }
 
-  void publish() {
+  void publish(Wait wait, std::size_t requestsTaken) {
     std::vector<const BGMEntry*> entries;
     for (const auto& member : mMembers) {
       entries.push_back(member->entry());
@@ -329,22 +418,33 @@ private:
     Locker locker(mMutex);
     mPublished.swap(entries);
     mTime = time;
+    ++mStatus.updates;
+    mStatus.wait = wait;
+    mRequestsPublished += requestsTaken;
   }
 
   const MyString mTablePath;
+  const Clock mClock;
   mutable GameLib::Threading::Mutex mMutex;
+  // Set by every request and by the sounding track's player when its ring
+  // has room.
+  GameLib::Threading::Event mWake;
   // Guarded by mMutex.
   std::vector<Request> mRequests;
   bool mStop = false;
   float mVolume = 0.f; // until the first setVolume
   double mTime = 0.0;
   std::vector<const BGMEntry*> mPublished;
+  Status mStatus;
+  std::uint64_t mRequestsMade = 0;
+  std::uint64_t mRequestsPublished = 0;
   // The worker's own.
   std::vector<std::unique_ptr<Member>> mMembers;
   std::vector<unsigned char> mBuffer;
 };
 
-OggBGM::OggBGM(const char* tablePath) : BGM(tablePath), mThread(std::make_unique<Thread>(tablePath)) {
+OggBGM::OggBGM(const char* tablePath, Clock clock)
+  : BGM(tablePath), mThread(std::make_unique<Thread>(tablePath, std::move(clock))) {
   mThread->start();
 }
 
@@ -366,3 +466,5 @@ void OggBGM::play(const BGMEntry* entry) {
 }
 
 std::vector<const BGMEntry*> OggBGM::tracks() const { return mThread->tracks(); }
+
+OggBGM::Status OggBGM::status() const { return mThread->status(); }

@@ -92,12 +92,24 @@ TEST_F(ChipDatabaseTest, AChipListNamesCollisionAndExpandableChips) {
   EXPECT_TRUE(chips.chipState().depthWrite);
 }
 
-TEST_F(ChipDatabaseTest, MissingRequiredKeysHaltNamingTheFile) {
-  for (const char* text : {"chip{position 0,0;polygon{vertex 0,0;}}\n", "group{position 0,0;height 0,1;}\n",
-                           "chip{position 0,0;roughCollision{leftBottom true;rightBottom true;leftTop true;}}\n"}) {
-    MapTest::writeFile("arc/chip/collision.txt", text);
+TEST_F(ChipDatabaseTest, MissingRequiredKeysHaltNamingTheFileAndTheKey) {
+  const struct {
+    const char* text;
+    const char* element;
+    const char* missing;
+  } cases[] = {
+      {"chip{position 0,0;polygon{vertex 0,0;}}\n", "root/chip", "no child \"roughCollision\""},
+      {"group{position 0,0;height 0,1;}\n", "root/group", "no child \"flag\""},
+      {"chip{position 0,0;roughCollision{leftBottom true;rightBottom true;leftTop true;}}\n",
+       "root/chip/roughCollision", "no attribute \"rightTop\""},
+  };
+  for (const auto& c : cases) {
+    MapTest::writeFile("arc/chip/collision.txt", c.text);
     const std::string message = QmTest::haltMessageOf([] { ChipDatabase chips; });
-    EXPECT_NE(message.find("arc/chip/collision.txt"), std::string::npos) << text << message;
+    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\" of file \"arc/chip/collision.txt\""),
+              std::string::npos)
+        << c.text << message;
+    EXPECT_NE(message.find(c.missing), std::string::npos) << c.text << message;
   }
 }
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,13 +217,29 @@ TEST(NmlTreeTest, ArenaReusesGivenNodes) {
   void* second = arena.take(40);
   EXPECT_NE(first, second);
   arena.give(first, 40);
-  EXPECT_EQ(arena.take(40), first);
-  // Larger than a chunk: a chunk of its own.
-  char* big = static_cast<char*>(arena.take(1u << 21));
-  big[(1u << 21) - 1] = 1;
+  EXPECT_NE(arena.take(48), first); // each size has a list of its own
+  EXPECT_EQ(arena.take(37), first); // 37 bytes take 40
+  // Short texts are cut and kept like nodes; long ones come from the heap
+  // and go back to it (the sanitizer build sees a leak or a bad free).
+  EXPECT_TRUE(NmlArena::isRecycledSize(512));
+  EXPECT_FALSE(NmlArena::isRecycledSize(513));
+  char* shortText = arena.takeText(30);
+  arena.giveText(shortText, 30);
+  EXPECT_EQ(static_cast<void*>(arena.takeText(32)), static_cast<void*>(shortText));
   char* text = arena.takeText(4000);
-  text[3999] = 1;
+  std::memset(text, 1, 4000);
   arena.giveText(text, 4000);
+  // Larger than a chunk: a chunk of its own, all of it usable, clear of the
+  // nodes cut before it and of those cut after it.
+  std::memset(second, 0x5a, 40);
+  constexpr std::size_t bigSize = 1u << 21;
+  char* big = static_cast<char*>(arena.take(bigSize));
+  std::memset(big, 0xa5, bigSize);
+  const auto afterBig = reinterpret_cast<std::uintptr_t>(arena.take(40));
+  const auto bigStart = reinterpret_cast<std::uintptr_t>(big);
+  EXPECT_TRUE(afterBig < bigStart || afterBig >= bigStart + bigSize);
+  EXPECT_TRUE(
+      std::all_of(static_cast<char*>(second), static_cast<char*>(second) + 40, [](char b) { return b == 0x5a; }));
 }
 
 } // namespace

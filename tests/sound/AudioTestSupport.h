@@ -189,12 +189,30 @@ public:
     }
     return frames() >= count;
   }
+  // Waits (at most 60 s) until the output holds needle (each sample within
+  // tolerance) and at least `after` samples from its start on; where it
+  // starts, or -1.
+  long waitForSamples(const Samples& needle, std::size_t after, int tolerance = 0) const {
+    for (int i = 0; i < 6000; ++i) {
+      const Samples out = output();
+      const long at = find(out, needle, tolerance);
+      if (at >= 0 && out.size() >= static_cast<std::size_t>(at) + after) {
+        return at;
+      }
+      GameLib::Threading::sleep(10);
+    }
+    return -1;
+  }
   // Closes the device; its output's left channel.
   Samples stop() {
     if (mRunning) {
       GameLib::Internal::soundShutdown();
       mRunning = false;
     }
+    return output();
+  }
+  // The left channel of what the device has written so far.
+  Samples output() const {
     Samples left;
     std::FILE* f = std::fopen(fileName, "rb");
     unsigned char frame[4];

@@ -1,5 +1,6 @@
 // The streamed music player: its job on the worker pool, heard through
-// SDL's disk driver where the output matters.
+// SDL's disk driver, or mixed by the test itself where the test must own
+// the pace of the play cursor and of the fade's clock.
 #include "sound/OggBGM.h"
 #include "sound/SoundEffect.h"
 #include "util/text/Cp932.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -37,20 +39,12 @@ protected:
     }
     return condition();
   }
-  // Waits until the job has taken every request made before the call. With
-  // a device draining the ring the decoder's time moves on at nearly every
-  // update; the second new time after the call comes from an update that
-  // began after the first one was published, so after the call.
+  // Waits until an update that took every request made so far is published.
   static bool waitForTheJob(OggBGM& bgm) {
-    for (int changes = 0; changes < 2; ++changes) {
-      const double seen = bgm.getTime();
-      if (!waitFor([&] { return bgm.getTime() != seen; })) {
-        return false;
-      }
-    }
-    return true;
+    return waitFor([&] { return bgm.status().requestsPending == 0; });
   }
   using Tracks = std::vector<const BGMEntry*>;
+  using Wait = OggBGM::Wait;
 };
 
 // The output, sample by sample: the track from its start, then at each end
@@ -59,17 +53,17 @@ protected:
 TEST_F(OggBGMTest, ATrackLoopsAtItsLoopPointWithItsSeamBlend) {
   const Samples track = writeTrack("loop", 22050, 330);
   writeDiskFile("bgm/bgm.txt", "loop{file loop;loop 0.2;crossFade 0.01;}\n");
+  const std::size_t cross = 440; // 0.01 s at 44100 Hz, in whole 4-byte steps
+  const Samples expected = loopedStream(track, 8820, cross, 22050 + 2 * (22050 - 8820));
   DiskDevice device;
   {
     OggBGM bgm;
     bgm.setVolume(1.f);
     bgm.playByName("loop");
-    ASSERT_TRUE(waitFor([&] { return bgm.getTime() > 0; }));
-    ASSERT_TRUE(device.waitForFrames(3 * 22050 + 44100)); // three passes after up to a second of start-up
+    // The start of the track and three passes after it.
+    ASSERT_GE(device.waitForSamples(Samples(expected.begin(), expected.begin() + 64), expected.size()), 0);
   }
   const Samples out = device.stop();
-  const std::size_t cross = 440; // 0.01 s at 44100 Hz, in whole 4-byte steps
-  const Samples expected = loopedStream(track, 8820, cross, 22050 + 2 * (22050 - 8820));
   const long start = find(out, Samples(expected.begin(), expected.begin() + 64));
   ASSERT_GE(start, 0);
   ASSERT_GE(out.size(), start + expected.size());
@@ -86,69 +80,74 @@ TEST_F(OggBGMTest, TheVolumeFollowsTheSettingAndTheTrackVolume) {
   const Samples track = writeTrack("quiet", 44100, 440);
   writeDiskFile("bgm/bgm.txt", "quiet{file quiet;loop 0;volume 0.8;}\n"
                                "full{file quiet;loop 0;}\n");
+  const float gain = static_cast<float>(std::pow(10.0, -18 / 20.0));
+  Samples expected;
+  for (std::size_t i = 0; i < 8000; ++i) {
+    expected.push_back(static_cast<std::int16_t>(std::lrint(track[i] * gain)));
+  }
   DiskDevice device;
   {
     OggBGM bgm;
     EXPECT_FLOAT_EQ(bgm.findEntry("quiet")->volume, 0.8f);
     bgm.setVolume(0.3f);
     bgm.playByName("quiet");
-    ASSERT_TRUE(waitFor([&] { return bgm.getTime() > 0; }));
-    ASSERT_TRUE(device.waitForFrames(44100));
+    ASSERT_GE(device.waitForSamples(expected, expected.size(), 1), 0);
   }
-  const Samples out = device.stop();
-  const float gain = static_cast<float>(std::pow(10.0, -18 / 20.0));
-  Samples expected;
-  for (std::size_t i = 0; i < 8000; ++i) {
-    expected.push_back(static_cast<std::int16_t>(std::lrint(track[i] * gain)));
-  }
-  EXPECT_GE(find(out, expected, 1), 0);
 }
 
 // A then B then C before B has started: B is dropped, A fades out over a
-// second, and C starts from its beginning once A has gone.
+// second, and C starts from its beginning once A has gone. The test owns
+// the fade's clock and the play cursor: it moves the clock 10 ms, waits for
+// an update that read it, then mixes 10 ms of sound, so each block of the
+// output is at the fade's level for its time.
 TEST_F(OggBGMTest, ANewRequestFadesTheOldTrackOutThenTheNewestStartsFromItsStart) {
+  GameLib::Internal::setSoundMixRate(44100);
   const Samples a = writeTrack("a", 88200, 220);
   const Samples b = writeTrack("b", 44100, 550);
   const Samples c = writeTrack("c", 44100, 880);
   writeDiskFile("bgm/bgm.txt", "a{file a;loop 0;}\nb{file b;loop 0;}\nc{file c;loop 0;}\n");
-  DiskDevice device;
-  {
-    OggBGM bgm;
-    bgm.setVolume(1.f);
-    bgm.playByName("a");
-    ASSERT_TRUE(waitFor([&] { return bgm.getTime() > 0; }));
-    GameLib::Threading::sleep(200);
-    bgm.playByName("b");
-    bgm.playByName("c");
-    ASSERT_TRUE(waitFor([&] { return bgm.tracks() == Tracks{bgm.findEntry("a"), bgm.findEntry("c")}; }));
-    EXPECT_GT(bgm.getTime(), 0); // the fading track's
-    ASSERT_TRUE(waitFor([&] { return bgm.tracks() == Tracks{bgm.findEntry("c")}; }));
-    const double faded = bgm.getTime();
-    ASSERT_TRUE(waitFor([&] { return bgm.getTime() > faded; }));
-    GameLib::Threading::sleep(300);
-  }
-  const Samples out = device.stop();
-  const long startA = find(out, Samples(a.begin(), a.begin() + 64));
-  const long startC = find(out, Samples(c.begin(), c.begin() + 2000));
-  ASSERT_GE(startA, 0);
-  ASSERT_GT(startC, startA);
-  EXPECT_LT(find(out, Samples(b.begin(), b.begin() + 64)), 0);
-  // A at full level for its first 0.2 s, then falling to silence before C.
-  auto peak = [&](long from, long to) {
-    int p = 0;
-    for (long i = from; i < to; ++i) {
-      p = std::max(p, std::abs(static_cast<int>(out[i])));
+  std::atomic<long long> milliseconds{0};
+  OggBGM bgm(BGM::listPath, [&milliseconds] { return milliseconds.load(); });
+  Samples out;
+  const auto mixInto = [&out](int frames) {
+    const std::vector<std::int16_t> stereo = QmSoundTest::mix(frames);
+    for (int i = 0; i < frames; ++i) {
+      out.push_back(stereo[2 * static_cast<std::size_t>(i)]);
     }
-    return p;
   };
-  const int full = peak(startA, startA + 4410);
-  ASSERT_GT(full, 1000);
-  long lastOfA = startC - 1;
-  while (lastOfA > startA && out[lastOfA] == 0) {
-    --lastOfA;
+  bgm.setVolume(1.f);
+  bgm.playByName("a");
+  ASSERT_TRUE(waitFor([&] { return bgm.status().wait == Wait::room; })); // A sounds, its ring full
+  mixInto(8820);
+  bgm.playByName("b");
+  bgm.playByName("c");
+  ASSERT_TRUE(waitForTheJob(bgm));
+  EXPECT_EQ(bgm.tracks(), (Tracks{bgm.findEntry("a"), bgm.findEntry("c")}));
+  for (int step = 1; step <= 100; ++step) {
+    milliseconds.store(10 * step);
+    const std::uint64_t seen = bgm.status().updates;
+    ASSERT_TRUE(waitFor([&] { return bgm.status().updates >= seen + 2; })) << step; // the fade is polled
+    mixInto(441);
   }
-  EXPECT_LT(peak(lastOfA - 2205, lastOfA + 1), full / 4);
-  EXPECT_GT(lastOfA - startA, 44100 / 2); // a fade, not a cut
+  EXPECT_GT(bgm.getTime(), 0); // the fading track's
+  milliseconds.store(1010);
+  ASSERT_TRUE(waitFor([&] { return bgm.tracks() == Tracks{bgm.findEntry("c")} && bgm.status().wait == Wait::room; }));
+  mixInto(2000);
+
+  ASSERT_EQ(out.size(), 8820u + 100 * 441 + 2000);
+  for (std::size_t i = 0; i < 8820; ++i) {
+    ASSERT_EQ(out[i], a[i]) << i;
+  }
+  for (int step = 1; step <= 100; ++step) {
+    const float level = 1.f - static_cast<float>(10 * step) / 1000;
+    const float gain = static_cast<float>(std::pow(10.0, attenuationOf(level) / 20.0));
+    for (std::size_t j = 0; j < 441; ++j) {
+      const std::size_t at = 8820 + 441 * static_cast<std::size_t>(step - 1) + j;
+      ASSERT_NEAR(out[at], std::lrint(a[at] * gain), 1) << "step " << step << " sample " << j;
+    }
+  }
+  EXPECT_EQ(Samples(out.end() - 2000, out.end()), Samples(c.begin(), c.begin() + 2000));
+  EXPECT_LT(find(out, Samples(b.begin(), b.begin() + 64)), 0);
 }
 
 TEST_F(OggBGMTest, TheNewestRequestAgainGoesOnAndAStopEmptiesTheList) {
@@ -226,6 +225,50 @@ TEST_F(OggBGMTest, AMissingOrDamagedTrackIsSilentAndGivesWay) {
   }
 }
 
+// The job sleeps between updates until a request, or until the play cursor
+// has made room for a chunk; it wakes at once for either. Without a device
+// the test moves the cursor itself, and it owns the fade's clock: one chunk
+// of room is one wake-up, and only a fade is polled.
+TEST_F(OggBGMTest, TheJobSleepsUntilARequestOrRoomInTheRing) {
+  GameLib::Internal::setSoundMixRate(44100);
+  writeTrack("long", 20 * 44100, 440); // mono: 88200 bytes a second; far from its end all through
+  writeDiskFile("bgm/bgm.txt", "long{file long;loop 0;}\nnext{file long;loop 0;}\n");
+  std::atomic<long long> milliseconds{0};
+  OggBGM bgm(BGM::listPath, [&milliseconds] { return milliseconds.load(); });
+  ASSERT_TRUE(waitFor([&] { return bgm.status().updates > 0 && bgm.status().wait == Wait::request; }));
+  const std::uint64_t idle = bgm.status().updates;
+  bgm.setVolume(1.f);
+  ASSERT_TRUE(waitFor([&] { return bgm.status().updates > idle; }));
+  EXPECT_EQ(bgm.status().updates, idle + 1);
+  EXPECT_EQ(bgm.status().wait, Wait::request);
+
+  // Three chunks of 64 KiB fill the ring up to its last chunk of room.
+  bgm.playByName("long");
+  const auto decoded = [](int chunks) { return chunks * 65536 / 2 / 44100.0; };
+  ASSERT_TRUE(waitFor([&] { return bgm.status().wait == Wait::room; }));
+  EXPECT_DOUBLE_EQ(bgm.getTime(), decoded(3));
+  const std::uint64_t full = bgm.status().updates;
+  for (int chunk = 4; chunk <= 11; ++chunk) {
+    QmSoundTest::mix(65536 / 2);
+    ASSERT_TRUE(waitFor([&] { return bgm.getTime() >= decoded(chunk) && bgm.status().wait == Wait::room; })) << chunk;
+  }
+  EXPECT_DOUBLE_EQ(bgm.getTime(), decoded(11));
+  EXPECT_EQ(bgm.status().updates, full + 8);
+
+  // Asleep with a full ring, it wakes for a request; the fade is polled
+  // until its second has passed, then the next track fills its own ring.
+  bgm.playByName("next");
+  ASSERT_TRUE(waitFor([&] { return bgm.status().requestsPending == 0 && bgm.status().wait == Wait::poll; }));
+  EXPECT_EQ(bgm.tracks(), (Tracks{bgm.findEntry("long"), bgm.findEntry("next")}));
+  milliseconds.store(1001);
+  ASSERT_TRUE(
+      waitFor([&] { return bgm.tracks() == Tracks{bgm.findEntry("next")} && bgm.status().wait == Wait::room; }));
+  EXPECT_DOUBLE_EQ(bgm.getTime(), decoded(3));
+  bgm.stop();
+  milliseconds.store(2002);
+  ASSERT_TRUE(waitFor([&] { return bgm.tracks().empty() && bgm.status().wait == Wait::request; }));
+}
+
 // The death test's child runs the test again from its start in the
 // program's folder: it makes its files in a folder of its own.
 TEST_F(OggBGMTest, ALoopPointOutsideItsTrackHaltsNamingTheTableAndTheTrack) {
@@ -240,7 +283,11 @@ TEST_F(OggBGMTest, ALoopPointOutsideItsTrackHaltsNamingTheTableAndTheTrack) {
         writeDiskFile("bgm/bgm.txt", "短い{file short;loop 0.5;}\n"_sj);
         OggBGM bgm;
         bgm.playByName("短い"_sj);
-        GameLib::Threading::sleep(10000);
+        // The job's halt ends the process; the test's timeout ends one
+        // that never halts.
+        for (;;) {
+          GameLib::Threading::sleep(100);
+        }
       },
       ::testing::ExitedWithCode(3), "bgm/bgm.txt: track \"短い\": loop 0.5 s is outside its track bgm/short.ogg"_sj);
 }

@@ -333,20 +333,26 @@ TEST_F(SoundEffectTest, UnloadGivesTheWaveBackAndANameTheListLacksIsReportedOnce
 }
 
 // Through SDL's disk driver: at "SEVolume" 3 an effect of volume 100 comes
-// out at -12 dB, and its interval lets two of thirty passes through.
+// out at -12 dB, and its interval lets two of thirty passes through. A pass
+// that plays it waits until the device has played it out, so that the
+// bursts never overlap however the device keeps pace.
 TEST_F(SoundEffectTest, TheDeviceOutputFollowsTheVolumeAndTheInterval) {
   SoundList list;
   SoundEffect& effect = oneEffect(list, "interval 10;", 2205);
   const GameLib::Sound::Wave loaded = preload("sound/e.wav");
   SoundEffect::masterVolume = 0.3f;
   DiskDevice device;
+  const auto playedOut = [&] {
+    for (int i = 0; i < 30000 && effect.isSounding(); ++i) {
+      GameLib::Threading::sleep(1);
+    }
+    return !effect.isSounding();
+  };
   for (FrameCounter = 1; FrameCounter <= 30; ++FrameCounter) {
     effect.play();
     queue().update();
-    GameLib::Threading::sleep(16);
-  }
-  for (int i = 0; i < 5000 && effect.isSounding(); ++i) {
-    GameLib::Threading::sleep(1);
+    ASSERT_TRUE(playedOut()) << FrameCounter;
+    EXPECT_EQ(queue().voiceCount(), 0); // never a second voice
   }
   ASSERT_TRUE(device.waitForFrames(device.frames() + 4096)); // the last burst is in the file
   const Samples out = device.stop();

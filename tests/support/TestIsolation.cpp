@@ -70,14 +70,4 @@ private:
 // Read by the sanitizers at start-up, when the program is built with them.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
-extern "C" const char* __tsan_default_options() { return "second_deadlock_stack=1"; }
-// Mesa's software driver and the LLVM it compiles shaders with are built
-// without ThreadSanitizer, which then takes their own threads' locking for
-// races and their lock order for deadlocks; those are the driver's.
-extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:swrast_dri.so\n"
-         "race:swrast_dri.so\n"
-         "called_from_lib:libgallium\n"
-         "deadlock:libEGL_mesa.so\n"
-         "deadlock:libLLVM\n";
-}
+// ThreadSanitizer's: tests/support/ThreadSanitizerOptions.cpp.

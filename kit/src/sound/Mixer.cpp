@@ -111,6 +111,17 @@ void mixStream(Player::Impl& voice, float* acc, int frames, int outputRate) {
       cursor %= end;
     }
   }
+  if (voice.notice) {
+    // Whole frames the cursor passed in this call.
+    const std::uint64_t passed = ((voice.cursor & 0xffffffffu) + static_cast<std::uint64_t>(frames) * step) >> 32;
+    if (passed >= voice.noticeFrames) {
+      voice.notice.set();
+      voice.notice.release();
+      voice.noticeFrames = 0;
+    } else {
+      voice.noticeFrames -= passed;
+    }
+  }
   voice.cursor = cursor;
 }
 

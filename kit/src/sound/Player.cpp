@@ -122,6 +122,19 @@ bool Player::write(int position, const void* data, int size) {
   return true;
 }
 
+void Player::notifyAfter(int bytes, const Threading::Event& event) {
+  STRONG_ASSERT(mImpl && "Player::notifyAfter on an empty player");
+  STRONG_ASSERT(!mImpl->wave && "Player::notifyAfter on a wave player");
+  STRONG_ASSERT(event && "Player::notifyAfter with an empty event");
+  Impl& voice = *mImpl;
+  const long long frames =
+      bytes <= voice.frameBytes ? 1 : (static_cast<long long>(bytes) + voice.frameBytes - 1) / voice.frameBytes;
+  Mixer& m = mixer();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  voice.notice = event;
+  voice.noticeFrames = static_cast<std::uint64_t>(frames);
+}
+
 bool Player::isStreaming() const {
   STRONG_ASSERT(mImpl && "Player::isStreaming on an empty player");
   return !mImpl->wave;

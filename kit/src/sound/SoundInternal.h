@@ -7,6 +7,7 @@
 #include "GameLib/FileIO/InFile.h"
 #include "GameLib/Sound/Player.h"
 #include "GameLib/Sound/Wave.h"
+#include "GameLib/Threading/Event.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,10 @@ public:
   bool listed = false; // in the mixer's list of sounding voices
   float gain = 1.0f;
   std::uint64_t cursor = 0; // source frames, 32.32 fixed point
+  // Streaming player: the pending notice (notifyAfter), set once the cursor
+  // has moved on noticeFrames more frames.
+  Threading::Event notice;
+  std::uint64_t noticeFrames = 0;
 };
 
 // The mixer: the sounding voices and the output rate.

@@ -202,18 +202,26 @@ TEST_F(LayoutMenuTest, CancelEndsTheMenuOnlyWhenAllowed) {
   EXPECT_EQ(QmTest::takeSystemSounds(), QmTest::SoundNames{});
 }
 
-TEST_F(LayoutMenuTest, BrokenLayoutsHaltNamingTheFile) {
-  const std::string noContainer = "member{name a;active{model on;}passive{file pictures.txt;model off;}}";
-  const std::string cases[] = {
-      "member{active{file pictures.txt;model on;}passive{file pictures.txt;model off;}}", // no name
-      "member{name a;passive{file pictures.txt;model off;}}",                             // no active
-      "member{name a;active{file pictures.txt;model on;}}",                               // no passive
-      noContainer,
+TEST_F(LayoutMenuTest, BrokenLayoutsHaltNamingTheFileAndTheKey) {
+  const struct {
+    const char* text;
+    const char* element;
+    const char* missing;
+  } cases[] = {
+      {"member{active{file pictures.txt;model on;}passive{file pictures.txt;model off;}}", "root/member",
+       "no attribute \"name\""},
+      {"member{name a;passive{file pictures.txt;model off;}}", "root/member", "no child \"active\""},
+      {"member{name a;active{file pictures.txt;model on;}}", "root/member", "no child \"passive\""},
+      {"member{name a;active{model on;}passive{file pictures.txt;model off;}}", "root/member/active",
+       "needs \"file\" or \"path\""},
   };
-  for (const std::string& text : cases) {
-    QmTest::writeText("arc/menu/layout.txt", text);
+  for (const auto& c : cases) {
+    QmTest::writeText("arc/menu/layout.txt", c.text);
     const std::string message = QmTest::haltMessageOf([this] { menu.load("arc/menu/layout.txt"); });
-    EXPECT_NE(message.find("arc/menu/layout.txt"), std::string::npos) << text << ": " << message;
+    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\" of file \"arc/menu/layout.txt\""),
+              std::string::npos)
+        << c.text << ": " << message;
+    EXPECT_NE(message.find(c.missing), std::string::npos) << c.text << ": " << message;
   }
 }
 

@@ -168,14 +168,22 @@ TEST(Threading, HaltInAJobReachesTheWaitingThread) {
 TEST(Threading, StopWaitsForRunningJobs) {
   GateJob job;
   job.start();
+  // The gate opens only once the stop has begun: it hands the pool's
+  // threads over to be joined, so the pool counts none while it waits.
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> openedDuringTheStop{false};
   std::thread opener([&] {
-    GameLib::Threading::sleep(30);
+    while (GameLib::Internal::threadPoolSize() > 0) {
+      std::this_thread::yield();
+    }
+    openedDuringTheStop.store(!stopped.load());
     job.open.store(true);
   });
   GameLib::Internal::stopThreadPool(); // returns only once the job has returned
+  stopped.store(true);
   EXPECT_TRUE(job.isFinished());
-  EXPECT_TRUE(job.open.load());
   opener.join();
+  EXPECT_TRUE(openedDuringTheStop.load());
 }
 
 TEST(Threading, MutexHandlesShareOneLock) {
@@ -184,26 +192,73 @@ TEST(Threading, MutexHandlesShareOneLock) {
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == Mutex::create());
 
-  // Locked through one copy, the lock is held for the other copy too.
-  std::atomic<bool> locked{false};
-  std::atomic<bool> done{false};
+  // Locked through one copy, the lock is held for the other copy too: the
+  // holder can neither take it again through b nor is b's unlock refused.
   a.lock();
-  std::thread other([&] {
+  EXPECT_NE(QmTest::haltMessageOf([&] { b.lock(); }).find("already holds"), std::string::npos);
+  Mutex other = Mutex::create();
+  other.lock(); // another lock is free
+  other.unlock();
+  b.unlock();
+
+  // Across threads: what a thread wrote under a reaches the thread that
+  // locks b after it (ThreadSanitizer sees a race if the copies were two
+  // locks).
+  int shared = 0;
+  std::atomic<bool> ready{false};
+  a.lock();
+  std::thread reader([&] {
+    ready.store(true);
     b.lock();
-    locked.store(true);
+    EXPECT_EQ(shared, 1);
     b.unlock();
-    done.store(true);
   });
-  GameLib::Threading::sleep(20);
-  EXPECT_FALSE(locked.load());
+  ASSERT_TRUE(waitFor(ready));
+  shared = 1;
   a.unlock();
-  EXPECT_TRUE(waitFor(done));
-  other.join();
+  reader.join();
 
   a.release();
   EXPECT_FALSE(a);
   b.lock(); // the lock lives while a copy remains
   b.unlock();
+}
+
+TEST(Threading, AnEventWakesItsWaiterOnceForEverySetBeforeTheWait) {
+  using GameLib::Threading::Event;
+  Event e = Event::create();
+  Event copy = e;
+  EXPECT_TRUE(copy == e);
+  EXPECT_FALSE(e.isSet());
+  EXPECT_FALSE(e.wait(0));
+  EXPECT_FALSE(e.wait(1)); // nobody sets it: the time runs out
+  copy.set();
+  copy.set();
+  EXPECT_TRUE(e.isSet());
+  EXPECT_TRUE(e.wait(0)); // two sets, one wake
+  EXPECT_FALSE(e.isSet());
+  e.set();
+  e.wait(); // set before the wait: not lost
+
+  // A thread asleep in wait wakes at a set from another thread; the set
+  // comes only once the waiter has said it is about to wait, and either
+  // order of set and wait wakes it.
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> woken{false};
+  std::thread waiter([&] {
+    waiting.store(true);
+    e.wait();
+    woken.store(true);
+  });
+  ASSERT_TRUE(waitFor(waiting));
+  copy.set();
+  EXPECT_TRUE(waitFor(woken));
+  waiter.join();
+
+  Event empty;
+  EXPECT_FALSE(empty);
+  EXPECT_NE(QmTest::haltMessageOf([&] { empty.set(); }).find("empty event"), std::string::npos);
+  EXPECT_NE(QmTest::haltMessageOf([&] { empty.wait(); }).find("empty event"), std::string::npos);
 }
 
 TEST(Threading, MisusedMutexHalts) {

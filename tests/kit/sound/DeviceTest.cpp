@@ -118,9 +118,9 @@ TEST(SoundDevice, WithoutADeviceTheGameRunsSilentOnTheSameTimeline) {
 
 namespace {
 
-// Fills a streaming ring the way the music worker does: writes ahead of the
-// play cursor whenever enough of the ring is free, sleeping 1 ms between
-// passes.
+// Fills a streaming ring from another thread while the device mixes it:
+// writes ahead of the play cursor whenever enough of the ring is free,
+// looking again every millisecond.
 class RingFiller : public GameLib::Threading::Thread {
 public:
   explicit RingFiller(Player player) : mPlayer(std::move(player)) {}

@@ -270,6 +270,34 @@ TEST_F(SoundMixer, StreamingAtAnotherRateAndFormat) {
   e.stop();
 }
 
+// The notice counts the frames the cursor passes from the call on, in
+// mixes of any size, at the player's own rate; a new call replaces it.
+TEST_F(SoundMixer, AStreamingNoticeIsSetOnceTheCursorHasMovedOnSoFar) {
+  using GameLib::Threading::Event;
+  Player p = Player::createStreaming(16, 4000, 22050, 2); // 1000 frames; one frame per two output frames
+  Event room = Event::create();
+  p.notifyAfter(401, room); // 101 frames of 4 bytes
+  mix(50);
+  p.play();
+  mix(150); // 75 frames
+  EXPECT_FALSE(room.isSet());
+  mix(51); // 25 frames more: 100
+  EXPECT_FALSE(room.isSet());
+  mix(2); // 101
+  EXPECT_TRUE(room.wait(0));
+  mix(2000); // a lap of the ring: the notice was taken
+  EXPECT_FALSE(room.isSet());
+
+  Event replaced = Event::create();
+  p.notifyAfter(4000, replaced);
+  p.notifyAfter(0, room); // at least one frame
+  mix(2);
+  EXPECT_TRUE(room.isSet());
+  mix(3000);
+  EXPECT_FALSE(replaced.isSet());
+  p.stop();
+}
+
 TEST_F(SoundMixer, StreamingWriteOutsideTheRingIsRefused) {
   Player p = Player::createStreaming(16, 64, 44100, 2);
   const std::vector<unsigned char> bytes(64, 1);
@@ -299,4 +327,8 @@ TEST_F(SoundMixer, MisuseHalts) {
   Wave wave = loadWave("misuse.wav", wav16(1, 44100, constant(4, 1)));
   Player p = Player::create(wave);
   EXPECT_NE(QmTest::haltMessageOf([&] { p.position(); }), "");
+  const GameLib::Threading::Event event = GameLib::Threading::Event::create();
+  EXPECT_NE(QmTest::haltMessageOf([&] { p.notifyAfter(4, event); }), "");
+  Player stream = Player::createStreaming(16, 64, 44100, 2);
+  EXPECT_NE(QmTest::haltMessageOf([&] { stream.notifyAfter(4, GameLib::Threading::Event()); }), "");
 }

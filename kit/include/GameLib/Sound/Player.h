@@ -18,6 +18,7 @@
 // streaming player); the mixer reads it safely on the audio thread.
 
 #include "GameLib/Sound/Wave.h"
+#include "GameLib/Threading/Event.h"
 
 #include <memory>
 
@@ -60,6 +61,13 @@ public:
   // nothing written) when the range does not lie inside the ring, the size
   // is not positive or data is null.
   bool write(int position, const void* data, int size);
+  // Sets event once the play cursor has moved on at least bytes bytes
+  // (rounded up to whole sample frames, at least one) from where it is at
+  // this call, so that the owner can sleep until the ring has room. The
+  // mixer sets it on its own thread. One notice at a time: a new call
+  // replaces the pending one. A stopped player's cursor does not move, so
+  // its notice waits until it plays again.
+  void notifyAfter(int bytes, const Threading::Event& event);
 
   bool isStreaming() const;
 

@@ -1,0 +1,2 @@
+#include "../util/Plain.h"
+#include <util/Angle.h>
