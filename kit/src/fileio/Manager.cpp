@@ -1,5 +1,7 @@
 #include "FileIOInternal.h"
 
+#include "internal/CaughtException.h"
+
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/GameLib.h"
 
@@ -183,8 +185,13 @@ struct ManagerImpl::Loader {
       }
       request.status.store(requestDone, std::memory_order_release);
     } catch (...) {
-      // Only a test's halt hook throws; the request then counts as failed.
       request.buffer.clear();
+      try {
+        const std::string where = "the file loader, reading " + request.name;
+        Internal::haltOnCaughtException(__FILE__, __LINE__, where.c_str());
+      } catch (...) {
+        // A test's halt hook threw: the request counts as failed.
+      }
       request.status.store(requestFailed, std::memory_order_release);
     }
   }
