@@ -171,6 +171,11 @@ struct ManagerImpl::Loader {
                    true);
           return;
         }
+        if (fullSize > request.sizeLimit || storedSize > request.sizeLimit) {
+          const std::string what = "file is over " + std::to_string(request.sizeLimit) + " bytes!";
+          failRead(request, what.c_str(), manager.mSlotNames[static_cast<std::size_t>(found.slotIndex)], true);
+          return;
+        }
         request.buffer = slot.allocate(fullSize, found.file.entryIndex);
         if (request.buffer.size() <= fullSize || slot.read(request.buffer, storedSize, found.file)) {
           request.buffer.clear();
