@@ -93,7 +93,7 @@ bool Application::update() {
       SystemResources::playSaved();
       snapshot(mSnapshotPrefix.c_str(), true);
     }
-    FrameCounter += 1;
+    advanceFrameCounter();
   }
 
   if (mServices.require<Config>().value(Config::Fps) != 0) {
