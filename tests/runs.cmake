@@ -374,14 +374,29 @@ set_tests_properties(quillmarsh_lose_retry_give_up_reset_slots PROPERTIES
   FIXTURES_REQUIRED quillmarsh_lose_retry_give_up_reset LABELS wholeprogram)
 
 # Damaged player files during a run (runs/damaged-player-files/run.sh): the
-# game started with a config.ini cut short, a save slot changed by one byte
-# and a read-only savedata/ keeps running, shows the slot invalid in the
-# title's load window and in the intermission's save window after the first
-# battle, reports the save it cannot write there, and changes no file of its
-# folder. Skipped where savedata/ cannot be made read-only for the game.
+# game started with a config.ini cut short, a save slot changed by one byte,
+# a FIFO in another slot's place and a read-only savedata/ keeps running,
+# shows both slots invalid in the title's load window and in the
+# intermission's save window after the first battle, reports the save it
+# cannot write there, and changes no file of its folder. Skipped where
+# savedata/ cannot be made read-only for the game.
 set(name quillmarsh_damaged_player_files)
 quillmarsh_add_run_test(NAME ${name} TIMEOUT 600
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/damaged-player-files/run.sh $<TARGET_FILE:quillmarsh>
           $<TARGET_FILE:qmtool> $<TARGET_FILE:qm_shot_region_check> ${QM_GAME_DIR}
           ${PROJECT_BINARY_DIR}/test-home/${name})
 set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+
+# A config.ini longer than any settings file is a damaged one: the game
+# halts before its window opens, saying how to get the defaults back,
+# without reading the file.
+quillmarsh_game_run(NAME quillmarsh_oversize_config_ini ARGS --frames 2
+  STATUS 3 STDERR_MATCH "Critical Error!.* : the settings file is damaged: config.ini is longer than 1048576 bytes\\. Deleting config.ini restores the default settings\\.")
+add_test(NAME quillmarsh_oversize_config_ini_file
+  COMMAND sh -c "head -c 1048577 /dev/zero | tr '\\0' ' ' > game/config.ini"
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_oversize_config_ini)
+set_tests_properties(quillmarsh_oversize_config_ini_file PROPERTIES
+  FIXTURES_SETUP quillmarsh_oversize_config_ini_file
+  FIXTURES_REQUIRED quillmarsh_oversize_config_ini_game_folder
+  LABELS wholeprogram)
+set_property(TEST quillmarsh_oversize_config_ini APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_oversize_config_ini_file)

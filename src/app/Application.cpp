@@ -97,8 +97,9 @@ bool Application::update() {
       SystemResources::playSaved();
       snapshot(mSnapshotPrefix.c_str(), true);
     }
-    FrameCounter += 1;
-    mPassCount += 1;
+    advanceFrameCounter();
+    // Wraps like the frame counter it follows.
+    mPassCount = static_cast<int>(static_cast<unsigned>(mPassCount) + 1u);
   }
 
   if (mServices.require<Config>().value(Config::Fps) != 0) {

@@ -411,7 +411,7 @@ void Battle::applyFade() { Services::require<SceneRenderer>().fade(mFade); }
 
 void Battle::draw() {
   SceneRenderer& renderer = Services::require<SceneRenderer>();
-  mMap->draw(static_cast<float>(FrameCounter));
+  mMap->draw(frameCounterTime());
   mWorld->draw();
   UnitContainer::Iterator it(mUnits);
   while (Unit* unit = it.next()) {

@@ -1,20 +1,25 @@
 #include "file/File.h"
 
 #include "file/FileCache.h"
+#include "file/codec/Compressor.h"
 #include "util/service/Services.h"
 
 #include "GameLib/FileIO/OutFile.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Threading/Thread.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr std::size_t trailerSize = 6;
+static_assert(maxStoredFileSize == Compressor::worstCaseSize(maxDecodedFileSize));
 
 struct Locker {
   explicit Locker(const GameLib::Threading::Mutex& m) : mutex(m) { mutex.lock(); }
@@ -133,25 +138,65 @@ bool writeFile(bool encode, std::string_view text, const char* fileName) {
   return !out.isError();
 }
 
-bool readConfigIni(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
+namespace {
+
+// Opens for reading without waiting: a FIFO would otherwise block the open
+// until some writer came.
+int openForReading(const char* name) { return ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+struct DescriptorCloser {
+  int descriptor;
+  ~DescriptorCloser() { ::close(descriptor); }
+};
+
+} // namespace
+
+ConfigIniRead readConfigIni(const std::string& path, std::string& text) {
+  const int descriptor = openForReading(path.c_str());
+  if (descriptor < 0) {
+    return ConfigIniRead::absent;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    return false;
+  DescriptorCloser closer{descriptor};
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) {
+    return ConfigIniRead::absent;
   }
-  text = content.str();
-  return true;
+  if (!S_ISREG(info.st_mode)) {
+    GameLib::cout << path << " is not a regular file; the default settings are used" << GameLib::endl;
+    return ConfigIniRead::absent;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxConfigIniSize) {
+    return ConfigIniRead::tooLarge;
+  }
+  // Read to the end, but never past the bound: the file may have grown
+  // since its size was taken.
+  std::string content;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return ConfigIniRead::absent;
+    }
+    if (got == 0) {
+      break;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > maxConfigIniSize) {
+      return ConfigIniRead::tooLarge;
+    }
+    content.append(chunk, static_cast<std::size_t>(got));
+  }
+  text = std::move(content);
+  return ConfigIniRead::read;
 }
 
 bool fileExists(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
-  if (!f) {
+  const int descriptor = openForReading(name);
+  if (descriptor < 0) {
     return false;
   }
-  std::fclose(f);
+  ::close(descriptor);
   return true;
 }

@@ -67,6 +67,11 @@ private:
 // Largest decoded save (text plus trailer, exclusive): longer ones read as
 // invalid, and the writer refuses texts that would reach it.
 constexpr std::size_t maxDecodedFileSize = 16u << 20;
+// Largest stored save a slot reads: the longest stream the encoder makes for
+// a text within maxDecodedFileSize. A longer file is not read at all.
+constexpr std::size_t maxStoredFileSize = maxDecodedFileSize + maxDecodedFileSize / 128 + 1;
+// Largest config.ini read; a longer one counts as damaged.
+constexpr std::size_t maxConfigIniSize = 1u << 20;
 
 // The stored form of a text.
 std::vector<unsigned char> encodeFile(std::string_view text);
@@ -81,10 +86,13 @@ void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, st
 // write failed (the old file is then kept) or an encoded text is too long.
 bool writeFile(bool encode, std::string_view text, const char* fileName);
 
-// Reads the settings file (config.ini, at the path given) whole; false when
-// it cannot be read.
-bool readConfigIni(const std::string& path, std::string& text);
-// Whether a file can be opened for reading.
+// Reads the settings file (config.ini, at the path given) whole, when it is
+// a regular file of at most maxConfigIniSize bytes. A missing file, or a
+// folder, FIFO or device in its place, is absent (nothing is read from it).
+enum class ConfigIniRead { read, absent, tooLarge };
+ConfigIniRead readConfigIni(const std::string& path, std::string& text);
+// Whether a file can be opened for reading. Never blocks: a FIFO in the
+// name's place exists.
 bool fileExists(const char* name);
 
 #endif

@@ -102,7 +102,7 @@ void Camera::update() {
   if (shake.squareLength() > 1.f) {
     mTarget += shake;
   }
-  if (FrameCounter % 3 == 0) {
+  if (static_cast<unsigned>(FrameCounter) % 3 == 0) { // steady across the counter's wrap
     shake *= -0.8f;
   }
 

@@ -46,8 +46,9 @@ void SoundEffect::readMainListMember(SoundEffect& effect, const NmlElement& memb
 }
 
 bool SoundEffect::isThrottled() const {
-  // In 64 bits: a large interval must not wrap the sum.
-  return mInterval != 0 && static_cast<long long>(FrameCounter) <= static_cast<long long>(mLastPlayed) + mInterval;
+  // A difference, not a sum: it stays right when the counter wraps, and a
+  // large interval cannot overflow.
+  return mInterval != 0 && framesSince(mLastPlayed) <= mInterval;
 }
 
 bool SoundEffect::isSounding() const { return mPlayer && mPlayer.isPlaying(); }

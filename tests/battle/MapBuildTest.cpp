@@ -290,6 +290,35 @@ TEST_F(MapObjectsTest, StaticObjectsBlockThroughTheirFlagsAndShellObjectsArePlac
   EXPECT_EQ(map.placements()[0].form->angle, 90.f);
 }
 
+// A static object whose shape the map cannot hold is a data error, halted
+// on when the map is built; without flags its shape does nothing, and it
+// may be any size.
+TEST_F(MapObjectsTest, AnObjectLargerThanTheMapHaltsNamingTheObject) {
+  NmlElement bigList;
+  bigList.parse("member{name boulder;staticParameter{model rock,rock;"
+                "collision{shape{circle{position 0,0;radius 4000;}}height 0,40;}flag{wall;}}form{position 0,0;}}\n"
+                "member{name cloud;staticParameter{model rock,rock;"
+                "collision{shape{circle{position 0,0;radius 4000;}}height 0,40;}}form{position 1,0;}}\n",
+                0, true, "list.txt");
+  MapObject big[2];
+  int i = 0;
+  for (auto member = bigList.children("member"); member; ++member) {
+    big[i++].read(*member);
+  }
+  Map map;
+  MapCells cells = MapTest::cellsFromArt(map.chips(), {"........"});
+  cells(2, 0).form = &big[1].forms()[0];
+  map.build(cells);
+  EXPECT_EQ(map.attributesAt(4, 0), 0);
+
+  cells(5, 0).form = &big[0].forms()[0];
+  const std::string message = QmTest::haltMessageOf([&] { map.build(cells); });
+  EXPECT_NE(message.find(": the map object \"boulder\" of arc/picture/mapObject/list.txt: its collision shape 1 "
+                         "does not fit in the map of 8 x 1 cells"),
+            std::string::npos)
+      << message;
+}
+
 TEST_F(MapObjectsTest, DrawingPutsTheBackgroundBehindTheLayersAndTheObjects) {
   MapTest::writeFile("arc/scene/backdrop.txt", "batch{name b;size 4,4,1;}model{name backdrop;batch{name b;}}\n");
   MapTest::writeFile("arc/scene/back.txt", "container{name c;path arc/scene/backdrop.txt;}\n"

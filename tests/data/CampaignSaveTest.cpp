@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -201,6 +203,37 @@ TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
   writeSlot(4, std::regex_replace(text, std::regex("party\\{"), "party{消えた生き物;"_sj));
   ASSERT_TRUE(SaveMenu::loadSelected(4, target));
   EXPECT_EQ(target.party().count(), 2);
+}
+
+// Something other than a save file in a slot's place shows invalid and is
+// never read: a FIFO (whose read would wait for a writer forever), a folder,
+// a device, and a plain-text save padded past the longest stored save.
+TEST_F(CampaignSaveTest, ASlotThatIsNoRegularFileOrTooLongIsInvalidAndNeverRead) {
+  Campaign good;
+  fill(good);
+  SaveFile file;
+  file.build(good);
+  MyString text;
+  NmlElement::write(text, file.document(), false);
+  writeSlot(8, text);
+  ASSERT_TRUE(SaveMenu::canLoad(8)); // the padding alone would keep it valid
+  writeSlot(8, text + std::string(maxStoredFileSize + 1 - text.size(), ' '));
+  std::filesystem::create_directories(SaveFile::path(5).c_str());
+  ASSERT_EQ(mkfifo(SaveFile::path(4).c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", SaveFile::path(6).c_str());
+
+  Campaign target;
+  target.setNewGameDefaults();
+  const MyString before = bodyText(target);
+  for (int slot : {4, 5, 6, 8}) {
+    EXPECT_TRUE(SaveFile::exists(slot)) << slot;
+    SaveFile read;
+    EXPECT_FALSE(read.read(slot)) << slot;
+    EXPECT_EQ(lineOf(slot), std::to_string(slot) + "   " + "無効なファイル"_sj) << slot;
+    EXPECT_FALSE(SaveMenu::canLoad(slot)) << slot;
+    EXPECT_FALSE(SaveMenu::loadSelected(slot, target)) << slot;
+  }
+  EXPECT_EQ(bodyText(target), before);
 }
 
 TEST_F(CampaignSaveTest, ARefusedOrFailedSaveKeepsTheOldSlot) {

@@ -2,6 +2,7 @@
 #include "app/AppTestSupport.h"
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
+#include "file/File.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/primitive/Primitive.h"
@@ -16,6 +17,8 @@
 #include "GameLib/Graphics/Recording.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -159,6 +162,25 @@ TEST_F(ConfigTest, MalformedFileHaltsSayingWhereAndHowToRecover) {
                          "config.ini restores the default settings."),
             std::string::npos)
       << message;
+}
+
+// An oversize file is a damaged one, halted on before any of it is read; a
+// FIFO or a folder in the file's place is not read: the defaults stay.
+TEST_F(ConfigTest, OversizeFileIsDamagedAndAFifoOrFolderGivesTheDefaults) {
+  QmTest::writeText("config.ini", "windowSize 2;\r\n" + std::string(maxConfigIniSize, ' '));
+  const std::string message = QmTest::haltMessageOf([this] { services.create<Config>().load(); });
+  EXPECT_NE(message.find(" : the settings file is damaged: config.ini is longer than 1048576 bytes. Deleting "
+                         "config.ini restores the default settings."),
+            std::string::npos)
+      << message;
+  services.destroy<Config>();
+
+  std::filesystem::remove("config.ini");
+  ASSERT_EQ(mkfifo("config.ini", 0644), 0);
+  EXPECT_EQ(loaded(nullptr).windowWidth(), 800);
+  std::filesystem::remove("config.ini");
+  std::filesystem::create_directory("config.ini");
+  EXPECT_EQ(loaded(nullptr).windowWidth(), 800);
 }
 
 // What is read differently from what the player wrote gets one debug line.

@@ -89,16 +89,82 @@ TEST_F(MapDefinitionsTest, StaticObjectsListTheHalfCellsTheirShapesCover) {
   EXPECT_EQ(rock.forms()[1].materials.world.m[2][3], 2.f);
   EXPECT_EQ(rock.forms()[1].angle, 0.f);
 
-  // A circle of radius 13 covers the four half cells of its cell.
+  // On a map of 64 x 64 cells: a circle of radius 13 covers the four half
+  // cells of its cell.
+  std::vector<MapObjectSquare> squares;
+  EXPECT_EQ(part.coveredSquares(128, 128, squares), -1);
   const std::vector<MapObjectSquare> four = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-  EXPECT_EQ(sorted(rock.forms()[0].squares), four);
+  EXPECT_EQ(sorted(squares), four);
   // A 48 x 16 box reaches into the neighbouring cells' half cells.
   const std::vector<MapObjectSquare> eight = {{-1, 0}, {-1, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
-  EXPECT_EQ(sorted(data().mapObject.get("wide")->forms()[0].squares), eight);
+  data().mapObject.get("wide")->staticParameter()->coveredSquares(128, 128, squares);
+  EXPECT_EQ(sorted(squares), eight);
   // A pebble inside the tenth of a cell kept free around each square covers
   // none.
-  EXPECT_TRUE(data().mapObject.get("pebble")->forms()[0].squares.empty());
+  data().mapObject.get("pebble")->staticParameter()->coveredSquares(128, 128, squares);
+  EXPECT_TRUE(squares.empty());
   EXPECT_EQ(data().mapObject.get("pebble")->staticParameter()->flags(), 0);
+}
+
+// The half cells counted the other way: those whose square, shrunk by 3.2
+// on every side, has a point within the radius of the circle's centre.
+int halfCellsNearACircle(float radius) {
+  int count = 0;
+  const int reach = static_cast<int>(radius / 16.f) + 2;
+  for (int x = -reach; x <= reach; ++x) {
+    for (int y = -reach; y <= reach; ++y) {
+      const float nearX = std::clamp(16.f, x * 16.f + 3.2f, x * 16.f + 12.8f);
+      const float nearY = std::clamp(16.f, y * 16.f + 3.2f, y * 16.f + 12.8f);
+      count += (nearX - 16.f) * (nearX - 16.f) + (nearY - 16.f) * (nearY - 16.f) <= radius * radius ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// A shape is bounded by the map it stands on: one wider or taller than the
+// map, or with bounds that are not finite, does not fit; squares that no
+// cell of the map could hold are left out; overlapping shapes list a
+// square once.
+TEST_F(MapDefinitionsTest, CoveredSquaresAreBoundedByTheMap) {
+  writeDiskFile("arc/picture/mapObject/list.txt",
+                "member{name huge;staticParameter{model rock,rock;"
+                "collision{shape{circle{position 0,0;radius 4000;}}height 0,8;}}}\n"
+                "member{name twice;staticParameter{model rock,rock;"
+                "collision{shape{rect{size 48,16;}}height 0,8;}collision{shape{rect{size 16,48;}}height 0,8;}}}\n"
+                "member{name far;staticParameter{model rock,rock;"
+                "collision{shape{circle{position 1000000000*1000000000,0;radius 13;}}height 0,8;}}}\n"
+                "member{name endless;staticParameter{model rock,rock;"
+                "collision{shape{rect{size 16,16;}}height 0,8;}collision{shape{circle{position 0,0;"
+                "radius 1000000000*1000000000*1000000000*1000000000*1000000000;}}height 0,8;}}}\n");
+  struct Case {
+    const char* object;
+    int halfWidth;
+    int halfHeight;
+    int result;
+    std::size_t squares;
+  };
+  const int circle = halfCellsNearACircle(4000.f);
+  const Case cases[] = {
+      {"huge", 520, 520, -1, static_cast<std::size_t>(circle)},
+      {"huge", 500, 520, 0, 0}, // 501 half cells across
+      {"huge", 520, 40, 0, 0},
+      {"twice", 4, 4, -1, 12}, // a cross: 8 + 8 squares, 4 of them shared
+      {"twice", 3, 4, 0, 0},
+      {"far", 40, 40, -1, 0},     // never inside this map, wherever it stands
+      {"endless", 40, 40, 1, 0},  // the second shape's bounds are infinite
+  };
+  for (const Case& c : cases) {
+    std::vector<MapObjectSquare> squares = {{7, 7}};
+    const MapObjectStatic& part = *data().mapObject.get(c.object)->staticParameter();
+    EXPECT_EQ(part.coveredSquares(c.halfWidth, c.halfHeight, squares), c.result) << c.object << " " << c.halfWidth;
+    EXPECT_EQ(squares.size(), c.squares) << c.object << " " << c.halfWidth;
+  }
+  // The cross's squares, the shared ones once.
+  std::vector<MapObjectSquare> cross;
+  data().mapObject.get("twice")->staticParameter()->coveredSquares(4, 4, cross);
+  const std::vector<MapObjectSquare> expected = {{-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {0, 2},
+                                                 {1, -1}, {1, 0},  {1, 1},  {1, 2}, {2, 0}, {2, 1}};
+  EXPECT_EQ(sorted(cross), expected);
 }
 
 TEST_F(MapDefinitionsTest, ShellObjectsAndTheLastFormOfAPositionWin) {
@@ -109,7 +175,6 @@ TEST_F(MapDefinitionsTest, ShellObjectsAndTheLastFormOfAPositionWin) {
   const MapObject& crate = *data().mapObject.get("crate");
   EXPECT_EQ(crate.shell(), data().shell.get("crate"));
   EXPECT_EQ(crate.staticParameter(), nullptr);
-  EXPECT_TRUE(crate.forms()[0].squares.empty());
   // A Shell the list lacks: neither a unit nor a static object.
   const MapObject& ghost = *data().mapObject.get("ghost");
   EXPECT_EQ(ghost.shell(), nullptr);

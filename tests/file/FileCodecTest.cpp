@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -140,12 +143,41 @@ TEST_F(FileTest, CachedRequestsAreSharedAndGivenBack) {
 TEST_F(FileTest, ConfigIniAndFileExists) {
   std::string text;
   EXPECT_FALSE(fileExists("config.ini"));
-  EXPECT_FALSE(readConfigIni("config.ini", text));
+  EXPECT_EQ(readConfigIni("config.ini", text), ConfigIniRead::absent);
   QmTest::writeDiskFile("config.ini", "windowSize 1;\r\nBGM 10;\r\n");
   EXPECT_TRUE(fileExists("config.ini"));
-  ASSERT_TRUE(readConfigIni("config.ini", text));
+  ASSERT_EQ(readConfigIni("config.ini", text), ConfigIniRead::read);
   EXPECT_EQ(text, "windowSize 1;\r\nBGM 10;\r\n");
   EXPECT_STREQ(text.c_str(), "windowSize 1;\r\nBGM 10;\r\n");
+}
+
+// What stands in the settings file's place is read only when it is a
+// regular file within the bound; none of these waits (a FIFO's open would
+// block until a writer came).
+TEST_F(FileTest, ConfigIniIsReadOnlyAsARegularFileWithinItsBound) {
+  ASSERT_EQ(mkfifo("fifo.ini", 0644), 0);
+  std::filesystem::create_directory("folder.ini");
+  QmTest::writeDiskFile("full.ini", std::string(maxConfigIniSize, ';'));
+  QmTest::writeDiskFile("over.ini", std::string(maxConfigIniSize + 1, ';'));
+  struct Case {
+    const char* name;
+    ConfigIniRead expected;
+  };
+  const Case cases[] = {
+      {"fifo.ini", ConfigIniRead::absent},
+      {"folder.ini", ConfigIniRead::absent},
+      {"/dev/zero", ConfigIniRead::absent},
+      {"full.ini", ConfigIniRead::read},
+      {"over.ini", ConfigIniRead::tooLarge},
+  };
+  for (const Case& c : cases) {
+    std::string text = "kept";
+    EXPECT_EQ(readConfigIni(c.name, text), c.expected) << c.name;
+    EXPECT_EQ(text.size(), c.expected == ConfigIniRead::read ? maxConfigIniSize : 4u) << c.name;
+  }
+  // Something is there: a save slot in such a place exists, and reads invalid.
+  EXPECT_TRUE(fileExists("fifo.ini"));
+  EXPECT_TRUE(fileExists("folder.ini"));
 }
 
 } // namespace

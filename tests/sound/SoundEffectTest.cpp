@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 
@@ -159,6 +160,24 @@ TEST_F(SoundEffectTest, AnIntervalLetsOnePlayThroughInEveryElevenPasses) {
   EXPECT_EQ(sounded, (std::vector<int>{11, 22, 33}));
   EXPECT_EQ(effect.lastPlayed(), 33);
   EXPECT_EQ(queue().voiceCount(), 0);
+}
+
+// The same pace across the counter's wrap to INT_MIN: a sum with the last
+// stamp would hold the sound back for another 2^31 passes.
+TEST_F(SoundEffectTest, AnIntervalKeepsItsPaceWhereTheCounterWraps) {
+  SoundList list;
+  SoundEffect& effect = oneEffect(list, "interval 10;", 100);
+  const GameLib::Sound::Wave loaded = preload("sound/e.wav");
+  std::vector<int> sounded;
+  FrameCounter = INT_MAX - 15;
+  for (int pass = 0; pass < 40; ++pass, advanceFrameCounter()) {
+    effect.play();
+    queue().update();
+    if (mix(735)[0] != 0) {
+      sounded.push_back(pass);
+    }
+  }
+  EXPECT_EQ(sounded, (std::vector<int>{0, 11, 22, 33})); // the wrap is after pass 15
 }
 
 TEST_F(SoundEffectTest, PlaysWhileSoundingAddVoicesOfTheirOwnThatLeaveWhenDone) {

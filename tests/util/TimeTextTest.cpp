@@ -1,8 +1,11 @@
 #include "util/time/TimeText.h"
 #include "util/text/Cp932.h"
+#include "util/time/FrameCounter.h"
 #include "util/time/PlayTime.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -54,6 +57,24 @@ TEST(TimeText, PlayTimeLowWordWraps) {
   EXPECT_EQ(counter.high, 1);
   // The text starts again from 0 hours.
   EXPECT_EQ(StringUtil::playTimeText(counter), "   0時間00分"_sj);
+}
+
+// After 2^31 passes the counter wraps to INT_MIN (no signed overflow);
+// differences across the wrap and the animation time carry on smoothly.
+TEST(FrameCounterTest, WrapsAndItsReadersCarryOn) {
+  FrameCounter = INT_MAX - 1;
+  const int stamp = FrameCounter;
+  const float before = frameCounterTime();
+  advanceFrameCounter();
+  advanceFrameCounter();
+  EXPECT_EQ(FrameCounter, INT_MIN);
+  EXPECT_EQ(framesSince(stamp), 2);
+  EXPECT_EQ(frameCounterTime(), 2147483648.f); // 2^31, not -2^31
+  EXPECT_GE(frameCounterTime(), before);
+  FrameCounter = 3;
+  EXPECT_EQ(framesSince(5), -2); // a stamp ahead of the counter
+  EXPECT_EQ(frameCounterTime(), 3.f);
+  FrameCounter = 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "base/DebugLine.h"
 #include "GameLib/GameLib.h"
 
+#include "internal/CaughtException.h"
 #include "internal/Display.h"
 #include "internal/HaltMessageBox.h"
 
@@ -92,7 +93,14 @@ void halt(const char* filename, int line, const char* message) {
     hook = haltHook();
   }
   if (hook) {
-    hook(text); // may throw: tests turn halts into failures this way
+    // May throw: tests turn halts into failures this way, and the kit's
+    // catch sites let such an exception pass.
+    try {
+      hook(text);
+    } catch (...) {
+      Internal::noteHaltHookException();
+      throw;
+    }
   }
   // A second halt (from another thread, or from inside the box) ends at once.
   if (halting.exchange(true)) {

@@ -14,11 +14,13 @@ struct OutFileAccess {
 
 namespace {
 
-InFile createRead(const char* name, bool haltOnError, Internal::LoadedFileDecoder decoder) {
+InFile createRead(const char* name, bool haltOnError, Internal::LoadedFileDecoder decoder,
+                  std::size_t sizeLimit = static_cast<std::size_t>(-1)) {
   STRONG_ASSERT(name != nullptr);
   auto state = std::make_shared<InFile::State>();
   state->name = name;
   state->haltOnError = haltOnError;
+  state->sizeLimit = sizeLimit;
   state->decoder = std::move(decoder);
   submitRead(state);
   return InFileAccess::make(std::move(state));
@@ -38,6 +40,10 @@ const InFile::State& loadedState(const std::shared_ptr<InFile::State>& state, co
 InFile InFile::create(const char* name) { return createRead(name, true, nullptr); }
 
 InFile InFile::createOptional(const char* name) { return createRead(name, false, nullptr); }
+
+InFile InFile::createOptional(const char* name, std::size_t sizeLimit) {
+  return createRead(name, false, nullptr, sizeLimit);
+}
 
 bool InFile::isFinished() const {
   STRONG_ASSERT(mState && "FileIO : empty InFile");

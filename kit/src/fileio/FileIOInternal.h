@@ -21,6 +21,7 @@ enum RequestStatus : int { requestPending = 0, requestDone = 1, requestFailed = 
 struct InFile::State {
   std::string name;
   bool haltOnError = true;
+  std::size_t sizeLimit = static_cast<std::size_t>(-1); // larger files fail like missing ones
   Internal::LoadedFileDecoder decoder;
   // Written by the loader before status leaves requestPending, read-only after.
   std::vector<unsigned char> buffer;

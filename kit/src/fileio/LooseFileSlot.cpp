@@ -2,8 +2,10 @@
 
 #include "GameLib/FileIO/Slot.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -51,16 +53,24 @@ private:
 
 bool isDotDot(const char* begin, const char* end) { return end - begin == 2 && begin[0] == '.' && begin[1] == '.'; }
 
-// Opens a regular file; a folder or anything else counts as missing.
+// Opens a regular file; a folder or anything else counts as missing. The
+// open does not block, so a FIFO in a file's place (which would wait for a
+// writer) is seen and refused like a device or a folder.
 std::FILE* openRegularFile(const char* path) {
-  std::FILE* stream = std::fopen(path, "rb");
-  if (!stream) {
+  const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
     return nullptr;
   }
   struct stat info;
-  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(stream);
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(descriptor);
     return nullptr;
+  }
+  std::FILE* stream = fdopen(descriptor, "rb");
+  if (!stream) {
+    ::close(descriptor);
   }
   return stream;
 }

@@ -1,5 +1,7 @@
 #include "FileIOInternal.h"
 
+#include "internal/CaughtException.h"
+
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/GameLib.h"
 
@@ -169,6 +171,11 @@ struct ManagerImpl::Loader {
                    true);
           return;
         }
+        if (fullSize > request.sizeLimit || storedSize > request.sizeLimit) {
+          const std::string what = "file is over " + std::to_string(request.sizeLimit) + " bytes!";
+          failRead(request, what.c_str(), manager.mSlotNames[static_cast<std::size_t>(found.slotIndex)], true);
+          return;
+        }
         request.buffer = slot.allocate(fullSize, found.file.entryIndex);
         if (request.buffer.size() <= fullSize || slot.read(request.buffer, storedSize, found.file)) {
           request.buffer.clear();
@@ -183,8 +190,13 @@ struct ManagerImpl::Loader {
       }
       request.status.store(requestDone, std::memory_order_release);
     } catch (...) {
-      // Only a test's halt hook throws; the request then counts as failed.
       request.buffer.clear();
+      try {
+        const std::string where = "the file loader, reading " + request.name;
+        Internal::haltOnCaughtException(__FILE__, __LINE__, where.c_str());
+      } catch (...) {
+        // A test's halt hook threw: the request counts as failed.
+      }
       request.status.store(requestFailed, std::memory_order_release);
     }
   }

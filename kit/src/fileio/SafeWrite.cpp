@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <string>
 
 namespace GameLib::FileIO {
 namespace {
@@ -57,6 +59,32 @@ bool writeAll(int descriptor, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+// Creates a new, empty file beside the target, named "." + base name + "."
+// and six random letters or digits, open for writing. It is made with mode
+// 0644 under the umask, as a plain new file would be; false when no free
+// name was found or the folder refuses.
+int createTemporaryFile(const std::string& folder, const std::string& baseName, std::string* path) {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folder + "/." + baseName + ".";
+    for (int i = 0; i < 6; ++i) {
+      name += letters[pick(random)];
+    }
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor >= 0) {
+      *path = std::move(name);
+      return descriptor;
+    }
+    if (errno != EEXIST) {
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // Makes the rename itself durable; a failure here loses nothing already written.
@@ -114,13 +142,19 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
     return failed("can't create folder", error);
   }
 
-  std::string temporary = folder + "/." + baseName + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
+  std::string temporary;
+  const int descriptor = createTemporaryFile(folder, baseName, &temporary);
   if (descriptor < 0) {
     return failed("can't create temporary file", errno);
   }
-  fchmod(descriptor, 0644);
-  bool ok = writeAll(descriptor, data, size) && fsync(descriptor) == 0;
+  // The replacement keeps the permissions of the file it replaces, so that
+  // a file its owner made private stays private.
+  struct stat old;
+  bool ok = true;
+  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ok = fchmod(descriptor, old.st_mode & 0777) == 0;
+  }
+  ok = ok && writeAll(descriptor, data, size) && fsync(descriptor) == 0;
   error = ok ? 0 : errno;
   if (::close(descriptor) != 0 && ok) {
     ok = false;

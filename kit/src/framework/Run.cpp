@@ -9,6 +9,7 @@
 #include "graphics/ScreenCapture.h"
 #include "input/InputDevices.h"
 #include "input/InputScript.h"
+#include "internal/CaughtException.h"
 #include "internal/Devices.h"
 #include "internal/Display.h"
 #include "internal/FileIOManager.h"
@@ -136,7 +137,11 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
     }
     Internal::inputSample(state.frameNumber);
     Internal::graphicsBeginFrame();
-    Framework::update();
+    try {
+      Framework::update();
+    } catch (...) {
+      Internal::haltOnCaughtException(__FILE__, __LINE__, "Framework::update");
+    }
     for (const RunOptions::Shot& shot : shots) {
       if (shot.frame >= 0 && static_cast<unsigned>(shot.frame) == state.frameNumber) {
         Internal::graphicsCaptureScreen(shot.file.c_str());
@@ -234,7 +239,11 @@ int run(const RunOptions& options) {
     return STATUS_BAD_START;
   }
 
-  Framework::configure();
+  try {
+    Framework::configure();
+  } catch (...) {
+    Internal::haltOnCaughtException(__FILE__, __LINE__, "Framework::configure");
+  }
 
   Internal::startThreadPool(state.settings.extraThreadNumber);
   Internal::startFileIO(state.settings.archiveNames, state.settings.loadMode);

@@ -2,6 +2,7 @@
 // game runs silent: a clock thread mixes into a scratch buffer at the pace a
 // device would, so players finish, streaming cursors advance and the music
 // worker fills its ring as usual.
+#include "internal/CaughtException.h"
 #include "internal/Devices.h"
 #include "internal/SoundMixer.h"
 #include "GameLib/GameLib.h"
@@ -67,7 +68,17 @@ void runSilentClock(SoundDevice* state) {
 void startSilentClock(SoundDevice& state, const std::string& reason) {
   GameLib::cout << "Sound: no audio device (" << reason << "); running silent" << GameLib::endl;
   state.clockStop = false;
-  state.clock = std::thread(runSilentClock, &state);
+  state.clock = std::thread([&state] {
+    try {
+      runSilentClock(&state);
+    } catch (...) {
+      try {
+        haltOnCaughtException(__FILE__, __LINE__, "the silent sound clock");
+      } catch (...) {
+        // A test's halt hook threw: the clock stops.
+      }
+    }
+  });
   state.output = SoundOutput::SilentClock;
 }
 

@@ -1,5 +1,6 @@
 #include "GameLib/Threading/Thread.h"
 
+#include "internal/CaughtException.h"
 #include "internal/ThreadPool.h"
 #include "GameLib/GameLib.h"
 
@@ -58,7 +59,13 @@ void Thread::start() {
     }
     std::exception_ptr failure;
     try {
-      run();
+      try {
+        run();
+      } catch (...) {
+        // Any other exception halts here and now: nothing may wait for
+        // this job until the game ends.
+        Internal::haltOnCaughtException(__FILE__, __LINE__, "a worker-pool job");
+      }
     } catch (...) {
       failure = std::current_exception();
     }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 using GameLib::Math::Vector2;
@@ -40,6 +42,35 @@ private:
 const MapObjectStatic* staticPart(const MapObjectForm* form) {
   return form && form->object && !form->object->shell() ? form->object->staticParameter() : nullptr;
 }
+
+// The half cells each static object covers on this map, computed on the
+// object's first cell. A shape the map cannot hold halts naming both.
+class CoveredSquares {
+public:
+  explicit CoveredSquares(const Map& map) : mMap(map) {}
+
+  const std::vector<MapObjectSquare>& of(const MapObject& object) {
+    const MapObjectStatic& part = *object.staticParameter();
+    auto found = mSquares.find(&part);
+    if (found != mSquares.end()) {
+      return found->second;
+    }
+    std::vector<MapObjectSquare> squares;
+    const int shape = part.coveredSquares(2 * mMap.width(), 2 * mMap.height(), squares);
+    if (shape >= 0) {
+      const std::string message = mMap.name() + ": the map object \"" + std::string(object.name().c_str()) +
+                                  "\" of arc/picture/mapObject/list.txt: its collision shape " +
+                                  std::to_string(shape + 1) + " does not fit in the map of " +
+                                  std::to_string(mMap.width()) + " x " + std::to_string(mMap.height()) + " cells";
+      HALT(message.c_str());
+    }
+    return mSquares.emplace(&part, std::move(squares)).first->second;
+  }
+
+private:
+  const Map& mMap;
+  std::unordered_map<const MapObjectStatic*, std::vector<MapObjectSquare>> mSquares;
+};
 
 } // namespace
 
@@ -157,6 +188,7 @@ void Map::build(const MapCells& cells) {
 
 void Map::fillAttributes(const MapCells& cells) {
   mAttributes.resize(2 * mWidth, 2 * mHeight);
+  CoveredSquares covered(*this);
   for (int x = 0; x < mWidth; ++x) {
     for (int y = 0; y < mHeight; ++y) {
       const MapCell& cell = cells(x, y);
@@ -176,9 +208,10 @@ void Map::fillAttributes(const MapCells& cells) {
           mAttributes(2 * x + 1, 2 * y + 1) |= bits;
         }
       }
-      if (const MapObjectStatic* object = staticPart(cell.form)) {
+      const MapObjectStatic* object = staticPart(cell.form);
+      if (object && object->flags() != 0) {
         const auto bits = static_cast<std::uint8_t>(object->flags());
-        for (const MapObjectSquare& square : cell.form->squares) {
+        for (const MapObjectSquare& square : covered.of(*cell.form->object)) {
           const int hx = 2 * x + square.x;
           const int hy = 2 * y + square.y;
           if (hx >= 0 && hx < 2 * mWidth && hy >= 0 && hy < 2 * mHeight) {

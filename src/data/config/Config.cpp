@@ -75,8 +75,15 @@ void Config::load() {
   setDefaults();
   const std::string fileName = configFile();
   std::string text;
-  if (!readConfigIni(fileName, text)) {
+  const ConfigIniRead result = readConfigIni(fileName, text);
+  if (result == ConfigIniRead::absent) {
     return;
+  }
+  if (result == ConfigIniRead::tooLarge) {
+    const std::string message = "the settings file is damaged: " + fileName + " is longer than " +
+                                std::to_string(maxConfigIniSize) + " bytes. Deleting " + fileName +
+                                " restores the default settings.";
+    HALT(message.c_str());
   }
   // What the parse will not see, said once each: the player edited the file.
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) {

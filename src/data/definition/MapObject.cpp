@@ -3,12 +3,15 @@
 #include "data/SystemData.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
+#include "util/math/MathUtil.h"
 #include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 using GameLib::Math::Vector2;
 
@@ -19,35 +22,60 @@ constexpr float halfCell = 16.f;
 // a cell on every side, so that a shape merely touching it does not.
 constexpr float squareMargin = 3.2f;
 
-// The half cells that a shape around the centre of cell (0, 0) overlaps.
-void addSquares(const CollisionShape& placedShape, std::vector<MapObjectSquare>& squares) {
-  Shape shape = placedShape;
-  shape.translate(Vector2(halfCell, halfCell));
-  Vector2 min;
-  Vector2 max;
-  if (!shape.bounds(min, max)) {
-    return;
-  }
-  const int x0 = static_cast<int>(std::floor(min.x / halfCell));
-  const int x1 = static_cast<int>(std::floor(max.x / halfCell));
-  const int y0 = static_cast<int>(std::floor(min.y / halfCell));
-  const int y1 = static_cast<int>(std::floor(max.y / halfCell));
-  for (int x = x0; x <= x1; ++x) {
-    for (int y = y0; y <= y1; ++y) {
-      Shape square;
-      const float left = static_cast<float>(x) * halfCell;
-      const float bottom = static_cast<float>(y) * halfCell;
-      square.setRectangle(Math::Rectangle(left + squareMargin, bottom + squareMargin, left + halfCell - squareMargin,
-                                          bottom + halfCell - squareMargin));
-      const MapObjectSquare found{x, y};
-      if (Shape::overlapsShape(shape, square) && std::find(squares.begin(), squares.end(), found) == squares.end()) {
-        squares.push_back(found);
+// The half-cell index of a coordinate, saturated at the int range.
+std::int64_t halfCellOf(float coordinate) { return Math::truncate(std::floor(coordinate / halfCell)); }
+
+} // namespace
+
+int MapObjectStatic::coveredSquares(int mapHalfWidth, int mapHalfHeight, std::vector<MapObjectSquare>& squares) const {
+  squares.clear();
+  // A square as many half cells from its cell as the map is wide (or high),
+  // or more, lands outside the map from every cell: those are never listed.
+  const std::int64_t reachX = static_cast<std::int64_t>(mapHalfWidth) - 1;
+  const std::int64_t reachY = static_cast<std::int64_t>(mapHalfHeight) - 1;
+  std::unordered_set<std::uint64_t> listed;
+  for (std::size_t i = 0; i < mCollision.size(); ++i) {
+    Shape shape = mCollision[i];
+    shape.translate(Vector2(halfCell, halfCell)); // about the centre of cell (0, 0)
+    Vector2 min;
+    Vector2 max;
+    if (!shape.bounds(min, max)) {
+      continue;
+    }
+    if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y)) {
+      squares.clear();
+      return static_cast<int>(i);
+    }
+    const std::int64_t x0 = halfCellOf(min.x);
+    const std::int64_t x1 = halfCellOf(max.x);
+    const std::int64_t y0 = halfCellOf(min.y);
+    const std::int64_t y1 = halfCellOf(max.y);
+    if (x1 - x0 + 1 > mapHalfWidth || y1 - y0 + 1 > mapHalfHeight) {
+      squares.clear();
+      return static_cast<int>(i);
+    }
+    for (std::int64_t x = std::max(x0, -reachX); x <= std::min(x1, reachX); ++x) {
+      for (std::int64_t y = std::max(y0, -reachY); y <= std::min(y1, reachY); ++y) {
+        Shape square;
+        const float left = static_cast<float>(x) * halfCell;
+        const float bottom = static_cast<float>(y) * halfCell;
+        square.setRectangle(Math::Rectangle(left + squareMargin, bottom + squareMargin, left + halfCell - squareMargin,
+                                            bottom + halfCell - squareMargin));
+        if (!Shape::overlapsShape(shape, square)) {
+          continue;
+        }
+        const MapObjectSquare found{static_cast<int>(x), static_cast<int>(y)};
+        // Shapes may overlap: each square once, in the order first met.
+        if (listed.insert(static_cast<std::uint64_t>(static_cast<std::uint32_t>(found.x)) << 32 |
+                          static_cast<std::uint32_t>(found.y))
+                .second) {
+          squares.push_back(found);
+        }
       }
     }
   }
+  return -1;
 }
-
-} // namespace
 
 void MapObjectStatic::read(const NmlElement& element) {
   const MyString path = "arc/picture/mapObject/" + RecordReading::requiredText(element, "model") + ".txt";
@@ -107,11 +135,6 @@ void MapObject::read(const NmlElement& member) {
       form.materials.load(*f->child("materials"));
     } else if (f->attributeCount("angle") > 0) {
       form.angle = f->attribute("angle")->getFloat(0);
-    }
-    if (!mShell && mStatic) {
-      for (const CollisionShape& shape : mStatic->collision()) {
-        addSquares(shape, form.squares);
-      }
     }
   }
 }

@@ -51,6 +51,13 @@ public:
   const MyString& path() const { return mPath; }
   const MyString& modelName() const { return mModelName; }
   const std::vector<CollisionShape>& collision() const { return mCollision; }
+  // The half cells the collision shapes cover about a cell at the origin
+  // (each half cell shrunk by a tenth of a cell on every side), for a map of
+  // mapHalfWidth x mapHalfHeight half cells: those no cell of that map could
+  // place inside it are left out, and each is listed once. Returns -1, or
+  // the index of the first shape wider or taller than the map, or whose
+  // bounds are not finite (the list is then empty).
+  int coveredSquares(int mapHalfWidth, int mapHalfHeight, std::vector<MapObjectSquare>& squares) const;
   bool wall = false;
   bool pit = false;
   bool water = false;
@@ -72,9 +79,6 @@ public:
   bool hasMaterials = false;
   DrawState materials;
   float angle = 0.f;
-  // The half cells the object's static collision covers (shrunk by a tenth
-  // of a cell on every side), for the map's attribute grid.
-  std::vector<MapObjectSquare> squares;
 };
 
 class MapObject {

@@ -128,8 +128,9 @@ bool SaveFile::read(int slot) {
   if (!validSlot(slot)) {
     return false;
   }
-  // Never halts: a file missing or unreadable by now finishes with an error.
-  GameLib::FileIO::InFile file = GameLib::FileIO::InFile::createOptional(path(slot).c_str());
+  // Never halts: a file missing or unreadable by now, anything but a regular
+  // file, or one longer than any save finishes with an error, unread.
+  GameLib::FileIO::InFile file = GameLib::FileIO::InFile::createOptional(path(slot).c_str(), maxStoredFileSize);
   while (!file.isFinished()) {
     GameLib::Threading::sleep(1);
   }

@@ -12,7 +12,8 @@
 // Player files never crash or hang the game: a slot that is missing,
 // unreadable, truncated, damaged (trailer mismatch), not nml, or not a
 // complete save body reads as invalid and cannot be loaded; nothing is
-// half-loaded. Saving re-reads its own text first and refuses one that would
+// half-loaded. A folder, FIFO or device in a slot's place, or a file longer
+// than any save (maxStoredFileSize), is invalid too and is never read. Saving re-reads its own text first and refuses one that would
 // not read back; the kit's writer keeps the old file when a write fails.
 
 #include "file/nml/NmlElement.h"

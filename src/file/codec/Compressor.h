@@ -57,7 +57,7 @@ public:
   static constexpr int maxExpansion = maxMatch / 2;
 
   // Worst-case compressed size of size bytes.
-  static std::size_t worstCaseSize(std::size_t size) { return size + size / 128 + 1; }
+  static constexpr std::size_t worstCaseSize(std::size_t size) { return size + size / 128 + 1; }
 
 private:
   struct HashChains;

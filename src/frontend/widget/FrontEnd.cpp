@@ -69,7 +69,7 @@ void FrontEnd::drawOffscreenMarker(const Vector3& position) const {
   }
   const Vector3 p(std::clamp(position.x, -350.f, 350.f), std::clamp(position.y, -250.f, 250.f), 0.f);
   const float angle = GameLib::Math::atan2(position.y - p.y, position.x - p.x);
-  mMarks[offscreen]->draw(transformed(p, angle), static_cast<float>(FrameCounter));
+  mMarks[offscreen]->draw(transformed(p, angle), frameCounterTime());
 }
 
 void FrontEnd::drawBombIcons(int charaKind, int count, int total, float x, float y, float scale) const {

@@ -13,7 +13,7 @@
 namespace Wallpaper {
 
 void draw(FoldingContainer& wallpaper) {
-  const float time = static_cast<float>(FrameCounter);
+  const float time = frameCounterTime();
   DrawState state;
   state.immediate = true;
   wallpaper.ensureLoaded();

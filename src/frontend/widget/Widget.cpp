@@ -35,7 +35,7 @@ void Picture::draw(float left, float top) const {
   DrawState state = mState;
   state.translate(left, top, 0.f);
   state.frontEnd = true;
-  mModel->draw(state, static_cast<float>(FrameCounter));
+  mModel->draw(state, frameCounterTime());
 }
 
 void measureText(const char* text, int sizeIndex, float* width, float* height) {

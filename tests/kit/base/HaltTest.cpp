@@ -1,3 +1,4 @@
+#include "internal/CaughtException.h"
 #include "internal/HaltMessageBox.h"
 #include "support/HaltCatcher.h"
 #include "GameLib/GameLib.h"
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,28 @@ TEST(Halt, AssertCarriesCheckText) {
   const std::string message = QmTest::haltMessageOf([&] { STRONG_ASSERT(n > 5); });
   EXPECT_NE(message.find(" : n > 5"), std::string::npos);
   EXPECT_EQ(QmTest::haltMessageOf([&] { STRONG_ASSERT(n == 3); }), "");
+}
+
+// The kit's catch sites: an exception halts with its text, unless it is the
+// one a test's halt hook threw, which goes on unchanged.
+TEST(Halt, CaughtExceptionsHaltWithTheirTextAndHookFailuresPassThrough) {
+  const auto caughtAt = [](auto&& body) {
+    return QmTest::haltMessageOf([&] {
+      try {
+        body();
+      } catch (...) {
+        GameLib::Internal::haltOnCaughtException("site.cpp", 7, "the test's callback");
+      }
+    });
+  };
+  EXPECT_EQ(caughtAt([] { throw std::out_of_range("index 9 of 3"); }),
+            "site.cpp:7 : uncaught exception in the test's callback: index 9 of 3");
+  EXPECT_EQ(caughtAt([] { throw 42; }), "site.cpp:7 : uncaught exception in the test's callback: not a std::exception");
+  const std::string passed = caughtAt([] { HALT("bad data"); });
+  EXPECT_EQ(passed.find("uncaught"), std::string::npos) << passed;
+  EXPECT_NE(passed.find(" : bad data"), std::string::npos) << passed;
+  // Only that very exception passes: one thrown after it halts.
+  EXPECT_NE(caughtAt([] { throw std::runtime_error("later"); }).find("uncaught exception"), std::string::npos);
 }
 
 // Also while debug lines stay off standard error (the default).

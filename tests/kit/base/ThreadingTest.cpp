@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,24 @@ TEST(Threading, HaltInAJobReachesTheWaitingThread) {
     job.wait();
   });
   EXPECT_NE(message.find("bad track"), std::string::npos);
+}
+
+// Left in the job, it would wait unseen until the job's owner waits, maybe
+// at the end of the game: it halts on the pool thread at once instead.
+TEST(Threading, AnExceptionInAJobHaltsWithItsText) {
+  class ThrowingJob : public Thread {
+  public:
+    ~ThrowingJob() override { wait(); }
+    void run() override { throw std::length_error("the ring cannot grow"); }
+  };
+  const std::string message = QmTest::haltMessageOf([] {
+    ThrowingJob job;
+    job.start();
+    job.wait();
+  });
+  EXPECT_NE(message.find("Thread.cpp:"), std::string::npos) << message;
+  EXPECT_NE(message.find(" : uncaught exception in a worker-pool job: the ring cannot grow"), std::string::npos)
+      << message;
 }
 
 TEST(Threading, StopWaitsForRunningJobs) {

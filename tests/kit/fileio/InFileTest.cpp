@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 using GameLib::FileIO::InFile;
@@ -179,6 +180,9 @@ public:
   GameLib::FileIO::SlotFile open(const char* name) override {
     GameLib::FileIO::SlotFile file;
     const std::string n(name);
+    if (n == "throws.txt") {
+      throw std::out_of_range("the slot's table has no entry 12");
+    }
     if (n == "broken.txt" || n == "huge.txt") {
       file.stream = std::fopen("/dev/null", "rb");
       file.entryIndex = n == "huge.txt" ? 1 : 0;
@@ -228,6 +232,14 @@ TEST_F(FailingReadTest, ReadErrorAndHugeFileHaltNamingTheFile) {
               "Critical Error!.*can't read file! \\( broken.txt in failing.dat \\)");
   EXPECT_EXIT(loadAndWait("huge.txt"), ::testing::ExitedWithCode(3),
               "Critical Error!.*2 GiB or more! \\( huge.txt in failing.dat \\)");
+}
+
+// An exception out of a slot would otherwise leave the request failed with
+// nothing said, and a required file empty.
+TEST_F(FailingReadTest, AnExceptionWhileReadingHaltsNamingTheFileAndTheException) {
+  EXPECT_EXIT(loadAndWait("throws.txt"), ::testing::ExitedWithCode(3),
+              "Critical Error!.* : uncaught exception in the file loader, reading throws.txt: the slot's table has no "
+              "entry 12");
 }
 
 TEST_F(FailingReadTest, OptionalReadsReportTheSameFailures) {

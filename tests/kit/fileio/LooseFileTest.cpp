@@ -2,6 +2,8 @@
 
 #include "GameLib/FileIO/Slot.h"
 
+#include <sys/stat.h>
+
 using GameLib::FileIO::InFile;
 using QmTest::contentsOf;
 using QmTest::utf8;
@@ -64,10 +66,31 @@ TEST_F(LooseFileTest, Cp932NameFindsUtf8FileThenRawBytesFile) {
   EXPECT_EQ(contentsOf(raw), "raw bytes on disk");
 }
 
-TEST_F(LooseFileTest, FoldersAreNotFiles) {
+// Only regular files are files. Opening a FIFO for reading would wait for a
+// writer, and the loader would serve nothing after it.
+TEST_F(LooseFileTest, FoldersFifosAndDevicesAreNotFiles) {
   std::filesystem::create_directories("arc/data");
-  EXPECT_EQ(GameLib::FileIO::openLooseFile("arc/data"), nullptr);
-  EXPECT_EQ(GameLib::FileIO::openLooseFile(""), nullptr);
+  ASSERT_EQ(mkfifo("arc/fifo.txt", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "arc/zero.txt");
+  for (const char* name : {"arc/data", "", "arc/fifo.txt", "arc/zero.txt"}) {
+    EXPECT_EQ(GameLib::FileIO::openLooseFile(name), nullptr) << name;
+  }
+  InFile fifo = InFile::createOptional("arc/fifo.txt");
+  waitFor(fifo);
+  EXPECT_TRUE(fifo.isError());
+}
+
+// A read of a file from outside names the most it takes: a longer file fails
+// like a missing one and is not read.
+TEST_F(LooseFileTest, OptionalReadsTakeASizeLimit) {
+  writeDiskFile("slot.sav", "0123456789");
+  InFile within = InFile::createOptional("slot.sav", 10);
+  InFile over = InFile::createOptional("slot.sav", 9);
+  waitFor(within);
+  waitFor(over);
+  EXPECT_EQ(contentsOf(within), "0123456789");
+  EXPECT_TRUE(over.isError());
+  EXPECT_EQ(over.size(), 0);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "GameLib/FileIO/SafeWrite.h"
 #include "GameLib/GameLib.h"
 
+#include <sys/stat.h>
+
+#include <ios>
 #include <set>
 #include <vector>
 
@@ -45,6 +48,26 @@ TEST_F(OutFileTest, WrittenBytesReadBackExactly) {
   ASSERT_FALSE(write("config.ini", "short").isError());
   EXPECT_EQ(readDiskFile("config.ini"), "short");
   EXPECT_EQ(entriesOf("."), std::set<std::string>{"config.ini"});
+}
+
+// A rewritten file keeps its permissions: one its owner made private is not
+// readable by others after the next save. A new file is made as any other.
+TEST_F(OutFileTest, ARewrittenFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  const auto modeOf = [](const char* name) {
+    struct stat info;
+    EXPECT_EQ(stat(name, &info), 0) << name;
+    return info.st_mode & 07777;
+  };
+  const mode_t previousMask = umask(027);
+  ASSERT_FALSE(write("config.ini", "first").isError());
+  EXPECT_EQ(modeOf("config.ini"), 0640u);
+  for (const mode_t mode : {0600u, 0604u, 0400u}) {
+    ASSERT_EQ(chmod("config.ini", mode), 0);
+    ASSERT_FALSE(write("config.ini", "again").isError()) << std::oct << mode;
+    EXPECT_EQ(modeOf("config.ini"), mode);
+    EXPECT_EQ(readDiskFile("config.ini"), "again");
+  }
+  umask(previousMask);
 }
 
 TEST_F(OutFileTest, MissingFoldersAreCreated) {

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 using namespace FrameworkTest;
 
@@ -57,6 +59,28 @@ TEST_F(HaltInRunDeathTest, HeadlessHaltsNeverShowTheBox) {
         GameLib::run(headlessOptions(3));
       },
       ::testing::ExitedWithCode(3), "Critical Error!.*bad data in a frame");
+}
+
+// Nothing above the callbacks would catch it: without the kit's catch the
+// process would end in std::terminate, with no "Critical Error!".
+TEST_F(HaltInRunDeathTest, AnExceptionOutOfACallbackHaltsWithItsText) {
+  EXPECT_EXIT(
+      {
+        install({[] { throw std::out_of_range("no window size 7"); }, {}});
+        GameLib::run(headlessOptions(3));
+      },
+      ::testing::ExitedWithCode(3),
+      "Critical Error!.*Run.cpp:[0-9]+ : uncaught exception in Framework::configure: no window size 7");
+  EXPECT_EXIT(
+      {
+        install({{}, [](int update) {
+                   if (update == 1) {
+                     throw std::bad_alloc();
+                   }
+                 }});
+        GameLib::run(headlessOptions(3));
+      },
+      ::testing::ExitedWithCode(3), "Critical Error!.*uncaught exception in Framework::update: std::bad_alloc");
 }
 
 TEST(HaltInRun, TheCallersSettingIsBackAfterTheRun) {

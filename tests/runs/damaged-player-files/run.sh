@@ -7,12 +7,14 @@
 #   slot 0      a valid save (saved-slot.txt, encoded by qmtool)
 #   slot 1      the same file with one byte changed: its check fails and
 #               its bytes are no save text either
+#   slot 2      a FIFO: opened for reading, it would wait for a writer
+#               forever and hang the game in the load window
 #   savedata/   read-only
 # input.txt then opens the load window from the title's continue, chooses
 # slot 1 (which must not load), starts a new game, wins the first battle
 # and, in the intermission, saves over slot 0, which must fail.
 # Checked: exit status 0 and no halt; the failed save reported on the
-# debug stream (--verbose); the lines of slots 0 and 1 in the load window
+# debug stream (--verbose); the lines of slots 0 to 2 in the load window
 # and in the save window, before and after the save, against the reference
 # pictures of this folder (qm_shot_region_check; QM_UPDATE_REFERENCES=1
 # rewrites them); every file of the game folder byte-identical after the
@@ -47,6 +49,7 @@ mkdir "$game/savedata"
 cp "$game/savedata/0.sav" "$game/savedata/1.sav"
 printf 'X' | dd of="$game/savedata/1.sav" bs=1 seek=200 conv=notrunc 2> /dev/null
 cmp -s "$game/savedata/0.sav" "$game/savedata/1.sav" && fail "slot 1 was not changed"
+mkfifo "$game/savedata/2.sav" || fail "can't make a FIFO in savedata/"
 list_files() {
   (cd "$game" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum)
 }
@@ -90,9 +93,11 @@ check_line() {
 }
 check_line load-window.bmp 47 404 slot-0-line-with-the-cursor.png
 check_line load-window.bmp 59 160 slot-1-line.png
+check_line load-window.bmp 71 160 slot-2-line.png
 check_line load-window-slot-1-chosen.bmp 59 160 slot-1-line-with-the-cursor.png
 check_line save-window.bmp 47 404 slot-0-line-with-the-cursor.png
 check_line save-window.bmp 59 160 slot-1-line.png
+check_line save-window.bmp 71 160 slot-2-line.png
 check_line save-window-after-the-save.bmp 47 404 slot-0-line-with-the-cursor.png
 check_line save-window-after-the-save.bmp 59 160 slot-1-line.png
 

@@ -23,6 +23,9 @@ public:
   // Like create, but those failures finish the request with isError set
   // instead of halting (for files the caller may do without).
   static InFile createOptional(const char* name);
+  // The same for a file from outside (the player's): one of more than
+  // sizeLimit bytes is not read and fails in the same way.
+  static InFile createOptional(const char* name, std::size_t sizeLimit);
 
   InFile() = default;
 

@@ -4,7 +4,8 @@
 // An asynchronous file write, served by the kit's loader thread in order with
 // the reads. The bytes are copied at create. The write never destroys the old
 // file: missing folders are created, the bytes go to a temporary file in the
-// target's folder, which is flushed to disk and then renamed over the target.
+// target's folder, which is flushed to disk and then renamed over the target,
+// keeping the old file's permission bits (a new file: 0644 under the umask).
 // A name that leaves the game folder (absolute, or with a ".." part) fails,
 // unless it is in the player folder (setPlayerFolder, Manager.h).
 //

@@ -4,7 +4,8 @@
 // The kit's one way of writing a whole file, which OutFile also takes: the
 // missing folders are created, the bytes go to a temporary file in the
 // target's folder, which is flushed to disk and renamed over the target, so
-// the old file stays whole when anything fails. For tools, which write to
+// the old file stays whole when anything fails. The new file has the old
+// one's permission bits (a new name: 0644 under the umask). For tools, which write to
 // paths of their own choosing; the game writes through OutFile.
 
 #include <cstddef>

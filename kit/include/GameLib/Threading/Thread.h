@@ -28,8 +28,9 @@ public:
   // job may be started again after it has finished.
   void start();
   // Blocks until run has returned. Returns at once when never started.
-  // When run left by an exception (a halt that a test hook turned into
-  // one), wait rethrows it on the waiting thread.
+  // When run left by an exception that a test's halt hook threw, wait
+  // rethrows it on the waiting thread; any other exception out of run halts
+  // at once, on the pool thread, with its text.
   void wait();
   // True when started and run has returned (false when never started).
   bool isFinished() const;
