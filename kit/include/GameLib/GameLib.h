@@ -14,7 +14,9 @@ namespace GameLib {
 // message) to standard error (whether or not debug lines go there) and to
 // the debug sink, shows the same in a message box when a display exists
 // (before the game's window opens too), and ends the process with a
-// non-zero status. Safe from any thread. When a halt hook is installed
+// non-zero status. Standard error gets the text in the locale's encoding
+// (textForTerminal, Base/TextEncoding.h); the hook and the sink get it as
+// given (cp932). Safe from any thread. When a halt hook is installed
 // (tests), the hook runs first and no box is shown; a hook that throws turns
 // the halt into a catchable failure.
 [[noreturn]] void halt(const char* filename, int line, const char* message);
@@ -34,8 +36,9 @@ bool setHaltShowsMessageBox(bool enabled);
 
 // The debug output stream: text is collected per thread and finished as one
 // line at each endl. A finished line goes to standard error only while that
-// is enabled (off at start, so a player's run stays quiet); tests may install
-// a sink that sees every finished line either way.
+// is enabled (off at start, so a player's run stays quiet), in the locale's
+// encoding; tests may install a sink that sees every finished line, as
+// written, either way.
 class DebugStream {
 public:
   DebugStream& operator<<(const char* text);

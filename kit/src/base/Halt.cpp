@@ -1,4 +1,5 @@
 #include "base/DebugLine.h"
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include "internal/Display.h"
@@ -96,7 +97,7 @@ void halt(const char* filename, int line, const char* message) {
   }
   // A second halt (from another thread, or from inside the box) ends at once.
   if (halting.exchange(true)) {
-    std::fprintf(stderr, "Critical Error! %s\n", text.c_str());
+    std::fprintf(stderr, "Critical Error! %s\n", textForTerminal(text).c_str());
     std::_Exit(3);
   }
   // Standard error always, quiet debug stream or not; the sink as well.

@@ -13,6 +13,7 @@
 #include "internal/Display.h"
 #include "internal/FileIOManager.h"
 #include "internal/ThreadPool.h"
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include <SDL.h>
@@ -38,7 +39,7 @@ constexpr int STATUS_BAD_START = 2; // bad option, file or environment
 
 void printError(const RunOptions& options, const std::string& message) {
   const std::string& program = options.programName.empty() ? "GameLib" : options.programName;
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  std::fprintf(stderr, "%s\n", textForTerminal(program + ": " + message).c_str());
 }
 
 // Paths given on the command line are relative to where the program was

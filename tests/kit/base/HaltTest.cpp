@@ -7,8 +7,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// This program's narrow literals are cp932; u8 ones are UTF-8.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+} // namespace
 
 TEST(Halt, FormatsFileLineAndMessage) {
   EXPECT_EQ(GameLib::formatHaltMessage("src/a.cpp", 12, "x > 0"), "src/a.cpp:12 : x > 0");
@@ -136,6 +144,15 @@ TEST(HaltMessageBoxDeathTest, NeverInATestProgramUnlessAsked) {
   EXPECT_FALSE(GameLib::setHaltShowsMessageBox(false));
 }
 
+// Standard error reads as text in the locale's encoding (UTF-8 here); the
+// sink and the hook see the game's cp932 as it was written.
+TEST(HaltDeathTest, StandardErrorGetsTheNamesInTheLocalesEncoding) {
+  EXPECT_EXIT(HALT("no face \"ネロ\""), ::testing::ExitedWithCode(3),
+              "Critical Error! .*HaltTest.cpp:[0-9]+ : no face \"" + utf8(u8"ネロ") + "\"");
+  const std::string seen = QmTest::haltMessageOf([] { HALT("no face \"ネロ\""); });
+  EXPECT_NE(seen.find(" : no face \"ネロ\""), std::string::npos) << seen;
+}
+
 TEST(DebugStream, StandardErrorGetsLinesOnlyWhenAsked) {
   std::vector<std::string> lines;
   auto previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
@@ -148,4 +165,14 @@ TEST(DebugStream, StandardErrorGetsLinesOnlyWhenAsked) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "asked-for line\n");
   GameLib::setDebugSink(previous);
   EXPECT_EQ(lines, (std::vector<std::string>{"quiet line", "asked-for line", "quiet again"}));
+  // In the locale's encoding on standard error, as written in the sink.
+  lines.clear();
+  previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
+  ::testing::internal::CaptureStderr();
+  GameLib::setDebugToStandardError(true);
+  GameLib::cout << "no sound \"カットイン\"" << GameLib::endl;
+  GameLib::setDebugToStandardError(false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), utf8(u8"no sound \"カットイン\"\n"));
+  GameLib::setDebugSink(previous);
+  EXPECT_EQ(lines, std::vector<std::string>{"no sound \"カットイン\""});
 }
