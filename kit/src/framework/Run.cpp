@@ -17,6 +17,7 @@
 #include "GameLib/GameLib.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,53 @@ void printError(const RunOptions& options, const std::string& message) {
   const std::string& program = options.programName.empty() ? "GameLib" : options.programName;
   std::fprintf(stderr, "%s\n", textForTerminal(program + ": " + message).c_str());
 }
+
+// Holds back what libraries write to standard error while SDL looks for a
+// display: without one, libwayland's "XDG_RUNTIME_DIR is invalid" would come
+// before the one line that says what is wrong. Given back when the run goes
+// on, dropped when it stops there.
+class HeldStandardError {
+public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    mFile = std::tmpfile();
+    mSaved = mFile ? dup(STDERR_FILENO) : -1;
+    if (mSaved >= 0 && dup2(fileno(mFile), STDERR_FILENO) < 0) {
+      close(mSaved);
+      mSaved = -1;
+    }
+  }
+  ~HeldStandardError() { release(true); }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+  // Standard error is the terminal's again; what was held is written to it
+  // when giveBack is set.
+  void release(bool giveBack) {
+    if (mSaved >= 0) {
+      std::fflush(stderr);
+      dup2(mSaved, STDERR_FILENO);
+      close(mSaved);
+      mSaved = -1;
+      if (giveBack && std::fseek(mFile, 0, SEEK_SET) == 0) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, mFile)) > 0) {
+          std::fwrite(buffer, 1, got, stderr);
+        }
+        std::fflush(stderr);
+      }
+    }
+    if (mFile) {
+      std::fclose(mFile);
+      mFile = nullptr;
+    }
+  }
+
+private:
+  std::FILE* mFile = nullptr;
+  int mSaved = -1;
+};
 
 // Paths given on the command line are relative to where the program was
 // started, not to the game folder it then works in.
@@ -123,7 +171,20 @@ void pollEvents(Internal::GameWindow& window) {
   }
 }
 
-void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots, Internal::GameWindow& window) {
+// A screenshot of the shots list goes into a folder that exists: a mistyped
+// path is reported, never created. Empty when the folder is there, else why
+// the shot is not taken.
+std::string missingFolderFor(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) {
+    return {};
+  }
+  return fs::exists(folder, ec) ? folder.string() + " is not a folder" : "there is no folder " + folder.string();
+}
+
+void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
+               std::vector<std::string>& refusedShots, Internal::GameWindow& window) {
   auto& state = frameworkState();
   Internal::FrameClock clock(state.settings.frameRate, !state.headless);
   while (true) {
@@ -138,9 +199,13 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
     Internal::inputSample(state.frameNumber);
     Internal::graphicsBeginFrame();
     Framework::update();
-    for (const RunOptions::Shot& shot : shots) {
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      const RunOptions::Shot& shot = shots[i];
       if (shot.frame >= 0 && static_cast<unsigned>(shot.frame) == state.frameNumber) {
-        Internal::graphicsCaptureScreen(shot.file.c_str());
+        refusedShots[i] = missingFolderFor(shot.file);
+        if (refusedShots[i].empty()) {
+          Internal::graphicsCaptureScreen(shot.file.c_str());
+        }
       }
     }
     Internal::graphicsEndFrame();
@@ -154,11 +219,17 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
 
 // A screenshot asked for on the command line that is missing fails the run:
 // one line for each, false when any is.
-bool reportMissingShots(const RunOptions& options, const std::vector<RunOptions::Shot>& shots) {
+bool reportMissingShots(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
+                        const std::vector<std::string>& refusedShots) {
   const unsigned framesRun = frameworkState().frameNumber;
   bool allWritten = true;
-  for (const RunOptions::Shot& shot : shots) {
-    if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= framesRun) {
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const RunOptions::Shot& shot = shots[i];
+    if (!refusedShots[i].empty()) {
+      printError(options, "the screenshot of frame " + std::to_string(shot.frame) + " could not be written to " +
+                              shot.file + " (" + refusedShots[i] + ")");
+      allWritten = false;
+    } else if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= framesRun) {
       printError(options, "no screenshot of frame " + std::to_string(shot.frame) + " (" + shot.file +
                               "): the run ended after " + std::to_string(framesRun) + " frames");
       allWritten = false;
@@ -220,7 +291,14 @@ int run(const RunOptions& options) {
   }
   const Uint32 subsystems =
       SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+  std::optional<HeldStandardError> held;
+  if (!options.headless) {
+    held.emplace();
+  }
   if (SDL_Init(subsystems) != 0) {
+    if (held) {
+      held->release(false);
+    }
     printError(options, options.headless ? std::string("can't start SDL's offscreen video: ") + SDL_GetError()
                                          : std::string("no display (") + SDL_GetError() +
                                                "); run with --headless to play without one");
@@ -229,11 +307,13 @@ int run(const RunOptions& options) {
   // SDL falls back to a driver that draws nowhere when it finds no display;
   // a player would only see nothing happen.
   if (!options.headless && Internal::isWindowlessVideoDriver(SDL_GetCurrentVideoDriver())) {
+    held->release(false);
     printError(options, std::string("no display (SDL found only the ") + SDL_GetCurrentVideoDriver() +
                             " video driver); run with --headless to play without one");
     SDL_Quit();
     return STATUS_BAD_START;
   }
+  held.reset();
 
   Framework::configure();
 
@@ -264,8 +344,9 @@ int run(const RunOptions& options) {
   Internal::soundStartup(audioDriver.empty() ? nullptr : audioDriver.c_str());
   Internal::inputStartup(scripted ? &script : nullptr);
 
-  runFrames(options, shots, window);
-  const bool shotsWritten = reportMissingShots(options, shots);
+  std::vector<std::string> refusedShots(shots.size());
+  runFrames(options, shots, refusedShots, window);
+  const bool shotsWritten = reportMissingShots(options, shots, refusedShots);
 
   Internal::inputShutdown();
   Internal::graphicsShutdown();
