@@ -23,7 +23,7 @@ struct Command {
 
 const Command commands[] = {
     {"nml", nmlCommand, "nml check FILE...   |   nml print FILE"},
-    {"pack", packCommand, "pack OUT.dat DIR"},
+    {"pack", packCommand, "pack [--force] OUT.dat DIR"},
     {"list", listCommand, "list ARCHIVE"},
     {"unpack", unpackCommand, "unpack ARCHIVE DIR"},
     {"save", saveCommand, "save decode IN.sav OUT.txt   |   save encode IN.txt OUT.sav"},
