@@ -112,7 +112,7 @@ quillmarsh_game_run(NAME quillmarsh_quit_button_ends_the_run TIMEOUT 60
 # should be) fails the run with one line; the others are still written.
 quillmarsh_game_run(NAME quillmarsh_unwritable_shot ARGS --frames 3 --shot 1:blocked/shot.bmp --shot 2:fine.bmp
   STATUS 1 STDERR_LINES 1
-  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\(can't create folder\\)")
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*blocked/shot.bmp \\([^ ]*blocked is not a folder\\)")
 add_test(NAME quillmarsh_unwritable_shot_block
   COMMAND sh -c "rm -rf blocked fine.bmp && echo x > blocked"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
@@ -122,6 +122,21 @@ set_property(TEST quillmarsh_unwritable_shot APPEND PROPERTY FIXTURES_REQUIRED q
 add_test(NAME quillmarsh_unwritable_shot_check COMMAND test -f fine.bmp
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_unwritable_shot)
 set_tests_properties(quillmarsh_unwritable_shot_check PROPERTIES DEPENDS quillmarsh_unwritable_shot LABELS wholeprogram)
+# --shot never makes folders: a mistyped one fails the run with one line
+# and stays missing.
+quillmarsh_game_run(NAME quillmarsh_shot_into_a_missing_folder ARGS --frames 3 --shot 1:nowhere/deeper/shot.bmp
+  STATUS 1 STDERR_LINES 1
+  STDERR_MATCH "^quillmarsh: the screenshot of frame 1 could not be written to [^ ]*nowhere/deeper/shot.bmp \\(there is no folder [^ ]*nowhere/deeper\\)")
+add_test(NAME quillmarsh_shot_into_a_missing_folder_check COMMAND sh -c "test ! -e nowhere"
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_shot_into_a_missing_folder)
+set_tests_properties(quillmarsh_shot_into_a_missing_folder_check PROPERTIES
+  DEPENDS quillmarsh_shot_into_a_missing_folder LABELS wholeprogram)
+add_test(NAME quillmarsh_shot_into_a_missing_folder_before COMMAND ${CMAKE_COMMAND} -E rm -rf nowhere
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_shot_into_a_missing_folder)
+set_tests_properties(quillmarsh_shot_into_a_missing_folder_before PROPERTIES
+  FIXTURES_SETUP quillmarsh_shot_into_a_missing_folder_before LABELS wholeprogram)
+set_property(TEST quillmarsh_shot_into_a_missing_folder APPEND PROPERTY
+  FIXTURES_REQUIRED quillmarsh_shot_into_a_missing_folder_before)
 add_test(NAME quillmarsh_quit_button_ends_the_run_check
   COMMAND sh -c "test -f quit-frame-30.bmp && test ! -e quit-frame-31.bmp"
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_quit_button_ends_the_run)
@@ -184,6 +199,14 @@ quillmarsh_expect_run(NAME quillmarsh_not_a_game_folder_damaged_archive
   STATUS 2 STDERR_LINES 1 STDERR_MATCH "kpw.dat is damaged \\(archive size is illegal \\( too small \\)")
 set_tests_properties(quillmarsh_not_a_game_folder quillmarsh_not_a_game_folder_damaged_archive PROPERTIES
   FIXTURES_REQUIRED quillmarsh_not_a_game_folder)
+
+# Without a display (and without --headless) the one line printed is the one
+# that says so: what the libraries SDL tries write meanwhile (libwayland's
+# "XDG_RUNTIME_DIR is invalid ...") is held back.
+quillmarsh_expect_run(NAME quillmarsh_no_display
+  COMMAND env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR
+          $<TARGET_FILE:quillmarsh> --data ${QM_GAME_DIR} --frames 2
+  STATUS 2 STDERR_LINES 1 STDERR_MATCH "^quillmarsh: no display .*; run with --headless to play without one\n$")
 
 # The archives alone are a game folder: without the loose arc/ and bgm/ the
 # game runs from kpw.dat and kpwbgm.dat, quietly.
@@ -279,7 +302,8 @@ function(quillmarsh_scripted_run)
   quillmarsh_game_run(NAME ${P_NAME} TIMEOUT 900 ARGS ${args} STATUS 0 STDERR_LINES 0)
   set_property(TEST ${P_NAME} APPEND PROPERTY FIXTURES_SETUP ${P_NAME})
 
-  add_test(NAME ${P_NAME}_old_shots COMMAND ${CMAKE_COMMAND} -E rm -rf shots WORKING_DIRECTORY ${home})
+  # A fresh shots/ for the pictures (--shot makes no folder).
+  add_test(NAME ${P_NAME}_old_shots COMMAND sh -c "rm -rf shots && mkdir shots" WORKING_DIRECTORY ${home})
   set_tests_properties(${P_NAME}_old_shots PROPERTIES FIXTURES_SETUP ${P_NAME}_old_shots LABELS wholeprogram)
   set_property(TEST ${P_NAME} APPEND PROPERTY FIXTURES_REQUIRED ${P_NAME}_old_shots)
 

@@ -4,6 +4,7 @@
                   __has_include("GameLib/Graphics/DeviceState.h") ||                                                   \
                                 __has_include("GameLib/Graphics/DeviceLifecycle.h") ||                                 \
                                               __has_include("GameLib/Input/Testing.h") ||                              \
-                                                            __has_include("GameLib/Input/VirtualPad.h")
+                                                            __has_include("GameLib/Input/VirtualPad.h") ||             \
+                                                                          __has_include("GameLib/HaltTesting.h")
 #error "the game's include path reaches kit/testing/include"
 #endif

@@ -3,6 +3,7 @@
 #include "data/config/KeyConfig.h"
 #include "input/InputState.h"
 
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Input/Joystick.h"
 #include "GameLib/Input/Keyboard.h"
@@ -111,6 +112,11 @@ const Option options[] = {
     {"--help", nullptr, "show this help and exit", false,
      [](ParseResult&, const std::string&) -> std::string { return {}; }},
 };
+
+// "program: message", as a terminal shows it.
+void printErrorLine(const std::string& program, const std::string& message) {
+  std::fprintf(stderr, "%s\n", GameLib::textForTerminal(program + ": " + message).c_str());
+}
 
 std::string baseName(const char* path) {
   if (!path || !*path) {
@@ -295,7 +301,7 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
     std::fputs(helpText(parsed.options.programName).c_str(), stdout);
     return 0;
   case ParseResult::error:
-    std::fprintf(stderr, "%s: %s\n", parsed.options.programName.c_str(), parsed.message.c_str());
+    printErrorLine(parsed.options.programName, parsed.message);
     return 2;
   case ParseResult::run:
     break;
@@ -304,7 +310,7 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
   GameLib::setDebugToStandardError(parsed.game.verbose);
   // Before any window opens: a folder without the game's data is a start error.
   if (const std::string problem = GameFolder::problemWith(parsed.options.gameDirectory); !problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", parsed.options.programName.c_str(), problem.c_str());
+    printErrorLine(parsed.options.programName, problem);
     return 2;
   }
   return GameLib::run(parsed.options);

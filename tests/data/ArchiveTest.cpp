@@ -102,11 +102,14 @@ TEST_F(ArchiveTest, DamagedArchivesStayEmptyWithTheirMessage) {
     EXPECT_EQ(archive.entryCount(), 0) << c.what;
     EXPECT_EQ(archive.open("a.txt").stream, nullptr) << c.what;
     EXPECT_TRUE(lines.contains(c.message)) << c.what;
+    EXPECT_EQ(archive.problem().rfind("damaged (archive size is illegal ( ", 0), 0u) << archive.problem();
   }
   QmTest::DebugLines lines;
   Archive missing("missing.dat");
   EXPECT_FALSE(missing.isOpen());
   EXPECT_TRUE(lines.contains("can't open archive: missing.dat"));
+  EXPECT_EQ(missing.problem(), "missing");
+  EXPECT_EQ(Archive(nullptr).problem(), "");
 }
 
 TEST_F(ArchiveTest, UndecodableNamesAndBrokenEntriesHalt) {
@@ -201,6 +204,48 @@ TEST_F(ArchiveTest, KitLookupOrderWithTheGameFactory) {
 
   GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 0);
   EXPECT_EQ(QmTest::loadThroughKit("arc/a.txt"), "patch a"); // archives first
+}
+
+// A data file found nowhere halts saying where the game looked and which
+// archives it could not look in.
+TEST_F(ArchiveTest, AFileFoundNowhereNamesTheMissingAndDamagedArchives) {
+  const std::string folder = std::filesystem::current_path().string();
+  writeDiskFile("kpw.dat", buildArchive({makeEntry("arc\\a.txt", "main a", false)}));
+  Archive::installFactory();
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bgmArchive; // empty: no kpwbgm.dat
+    std::string places;
+  };
+  const Case cases[] = {
+      {"the sample game without kpwbgm.dat",
+       {},
+       "looked for it as a loose file in the game folder " + folder +
+           " and in kpw.dat; there is no kpwpatch.dat or "
+           "kpwbgm.dat"},
+      {"a damaged kpwbgm.dat", std::vector<unsigned char>(7, 1),
+       "looked for it as a loose file in the game folder " + folder +
+           " and in kpw.dat; there is no kpwpatch.dat; "
+           "kpwbgm.dat is damaged (archive size is illegal ( too small ))"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("kpwbgm.dat");
+    if (!c.bgmArchive.empty()) {
+      writeDiskFile("kpwbgm.dat", c.bgmArchive);
+    }
+    GameLib::FileIO::restartManager({"kpwpatch.dat", "kpw.dat", "kpwbgm.dat"}, 1);
+    std::string message;
+    const GameLib::HaltHook previous = GameLib::setHaltHook([&](const std::string& text) {
+      message = text;
+      throw QmTest::HaltError(text); // the loader fails the request
+    });
+    QmTest::loadThroughKit("bgm/bgm.txt");
+    GameLib::setHaltHook(previous);
+    EXPECT_NE(message.find(" : FileIO : can't open file! ( bgm/bgm.txt ): " + c.places +
+                           " (check: \"FileIO : can't open file!\") Installing the game again restores its files."),
+              std::string::npos)
+        << c.what << ": " << message;
+  }
 }
 
 } // namespace

@@ -15,11 +15,14 @@
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/Graphics/Recording.h"
+#include "GameLib/HaltTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -181,6 +184,32 @@ TEST_F(ConfigTest, OversizeFileIsDamagedAndAFifoOrFolderGivesTheDefaults) {
   std::filesystem::remove("config.ini");
   std::filesystem::create_directory("config.ini");
   EXPECT_EQ(loaded(nullptr).windowWidth(), 800);
+}
+
+// The player's message box: how to recover first, the parser's details left
+// to standard error.
+namespace {
+void reportBox(const char*, const char* text) {
+  std::fprintf(stderr, "box: %s|\n", text);
+  std::_Exit(7);
+}
+} // namespace
+
+TEST_F(ConfigTest, MalformedFileShowsHowToRecoverFirstInTheBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QmTest::writeText("config.ini", "windowSize 1;\r\nkey1{\r\n");
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", ":99", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        GameLib::Testing::setHaltMessageBox(reportBox);
+        GameLib::setHaltShowsMessageBox(true);
+        GameLib::setHaltHook({});
+        services.create<Config>().load();
+      },
+      ::testing::ExitedWithCode(7),
+      "box: Deleting config.ini restores the default settings.\n\nthe settings file is damaged: config.ini, "
+      "line 2, column 5: the\nelement that opens here has no '}' before the end of the text.\\|");
 }
 
 // What is read differently from what the player wrote gets one debug line.

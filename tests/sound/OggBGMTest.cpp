@@ -289,7 +289,9 @@ TEST_F(OggBGMTest, ALoopPointOutsideItsTrackHaltsNamingTheTableAndTheTrack) {
           GameLib::Threading::sleep(100);
         }
       },
-      ::testing::ExitedWithCode(3), "bgm/bgm.txt: track \"短い\": loop 0.5 s is outside its track bgm/short.ogg"_sj);
+      ::testing::ExitedWithCode(3),
+      // Standard error shows the track's name in the locale's encoding, UTF-8 here.
+      reinterpret_cast<const char*>(u8"bgm/bgm.txt: track \"短い\": loop 0.5 s is outside its track bgm/short.ogg"));
 }
 
 } // namespace

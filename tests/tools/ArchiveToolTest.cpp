@@ -205,6 +205,41 @@ TEST_F(ArchiveToolTest, PackLeavesOutItsOutputAndHiddenFiles) {
   EXPECT_EQ(Archive("plain.dat").entryCount(), 1);
 }
 
+// What pack takes from beside arc/ and bgm/ is packed, with a warning line
+// each (names as on disk); a failed pack is still its one line.
+TEST_F(ArchiveToolTest, PackWarnsAboutEachFileOutsideArcAndBgm) {
+  writeDiskFile("game/arc/data/shell.txt", "member{name a;}");
+  writeDiskFile("game/bgm/bgm.txt", "track{}");
+  writeDiskFile("game/notes.txt", "x");
+  writeDiskFile("game/tools/" + utf8(u8"メモ.txt"), "y");
+  ToolRun r = qmtool("pack out.dat game");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "qmtool: warning: packed notes.txt, which is outside arc/ and bgm/ (the game reads its data only "
+                   "from those)\n"
+                   "qmtool: warning: packed tools/" +
+                       utf8(u8"メモ.txt") +
+                       ", which is outside arc/ and bgm/ (the game reads its data only from those)\n");
+  EXPECT_EQ(Archive("out.dat").entryCount(), 4);
+
+  writeDiskFile("plain/notes.txt", "x");
+  r = qmtool("pack --force plain.dat plain");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lineCount(r.err), 1) << r.err;
+  writeDiskFile("blocked", "a file where a folder should be");
+  r = qmtool("pack --force blocked/plain.dat plain");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lineCount(r.err), 1) << r.err;
+}
+
+// The usage text shows every command as it is typed.
+TEST_F(ArchiveToolTest, UsageShowsEachCommandWithItsOptions) {
+  const ToolRun r = qmtool("--help");
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"  qmtool pack [--force] OUT.dat DIR\n", "  qmtool unpack ARCHIVE DIR\n"}) {
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  }
+}
+
 // unpack writes everything or nothing, bounds every entry by what the
 // archive can hold, and names entries in UTF-8.
 TEST_F(ArchiveToolTest, UnpackIsAllOrNothing) {

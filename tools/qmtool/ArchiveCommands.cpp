@@ -223,6 +223,16 @@ int pack(const Arguments& givenArgs) {
   putU32(archive, packBlockSize);
   putU32(archive, tableBlock);
   writeWholeFile(outPath, archive.data(), archive.size());
+  // The game asks only for names under arc/ and bgm/: anything else in the
+  // archive is most likely a file packed by mistake.
+  for (const std::string& relative : files) {
+    if (relative.rfind("arc/", 0) != 0 && relative.rfind("bgm/", 0) != 0) {
+      std::fprintf(stderr,
+                   "qmtool: warning: packed %s, which is outside arc/ and bgm/ (the game reads its data only "
+                   "from those)\n",
+                   relative.c_str());
+    }
+  }
   std::printf("%s: %zu files, %zu bytes\n", outPath.c_str(), entries.size(), archive.size());
   return 0;
 }

@@ -12,7 +12,7 @@ namespace QmTool {
 using Arguments = std::vector<std::string>;
 
 int nmlCommand(const Arguments& args);    // nml check FILE... | nml print FILE
-int packCommand(const Arguments& args);   // pack OUT.dat DIR
+int packCommand(const Arguments& args);   // pack [--force] OUT.dat DIR
 int listCommand(const Arguments& args);   // list ARCHIVE
 int unpackCommand(const Arguments& args); // unpack ARCHIVE DIR
 int saveCommand(const Arguments& args);   // save decode IN OUT | save encode IN OUT

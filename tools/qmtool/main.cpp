@@ -1,10 +1,12 @@
 #include "Commands.h"
 
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace QmTool {
 namespace {
@@ -21,7 +23,7 @@ struct Command {
 
 const Command commands[] = {
     {"nml", nmlCommand, "nml check FILE...   |   nml print FILE"},
-    {"pack", packCommand, "pack OUT.dat DIR"},
+    {"pack", packCommand, "pack [--force] OUT.dat DIR"},
     {"list", listCommand, "list ARCHIVE"},
     {"unpack", unpackCommand, "unpack ARCHIVE DIR"},
     {"save", saveCommand, "save decode IN.sav OUT.txt   |   save encode IN.txt OUT.sav"},
@@ -42,7 +44,8 @@ int runCatchingHalts(int (*f)(const Arguments&), const Arguments& args) {
   try {
     status = f(args);
   } catch (const HaltAsError& e) {
-    std::fprintf(stderr, "qmtool: %s\n", e.what());
+    // Halt texts name the game's files and keys in cp932.
+    std::fprintf(stderr, "%s\n", GameLib::textForTerminal(std::string("qmtool: ") + e.what()).c_str());
     status = 1;
   }
   GameLib::setHaltHook(previous);

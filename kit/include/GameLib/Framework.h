@@ -51,7 +51,7 @@ struct RunOptions {
     int frame; // frame number, 0 = the first frame
     std::string file;
   };
-  std::vector<Shot> shots; // screenshots at given frames
+  std::vector<Shot> shots; // screenshots at given frames, into folders that exist (none is made)
   std::string audioDriver; // SDL audio driver to force (empty: default)
   std::string programName; // prefix of error lines (empty: "GameLib")
 };
@@ -62,7 +62,9 @@ struct RunOptions {
 // script or display that is not usable (one line on standard error), 1 when
 // the window or its OpenGL context can't be made, or when a screenshot of
 // the shots list was not written (one line each: the run ended before its
-// frame, or the file could not be written). The working folder is the
+// frame, its folder does not exist, or the file could not be written).
+// Error lines are in the locale's encoding; without a display, "no display"
+// is the only one (what libraries write while SDL looks for one is held back). The working folder is the
 // caller's again when it returns.
 int run(const RunOptions& options);
 

@@ -12,15 +12,27 @@ namespace GameLib {
 
 // Stops the program: writes "Critical Error!" with "%s:%d : %s" (file, line,
 // message) to standard error (whether or not debug lines go there) and to
-// the debug sink, shows the same in a message box when a display exists
+// the debug sink, shows the message in a message box when a display exists
 // (before the game's window opens too), and ends the process with a
-// non-zero status. Safe from any thread. When a halt hook is installed
-// (tests), the hook runs first and no box is shown; a hook that throws turns
-// the halt into a catchable failure.
+// non-zero status. Standard error gets the text in the locale's encoding
+// (textForTerminal, Base/TextEncoding.h); the hook and the sink get it as
+// given (cp932). The box is for the player: it leaves out what only the
+// program's developers read (the source position and the message's
+// "(check: ...)" groups) and wraps its lines to fit the screen. Safe from
+// any thread. When a halt hook is installed (tests), the hook runs first and
+// no box is shown; a hook that throws turns the halt into a catchable
+// failure.
 [[noreturn]] void halt(const char* filename, int line, const char* message);
 
-// The text a halt shows, "file:line : message".
-std::string formatHaltMessage(const char* filename, int line, const char* message);
+// The same, with the sentence that tells a player what to do about it
+// ("Deleting config.ini restores the default settings."). Standard error,
+// the debug sink and the hook get "file:line : message advice"; the box
+// shows the advice first, then the message.
+[[noreturn]] void halt(const char* filename, int line, const char* message, const char* advice);
+
+// The text a halt writes to standard error, "file:line : message", with
+// " advice" after it when there is one.
+std::string formatHaltMessage(const char* filename, int line, const char* message, const char* advice = nullptr);
 
 // Test hook: called with the formatted message before the process ends.
 // Returns the previous hook. An empty function removes the hook.
@@ -34,8 +46,9 @@ bool setHaltShowsMessageBox(bool enabled);
 
 // The debug output stream: text is collected per thread and finished as one
 // line at each endl. A finished line goes to standard error only while that
-// is enabled (off at start, so a player's run stays quiet); tests may install
-// a sink that sees every finished line either way.
+// is enabled (off at start, so a player's run stays quiet), in the locale's
+// encoding; tests may install a sink that sees every finished line, as
+// written, either way.
 class DebugStream {
 public:
   DebugStream& operator<<(const char* text);

@@ -1,8 +1,8 @@
 #ifndef GAMELIB_BASE_DEBUGLINE_H
 #define GAMELIB_BASE_DEBUGLINE_H
 
-// The one place a finished debug line goes out: to standard error when asked,
-// and to the installed sink.
+// The one place a finished debug line goes out: to standard error when asked
+// (in the locale's encoding), and to the installed sink (as written).
 
 #include <string>
 

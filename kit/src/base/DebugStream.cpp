@@ -1,4 +1,5 @@
 #include "base/DebugLine.h"
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include <atomic>
@@ -67,7 +68,7 @@ void DebugStream::endLine() {
 void Internal::finishDebugLine(const std::string& line, bool writeToStandardError) {
   std::lock_guard<std::mutex> lock(sinkMutex());
   if (writeToStandardError) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", textForTerminal(line).c_str());
   }
   if (debugSink()) {
     debugSink()(line);

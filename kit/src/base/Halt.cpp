@@ -1,4 +1,5 @@
 #include "base/DebugLine.h"
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include "internal/CaughtException.h"
@@ -38,10 +39,117 @@ std::atomic<bool> halting{false};
 
 } // namespace
 
-std::string formatHaltMessage(const char* filename, int line, const char* message) {
+std::string formatHaltMessage(const char* filename, int line, const char* message, const char* advice) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, ":%d : ", line);
-  return std::string(filename ? filename : "") + buffer + (message ? message : "");
+  std::string text = std::string(filename ? filename : "") + buffer + (message ? message : "");
+  if (advice && *advice) {
+    text += std::string(" ") + advice;
+  }
+  return text;
+}
+
+namespace {
+
+// Removes the groups "(check: ...)" (parentheses inside them nested) and the
+// blanks before each.
+std::string withoutChecks(std::string_view message) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < message.size()) {
+    if (message.compare(i, 7, "(check:") != 0) {
+      out += message[i++];
+      continue;
+    }
+    int depth = 0;
+    for (; i < message.size(); ++i) {
+      depth += message[i] == '(' ? 1 : message[i] == ')' ? -1 : 0;
+      if (depth == 0) {
+        ++i;
+        break;
+      }
+    }
+    while (!out.empty() && out.back() == ' ') {
+      out.pop_back();
+    }
+  }
+  return out;
+}
+
+// Columns a character of this code point takes in the box: two from the
+// CJK and other wide scripts on, one below.
+int columnsOf(std::string_view utf8, std::size_t i, std::size_t* length) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  *length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (i + *length > utf8.size()) {
+    *length = utf8.size() - i;
+  }
+  if (lead < 0xE0) {
+    return 1;
+  }
+  const auto second = static_cast<unsigned char>(*length > 1 ? utf8[i + 1] : 0);
+  // Three-byte characters below U+1100 are E0 A0..E1 83.
+  return lead == 0xE0 || (lead == 0xE1 && second < 0x84) ? 1 : 2;
+}
+
+// Greedy wrapping at blanks; a word wider than a line is cut where it
+// reaches the edge (text without blanks, a long path).
+std::string wrapped(std::string_view utf8, int columns) {
+  std::string out;
+  int used = 0;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (utf8[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    int width = 0;
+    while (end < utf8.size() && utf8[end] != ' ') {
+      std::size_t length = 0;
+      width += columnsOf(utf8, end, &length);
+      end += length;
+    }
+    // A word that fits a line moves to the next when this one is full; a
+    // wider one starts here.
+    if (used > 0 && used + 1 + width > columns && width <= columns) {
+      out += '\n';
+      used = 0;
+    } else if (used > 0 && used + 1 < columns) {
+      out += ' ';
+      ++used;
+    } else if (used > 0) {
+      out += '\n';
+      used = 0;
+    }
+    for (std::size_t k = i; k < end;) {
+      std::size_t length = 0;
+      const int w = columnsOf(utf8, k, &length);
+      if (used > 0 && used + w > columns) {
+        out += '\n';
+        used = 0;
+      }
+      out.append(utf8.substr(k, length));
+      used += w;
+      k += length;
+    }
+    i = end;
+  }
+  return out;
+}
+
+} // namespace
+
+std::string Internal::haltBoxText(std::string_view message, std::string_view advice) {
+  std::string problem = withoutChecks(message);
+  if (problem.empty()) {
+    problem = message;
+  }
+  std::string text;
+  if (!advice.empty()) {
+    text = wrapped(readableText(advice, "UTF-8"), haltBoxColumns) + "\n\n";
+  }
+  return text + wrapped(readableText(problem, "UTF-8"), haltBoxColumns);
 }
 
 HaltHook setHaltHook(HaltHook hook) {
@@ -85,8 +193,10 @@ bool Internal::displayExists() {
 #endif
 }
 
-void halt(const char* filename, int line, const char* message) {
-  const std::string text = formatHaltMessage(filename, line, message);
+void halt(const char* filename, int line, const char* message) { halt(filename, line, message, nullptr); }
+
+void halt(const char* filename, int line, const char* message, const char* advice) {
+  const std::string text = formatHaltMessage(filename, line, message, advice);
   HaltHook hook;
   {
     std::lock_guard<std::mutex> lock(hookMutex());
@@ -104,7 +214,7 @@ void halt(const char* filename, int line, const char* message) {
   }
   // A second halt (from another thread, or from inside the box) ends at once.
   if (halting.exchange(true)) {
-    std::fprintf(stderr, "Critical Error! %s\n", text.c_str());
+    std::fprintf(stderr, "Critical Error! %s\n", textForTerminal(text).c_str());
     std::_Exit(3);
   }
   // Standard error always, quiet debug stream or not; the sink as well.
@@ -113,7 +223,8 @@ void halt(const char* filename, int line, const char* message) {
   // Never for a halt a hook has seen (a test's), nor where nobody could
   // close the box.
   if (!hook && messageBoxEnabled && Internal::displayExists()) {
-    messageBox.load()("Critical Error!", text.c_str());
+    const std::string boxText = Internal::haltBoxText(message ? message : "", advice ? advice : "");
+    messageBox.load()("Critical Error!", boxText.c_str());
   }
   std::_Exit(3);
 }

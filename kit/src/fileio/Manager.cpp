@@ -5,11 +5,14 @@
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/GameLib.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace GameLib::FileIO {
 namespace {
@@ -33,6 +36,7 @@ public:
   }
   bool read(std::vector<unsigned char>&, std::size_t, const SlotFile&) override { return true; }
   void close(const SlotFile&) override {}
+  std::string problem() const override { return "not opened (no archive reader)"; }
 };
 
 std::unique_ptr<Slot> makeDirectSlot() {
@@ -155,10 +159,10 @@ struct ManagerImpl::Loader {
         }
         const std::string line = "FileIO : can't open file! ( " + request.name + " )";
         cout << line << endl;
-        // The halt names the file too: the debug line is not shown by default.
-        const std::string message =
-            line + ": neither a loose file nor in an archive (check: \"FileIO : can't open file!\")";
-        HALT(message.c_str());
+        // The halt names the file too (the debug line is not shown by
+        // default), and where it was looked for.
+        const std::string message = line + ": " + manager.searchedPlaces() + " (check: \"FileIO : can't open file!\")";
+        halt(__FILE__, __LINE__, message.c_str(), "Installing the game again restores its files.");
       }
       Slot& slot = manager.slot(found.slotIndex);
       std::size_t storedSize = 0;
@@ -251,6 +255,65 @@ FoundFile ManagerImpl::findFile(const char* name) {
     }
   }
   return found;
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c" (or "or" in place of "and").
+std::string listed(const std::vector<std::string>& names, const char* last = " and ") {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+  }
+  return text;
+}
+
+} // namespace
+
+std::string ManagerImpl::searchedPlaces() const {
+  std::string looseFolder;
+  std::vector<std::string> usable;
+  // The archives that find nothing, grouped by why, in slot order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> unusable;
+  bool hasLooseSlot = false;
+  bool looseSlotFirst = false;
+  for (std::size_t i = 0; i < mSlots.size(); ++i) {
+    if (mSlotNames[i].empty()) {
+      hasLooseSlot = true;
+      looseSlotFirst = i == 0;
+      continue;
+    }
+    const std::string problem = mSlots[i]->problem();
+    if (problem.empty()) {
+      usable.push_back(mSlotNames[i]);
+      continue;
+    }
+    auto group = std::find_if(unusable.begin(), unusable.end(), [&](const auto& g) { return g.first == problem; });
+    if (group == unusable.end()) {
+      unusable.push_back({problem, {}});
+      group = unusable.end() - 1;
+    }
+    group->second.push_back(mSlotNames[i]);
+  }
+  std::vector<std::string> places;
+  if (!usable.empty()) {
+    places.push_back("in " + listed(usable));
+  }
+  if (hasLooseSlot) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    const std::string loose = "as a loose file in the game folder" + (error ? std::string() : " " + folder.string());
+    places.insert(looseSlotFirst ? places.begin() : places.end(), loose);
+  }
+  std::string text = places.empty() ? "there is no archive to look in" : "looked for it " + listed(places);
+  for (const auto& [problem, names] : unusable) {
+    if (problem == "missing") {
+      text += "; there is no " + listed(names, " or ");
+    } else {
+      text += "; " + listed(names) + (names.size() == 1 ? " is " : " are ") + problem;
+    }
+  }
+  return text;
 }
 
 int ManagerImpl::slotCount() const { return static_cast<int>(mSlots.size()); }

@@ -14,9 +14,11 @@
 #include "internal/Display.h"
 #include "internal/FileIOManager.h"
 #include "internal/ThreadPool.h"
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/GameLib.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +41,55 @@ constexpr int STATUS_BAD_START = 2; // bad option, file or environment
 
 void printError(const RunOptions& options, const std::string& message) {
   const std::string& program = options.programName.empty() ? "GameLib" : options.programName;
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  std::fprintf(stderr, "%s\n", textForTerminal(program + ": " + message).c_str());
 }
+
+// Holds back what libraries write to standard error while SDL looks for a
+// display: without one, libwayland's "XDG_RUNTIME_DIR is invalid" would come
+// before the one line that says what is wrong. Given back when the run goes
+// on, dropped when it stops there.
+class HeldStandardError {
+public:
+  HeldStandardError() {
+    std::fflush(stderr);
+    mFile = std::tmpfile();
+    mSaved = mFile ? dup(STDERR_FILENO) : -1;
+    if (mSaved >= 0 && dup2(fileno(mFile), STDERR_FILENO) < 0) {
+      close(mSaved);
+      mSaved = -1;
+    }
+  }
+  ~HeldStandardError() { release(true); }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+  // Standard error is the terminal's again; what was held is written to it
+  // when giveBack is set.
+  void release(bool giveBack) {
+    if (mSaved >= 0) {
+      std::fflush(stderr);
+      dup2(mSaved, STDERR_FILENO);
+      close(mSaved);
+      mSaved = -1;
+      if (giveBack && std::fseek(mFile, 0, SEEK_SET) == 0) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, mFile)) > 0) {
+          std::fwrite(buffer, 1, got, stderr);
+        }
+        std::fflush(stderr);
+      }
+    }
+    if (mFile) {
+      std::fclose(mFile);
+      mFile = nullptr;
+    }
+  }
+
+private:
+  std::FILE* mFile = nullptr;
+  int mSaved = -1;
+};
 
 // Paths given on the command line are relative to where the program was
 // started, not to the game folder it then works in.
@@ -123,7 +172,20 @@ void pollEvents(Internal::GameWindow& window) {
   }
 }
 
-void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots, Internal::GameWindow& window) {
+// A screenshot of the shots list goes into a folder that exists: a mistyped
+// path is reported, never created. Empty when the folder is there, else why
+// the shot is not taken.
+std::string missingFolderFor(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) {
+    return {};
+  }
+  return fs::exists(folder, ec) ? folder.string() + " is not a folder" : "there is no folder " + folder.string();
+}
+
+void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
+               std::vector<std::string>& refusedShots, Internal::GameWindow& window) {
   auto& state = frameworkState();
   Internal::FrameClock clock(state.settings.frameRate, !state.headless);
   while (true) {
@@ -142,9 +204,13 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
     } catch (...) {
       Internal::haltOnCaughtException(__FILE__, __LINE__, "Framework::update");
     }
-    for (const RunOptions::Shot& shot : shots) {
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      const RunOptions::Shot& shot = shots[i];
       if (shot.frame >= 0 && static_cast<unsigned>(shot.frame) == state.frameNumber) {
-        Internal::graphicsCaptureScreen(shot.file.c_str());
+        refusedShots[i] = missingFolderFor(shot.file);
+        if (refusedShots[i].empty()) {
+          Internal::graphicsCaptureScreen(shot.file.c_str());
+        }
       }
     }
     Internal::graphicsEndFrame();
@@ -158,11 +224,17 @@ void runFrames(const RunOptions& options, const std::vector<RunOptions::Shot>& s
 
 // A screenshot asked for on the command line that is missing fails the run:
 // one line for each, false when any is.
-bool reportMissingShots(const RunOptions& options, const std::vector<RunOptions::Shot>& shots) {
+bool reportMissingShots(const RunOptions& options, const std::vector<RunOptions::Shot>& shots,
+                        const std::vector<std::string>& refusedShots) {
   const unsigned framesRun = frameworkState().frameNumber;
   bool allWritten = true;
-  for (const RunOptions::Shot& shot : shots) {
-    if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= framesRun) {
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const RunOptions::Shot& shot = shots[i];
+    if (!refusedShots[i].empty()) {
+      printError(options, "the screenshot of frame " + std::to_string(shot.frame) + " could not be written to " +
+                              shot.file + " (" + refusedShots[i] + ")");
+      allWritten = false;
+    } else if (shot.frame < 0 || static_cast<unsigned>(shot.frame) >= framesRun) {
       printError(options, "no screenshot of frame " + std::to_string(shot.frame) + " (" + shot.file +
                               "): the run ended after " + std::to_string(framesRun) + " frames");
       allWritten = false;
@@ -224,7 +296,14 @@ int run(const RunOptions& options) {
   }
   const Uint32 subsystems =
       SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+  std::optional<HeldStandardError> held;
+  if (!options.headless) {
+    held.emplace();
+  }
   if (SDL_Init(subsystems) != 0) {
+    if (held) {
+      held->release(false);
+    }
     printError(options, options.headless ? std::string("can't start SDL's offscreen video: ") + SDL_GetError()
                                          : std::string("no display (") + SDL_GetError() +
                                                "); run with --headless to play without one");
@@ -233,11 +312,13 @@ int run(const RunOptions& options) {
   // SDL falls back to a driver that draws nowhere when it finds no display;
   // a player would only see nothing happen.
   if (!options.headless && Internal::isWindowlessVideoDriver(SDL_GetCurrentVideoDriver())) {
+    held->release(false);
     printError(options, std::string("no display (SDL found only the ") + SDL_GetCurrentVideoDriver() +
                             " video driver); run with --headless to play without one");
     SDL_Quit();
     return STATUS_BAD_START;
   }
+  held.reset();
 
   try {
     Framework::configure();
@@ -273,8 +354,9 @@ int run(const RunOptions& options) {
   const bool inputStarted = Internal::inputStartup(scripted ? &script : nullptr, &error);
   bool shotsWritten = false;
   if (inputStarted) {
-    runFrames(options, shots, window);
-    shotsWritten = reportMissingShots(options, shots);
+    std::vector<std::string> refusedShots(shots.size());
+    runFrames(options, shots, refusedShots, window);
+    shotsWritten = reportMissingShots(options, shots, refusedShots);
   } else {
     printError(options, error);
   }

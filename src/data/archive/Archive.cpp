@@ -5,6 +5,7 @@
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,8 @@ Archive::Archive(const char* fileName) {
   mFileName = fileName;
   mStream.reset(std::fopen(fileName, "rb"));
   if (!mStream) {
+    const int error = errno;
+    mProblem = error == ENOENT ? std::string("missing") : "unreadable (" + std::string(std::strerror(error)) + ")";
     mOpenError = "can't open archive: " + mFileName;
     GameLib::cout << mOpenError << GameLib::endl;
     return;
@@ -107,6 +110,7 @@ Archive::~Archive() = default;
 
 void Archive::fail(const char* reason) {
   mOpenError = "archive size is illegal ( " + std::string(reason) + " ): " + mFileName;
+  mProblem = "damaged (archive size is illegal ( " + std::string(reason) + " ))";
   GameLib::cout << mOpenError << GameLib::endl;
   mStream.reset();
   mEntries.clear();

@@ -57,6 +57,8 @@ public:
   std::vector<unsigned char> allocate(std::size_t fullSize, int entryIndex) override;
   bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const GameLib::FileIO::SlotFile& file) override;
   void close(const GameLib::FileIO::SlotFile& file) override;
+  // "missing", "unreadable (...)" or "damaged (...)" after a failed open.
+  std::string problem() const override { return mProblem; }
 
   bool isDirect() const { return mDirect; }
   // False after a failed open: the slot finds nothing.
@@ -102,6 +104,7 @@ private:
   std::unique_ptr<std::FILE, CloseFile> mStream;
   std::string mFileName;
   std::string mOpenError;
+  std::string mProblem;
   bool mDirect = false;
   std::unique_ptr<GameLib::FileIO::Slot> mLooseFiles; // the direct slot's reader
   std::uint64_t mFileSize = 0;

@@ -99,10 +99,12 @@ void Config::load() {
   root.setSourceName(fileName);
   NmlSyntaxError error;
   if (!root.parseText(text.c_str(), &error)) {
-    // Only a hand edit breaks the file: say so in words, and how to recover.
-    const std::string message = std::string("the settings file is damaged: ") + describeSyntaxError(error, fileName) +
-                                ". Deleting " + fileName + " restores the default settings.";
-    HALT(message.c_str());
+    // Only a hand edit breaks the file: say so in words, and how to recover
+    // (the sentence the player's message box shows first).
+    const std::string message =
+        std::string("the settings file is damaged: ") + describeSyntaxError(error, fileName) + ".";
+    const std::string advice = "Deleting " + fileName + " restores the default settings.";
+    GameLib::halt(__FILE__, __LINE__, message.c_str(), advice.c_str());
   }
   read(root);
 }

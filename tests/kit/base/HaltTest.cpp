@@ -9,8 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// This program's narrow literals are cp932; u8 ones are UTF-8.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+} // namespace
 
 TEST(Halt, FormatsFileLineAndMessage) {
   EXPECT_EQ(GameLib::formatHaltMessage("src/a.cpp", 12, "x > 0"), "src/a.cpp:12 : x > 0");
@@ -106,7 +114,20 @@ TEST(HaltMessageBoxDeathTest, ShownWithoutAWindowWhenADisplayExists) {
         pretendADisplay();
         HALT("no window yet");
       },
-      ::testing::ExitedWithCode(7), "box: Critical Error! \\| .*HaltTest.cpp:[0-9]+ : no window yet");
+      ::testing::ExitedWithCode(7), "box: Critical Error! \\| no window yet");
+}
+
+// The box is for the player: the advice first, no source position, no
+// "(check: ...)"; standard error keeps the whole line.
+TEST(HaltMessageBoxDeathTest, ShowsTheAdviceFirstAndStandardErrorEverything) {
+  EXPECT_EXIT(
+      {
+        pretendADisplay();
+        GameLib::halt("src/x.cpp", 9, "config.ini is damaged (check: c, byte 4).", "Deleting it helps.");
+      },
+      ::testing::ExitedWithCode(7),
+      "Critical Error! src/x.cpp:9 : config.ini is damaged \\(check: c, byte 4\\). Deleting it helps.\n"
+      "box: Critical Error! \\| Deleting it helps.\n\nconfig.ini is damaged.\n");
 }
 
 TEST(HaltMessageBoxDeathTest, NeverWithoutADisplay) {
@@ -160,6 +181,66 @@ TEST(HaltMessageBoxDeathTest, NeverInATestProgramUnlessAsked) {
   EXPECT_FALSE(GameLib::setHaltShowsMessageBox(false));
 }
 
+// Standard error reads as text in the locale's encoding (UTF-8 here); the
+// sink and the hook see the game's cp932 as it was written.
+TEST(HaltDeathTest, StandardErrorGetsTheNamesInTheLocalesEncoding) {
+  EXPECT_EXIT(HALT("no face \"ネロ\""), ::testing::ExitedWithCode(3),
+              "Critical Error! .*HaltTest.cpp:[0-9]+ : no face \"" + utf8(u8"ネロ") + "\"");
+  const std::string seen = QmTest::haltMessageOf([] { HALT("no face \"ネロ\""); });
+  EXPECT_NE(seen.find(" : no face \"ネロ\""), std::string::npos) << seen;
+}
+
+TEST(HaltMessageBox, TextIsWrappedUtf8WithoutTheProgramsDetails) {
+  struct Case {
+    const char* what;
+    std::string message;
+    std::string advice;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"advice first, the check and its byte left out",
+       "the settings file is damaged: /home/player/.local/share/quillmarsh/config.ini, line 3, column 7: a value "
+       "without a name (check: name.size() > 0, byte 41).",
+       "Deleting /home/player/.local/share/quillmarsh/config.ini restores the default settings.",
+       "Deleting /home/player/.local/share/quillmarsh/config.ini\n"
+       "restores the default settings.\n"
+       "\n"
+       "the settings file is damaged:\n"
+       "/home/player/.local/share/quillmarsh/config.ini, line 3, column\n"
+       "7: a value without a name."},
+      {"nested parentheses in the check", "bad (check: f(x) > 0) and more", "", "bad and more"},
+      {"nothing but a check: shown whole", "(check: x > 0)", "", "(check: x > 0)"},
+      {"cp932 names in UTF-8", "no face ネロ in arc/face/face.txt", "", utf8(u8"no face ネロ in arc/face/face.txt")},
+      {"a word longer than a line is cut", "arc/" + std::string(70, 'a'), "",
+       "arc/" + std::string(60, 'a') + "\n" + std::string(10, 'a')},
+      {"text without blanks, wide characters counting two",
+       std::string(40, 'x') + " " +
+           [] {
+             std::string s;
+             for (int i = 0; i < 40; ++i) {
+               s += "ネ";
+             }
+             return s;
+           }(),
+       "",
+       std::string(40, 'x') + " " +
+           [] {
+             std::string s;
+             for (int i = 0; i < 11; ++i) {
+               s += utf8(u8"ネ");
+             }
+             s += "\n";
+             for (int i = 0; i < 29; ++i) {
+               s += utf8(u8"ネ");
+             }
+             return s;
+           }()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameLib::Internal::haltBoxText(c.message, c.advice), c.expected) << c.what;
+  }
+}
+
 TEST(DebugStream, StandardErrorGetsLinesOnlyWhenAsked) {
   std::vector<std::string> lines;
   auto previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
@@ -172,4 +253,15 @@ TEST(DebugStream, StandardErrorGetsLinesOnlyWhenAsked) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "asked-for line\n");
   GameLib::setDebugSink(previous);
   EXPECT_EQ(lines, (std::vector<std::string>{"quiet line", "asked-for line", "quiet again"}));
+
+  // In the locale's encoding on standard error, as written in the sink.
+  lines.clear();
+  previous = GameLib::setDebugSink([&](const std::string& line) { lines.push_back(line); });
+  ::testing::internal::CaptureStderr();
+  GameLib::setDebugToStandardError(true);
+  GameLib::cout << "no sound \"カットイン\"" << GameLib::endl;
+  GameLib::setDebugToStandardError(false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), utf8(u8"no sound \"カットイン\"\n"));
+  GameLib::setDebugSink(previous);
+  EXPECT_EQ(lines, std::vector<std::string>{"no sound \"カットイン\""});
 }

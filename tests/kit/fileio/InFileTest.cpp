@@ -223,8 +223,9 @@ void loadAndWait(const char* name) {
 
 TEST_F(FailingReadTest, MissingFileHaltsFromTheLoaderThread) {
   EXPECT_EXIT(loadAndWait("nowhere.txt"), ::testing::ExitedWithCode(3),
-              "Critical Error!.* : FileIO : can't open file! \\( nowhere.txt \\): neither a loose file nor in an "
-              "archive \\(check: \"FileIO : can't open file!\"\\)");
+              "Critical Error!.* : FileIO : can't open file! \\( nowhere.txt \\): looked for it as a loose file in "
+              "the game folder /[^ ]+ and in failing.dat \\(check: \"FileIO : can't open file!\"\\) Installing the "
+              "game again restores its files.");
 }
 
 TEST_F(FailingReadTest, ReadErrorAndHugeFileHaltNamingTheFile) {

@@ -4,6 +4,7 @@
 #include "GameLib/GameLib.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     return false;
   }
   void close(const SlotFile& file) override { std::fclose(file.stream); }
+  std::string problem() const override { return mProblem; }
+
+  std::string mProblem;
 
 private:
   std::string mLabel;
@@ -57,7 +61,13 @@ std::unique_ptr<Slot> fakeFactory(const char* archiveName) {
   if (name == "broken.dat") {
     return nullptr; // a reader that could not open its archive
   }
-  return std::make_unique<FakeSlot>(name, std::vector<std::string>{"common.txt", name + ".txt", "ab.txt"});
+  auto slot = std::make_unique<FakeSlot>(name, std::vector<std::string>{"common.txt", name + ".txt", "ab.txt"});
+  // Archives that could not be opened: they find nothing and say why.
+  if (name.rfind("gone", 0) == 0 || name.rfind("bad", 0) == 0) {
+    slot = std::make_unique<FakeSlot>(name, std::vector<std::string>{});
+    slot->mProblem = name.rfind("gone", 0) == 0 ? "missing" : "damaged (archive size is illegal ( too small ))";
+  }
+  return slot;
 }
 
 class SlotOrderTest : public QmTest::GameFolderTest {
@@ -110,6 +120,37 @@ TEST_F(SlotOrderTest, FindFileReportsTheFirstSlotThatOpens) {
     if (found.slotIndex >= 0) {
       manager.slot(found.slotIndex).close(found.file);
     }
+  }
+}
+
+// A file found nowhere: where it was looked for, and which archives could
+// not be looked in.
+TEST_F(SlotOrderTest, SearchedPlacesNameTheFolderAndTheMissingArchives) {
+  const std::string folder = std::filesystem::current_path().string();
+  const struct {
+    std::vector<std::string> archives;
+    int mode;
+    std::string expected;
+  } cases[] = {
+      {{"gone1.dat", "a.dat", "gone2.dat"},
+       1,
+       "looked for it as a loose file in the game folder " + folder +
+           " and in a.dat; there is no gone1.dat or "
+           "gone2.dat"},
+      {{"a.dat", "b.dat", "c.dat"},
+       0,
+       "looked for it in a.dat, b.dat and c.dat and as a loose file in the game "
+       "folder " +
+           folder},
+      {{"gone.dat", "bad.dat"},
+       1,
+       "looked for it as a loose file in the game folder " + folder +
+           "; there is no gone.dat; bad.dat is damaged (archive size is illegal ( too small ))"},
+      {{"gone.dat"}, 2, "there is no archive to look in; there is no gone.dat"},
+  };
+  for (const auto& c : cases) {
+    ManagerImpl manager(c.archives, c.mode);
+    EXPECT_EQ(manager.searchedPlaces(), c.expected) << "mode " << c.mode;
   }
 }
 

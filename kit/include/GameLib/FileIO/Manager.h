@@ -49,6 +49,11 @@ public:
   int slotCount() const;
   Slot& slot(int index);
 
+  // Where a name was looked for, for the message of a file found in no slot:
+  // "looked for it as a loose file in the game folder /games/q and in
+  // kpw.dat; there is no kpwpatch.dat or kpwbgm.dat".
+  std::string searchedPlaces() const;
+
   struct Loader;
 
 private:

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace GameLib::FileIO {
@@ -34,6 +35,10 @@ public:
   // Returns true on an error (short read, failed decompression).
   virtual bool read(std::vector<unsigned char>& buffer, std::size_t storedSize, const SlotFile& file) = 0;
   virtual void close(const SlotFile& file) = 0;
+  // Empty for a slot that can find files; for an archive that could not be
+  // opened, why ("missing", "damaged (...)"), which the message of a file
+  // found in no slot names.
+  virtual std::string problem() const { return {}; }
 };
 
 // Makes the slot for an archive name, or the loose-file slot for null.
