@@ -5,6 +5,7 @@
 #include "battle/unit/Player.h"
 #include "battle/BattleTestSupport.h"
 #include "data/definition/Article.h"
+#include "support/MemberRecord.h"
 
 using namespace BattleTest;
 
@@ -26,14 +27,6 @@ const CounterCase counterCases[] = {
     {2, 0, 10, 9, 0, 2, 9},  {2, 0, 10, 10, 0, 3, 0}, {5, 0, 10, 12, 0, 5, 10},
     {5, 0, 10, 12, 1, 5, 0}, {1, 3, 10, 0, 1, 0, 3},
 };
-
-Article weaponArticle(const char* text) {
-  NmlElement root;
-  EXPECT_TRUE(root.parseText(text)) << text;
-  Article article;
-  article.read(*root.child("member"));
-  return article;
-}
 
 struct TimerCase {
   bool slowReload; // the weapon reloads in 3 frames, else at once
@@ -61,9 +54,10 @@ const TimerCase timerCases[] = {
 } // namespace
 
 TEST(PlayerCharaTest, WeaponTimers) {
-  const Article slow = weaponArticle("member{name slow;help h;weapon{reload 3;interval 2;number 2;user x;attack 1;}}");
+  const Article slow =
+      QmTest::readMember<Article>("member{name slow;help h;weapon{reload 3;interval 2;number 2;user x;attack 1;}}");
   const Article quick =
-      weaponArticle("member{name quick;help h;weapon{reload 0;interval 2;number 2;user x;attack 1;}}");
+      QmTest::readMember<Article>("member{name quick;help h;weapon{reload 0;interval 2;number 2;user x;attack 1;}}");
   int row = 0;
   for (const TimerCase& c : timerCases) {
     UnitStuff::PlayerChara chara;
