@@ -19,20 +19,13 @@
 #include "battle/Battle.h"
 #include "battle/unit/Treasure.h"
 #include "battle/unit/Unit.h"
-#include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
-#include "data/campaign/CampaignFlow.h"
 #include "data/definition/DropTable.h"
 #include "data/definition/Stage.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
-#include "render/resource/ResourceManager.h"
-#include "script/BattleFunctions.h"
-#include "script/talk/FaceManager.h"
-#include "sound/SoundEffectQueue.h"
+#include "support/BattleServices.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
@@ -65,17 +58,6 @@ double nowSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-class BattleOnly : public CampaignFlow {
-public:
-  void update(Campaign&) override {}
-  void deleteBattleAndIntermission() override {}
-  ScriptRunner* scriptRunner() const override { return nullptr; }
-  Battle* battle() const override { return current; }
-  BattleResult* result() const override { return nullptr; }
-  Intermission* intermission() const override { return nullptr; }
-  Battle* current = nullptr;
-};
-
 struct Counts {
   int units = 0;
   int shots = 0;
@@ -92,24 +74,9 @@ public:
     std::filesystem::current_path(QM_GAME_DIR);
     ServiceRegistry::install(&mServices);
     GameLib::Input::Testing::setKeysDown({});
-    mServices.create<InputState>();
-    mServices.create<ResourceManager>();
-    mServices.create<SceneRenderer>(800, 600);
-    mServices.create<GameRandom>(7u);
-    mServices.create<SoundEffectQueue>();
-    mServices.create<WorldRegistry>();
-    mServices.create<FaceManager>();
-    mServices.create<FrontEnd>();
-    mServices.create<SystemPictures>();
-    mServices.create<SystemData>();
-    ExpressionStuff::registerBattleFunctions();
+    QmTest::createBattleServices(mServices, 7u);
     Battle::installScriptFinder();
-    mCampaign = std::make_unique<Campaign>();
-    auto flow = std::make_unique<BattleOnly>();
-    mFlow = flow.get();
-    mCampaign->setFlow(std::move(flow));
-    mCampaign->setNewGameDefaults();
-    mCampaign->setPlayerNumber(1);
+    mCampaign = QmTest::newBattleCampaign(mFlow);
     mCampaign->setDifficulty(1);
     SystemData& data = mServices.require<SystemData>();
     mBattle = std::make_unique<Battle>(*data.stage.get("1-2-4"), mCampaign->difficultyRef());
@@ -220,7 +187,7 @@ public:
 private:
   ServiceRegistry mServices;
   std::unique_ptr<Campaign> mCampaign;
-  BattleOnly* mFlow = nullptr;
+  QmTest::BattleOnlyFlow* mFlow = nullptr;
   std::unique_ptr<Battle> mBattle;
   const Shell* mCrab = nullptr;
   const Shell* mMorta = nullptr;

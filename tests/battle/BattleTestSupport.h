@@ -28,6 +28,7 @@
 #include "script/ScriptBattle.h"
 #include "script/talk/FaceManager.h"
 #include "sound/SoundEffectQueue.h"
+#include "support/BattleServices.h"
 #include "support/GameServicesTest.h"
 #include "support/HaltCatcher.h"
 #include "support/SampleData.h"
@@ -48,18 +49,7 @@
 
 namespace BattleTest {
 
-// The game flow of a campaign in a battle test: the test's battle, nothing
-// else.
-class BattleOnlyFlow : public CampaignFlow {
-public:
-  void update(Campaign&) override {}
-  void deleteBattleAndIntermission() override {}
-  ScriptRunner* scriptRunner() const override { return nullptr; }
-  Battle* battle() const override { return current; }
-  BattleResult* result() const override { return nullptr; }
-  Intermission* intermission() const override { return nullptr; }
-  Battle* current = nullptr;
-};
+using QmTest::BattleOnlyFlow;
 
 // Keyboard codes of the default key map.
 constexpr int keyFire = 'z'; // decide and attack
@@ -144,17 +134,7 @@ protected:
     appendFile("arc/data/shell.txt", std::string("\n") + testShellsText() + moreShellsText());
     GameLib::Input::Testing::setKeysDown({});
     startGraphics();
-    services.create<InputState>();
-    services.create<ResourceManager>();
-    services.create<SceneRenderer>(800, 600);
-    services.create<GameRandom>(seed());
-    services.create<SoundEffectQueue>();
-    services.create<WorldRegistry>();
-    services.create<FaceManager>();
-    services.create<FrontEnd>();
-    services.create<SystemPictures>();
-    services.create<SystemData>();
-    ExpressionStuff::registerBattleFunctions();
+    QmTest::createBattleServices(services, seed());
     previousFinder = ScriptBattle::setFinder(nullptr);
     Battle::installScriptFinder();
     newCampaign();
@@ -163,14 +143,7 @@ protected:
 
   // A new game's campaign for one player, whose flow holds the test's
   // battle; its variables are declared as it is made.
-  void newCampaign() {
-    campaign = std::make_unique<Campaign>();
-    auto ownFlow = std::make_unique<BattleOnlyFlow>();
-    flow = ownFlow.get();
-    campaign->setFlow(std::move(ownFlow));
-    campaign->setNewGameDefaults();
-    campaign->setPlayerNumber(1);
-  }
+  void newCampaign() { campaign = QmTest::newBattleCampaign(flow); }
   void TearDown() override {
     // Null when SetUp stopped early.
     if (flow) {

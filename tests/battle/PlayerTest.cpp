@@ -1,9 +1,11 @@
-// The player unit on the sample battle: bomb counters, a charged weapon,
-// the character swap's cooldown, the generator bomb's spot, healing and
-// ネロ's cut-in bomb.
+// The player unit on the sample battle: bomb counters, weapon timers, a
+// charged weapon, the character swap's cooldown, the generator bomb's spot,
+// healing and ネロ's cut-in bomb.
 
 #include "battle/unit/Player.h"
 #include "battle/BattleTestSupport.h"
+#include "data/definition/Article.h"
+#include "support/MemberRecord.h"
 
 using namespace BattleTest;
 
@@ -26,7 +28,58 @@ const CounterCase counterCases[] = {
     {5, 0, 10, 12, 1, 5, 0}, {1, 3, 10, 0, 1, 0, 3},
 };
 
+struct TimerCase {
+  bool slowReload; // the weapon reloads in 3 frames, else at once
+  UnitStuff::PlayerChara::Place place;
+  int reload;
+  int ammo;
+  int interval;
+  int frames;
+  int reloadAfter;
+  int ammoAfter;
+  int intervalAfter;
+};
+
+// Both weapons hold 2 rounds and fire every 2 frames. A reserve character's
+// reload waits, while its interval counts down and an empty weapon starts
+// reloading as the current one's does.
+constexpr auto current = UnitStuff::PlayerChara::Place::current;
+constexpr auto reserve = UnitStuff::PlayerChara::Place::reserve;
+const TimerCase timerCases[] = {
+    {true, current, 2, 0, 2, 1, 1, 0, 1},  {true, current, 2, 0, 2, 2, 0, 2, 0},  {true, current, 0, 0, 0, 1, 3, 0, 0},
+    {true, current, 0, 1, 2, 3, 0, 1, 0},  {true, reserve, 2, 0, 2, 5, 2, 0, 0},  {true, reserve, 0, 0, 1, 1, 3, 0, 0},
+    {false, current, 0, 0, 0, 1, 0, 2, 0}, {false, reserve, 0, 0, 0, 1, 0, 2, 0},
+};
+
 } // namespace
+
+TEST(PlayerCharaTest, WeaponTimers) {
+  const Article slow =
+      QmTest::readMember<Article>("member{name slow;help h;weapon{reload 3;interval 2;number 2;user x;attack 1;}}");
+  const Article quick =
+      QmTest::readMember<Article>("member{name quick;help h;weapon{reload 0;interval 2;number 2;user x;attack 1;}}");
+  int row = 0;
+  for (const TimerCase& c : timerCases) {
+    UnitStuff::PlayerChara chara;
+    chara.weapon = c.slowReload ? &slow : &quick;
+    chara.reload = c.reload;
+    chara.ammo = c.ammo;
+    chara.interval = c.interval;
+    for (int i = 0; i < c.frames; ++i) {
+      chara.stepWeaponTimers(c.place);
+    }
+    EXPECT_EQ(chara.reload, c.reloadAfter) << "row " << row;
+    EXPECT_EQ(chara.ammo, c.ammoAfter) << "row " << row;
+    EXPECT_EQ(chara.interval, c.intervalAfter) << "row " << row;
+    ++row;
+  }
+  // A character without a weapon keeps its timers.
+  UnitStuff::PlayerChara unarmed;
+  unarmed.reload = 2;
+  unarmed.stepWeaponTimers(current);
+  EXPECT_EQ(unarmed.reload, 2);
+  EXPECT_EQ(unarmed.ammo, 0);
+}
 
 TEST(PlayerCharaTest, BombCounters) {
   for (const CounterCase& c : counterCases) {

@@ -16,18 +16,6 @@ protected:
   std::unique_ptr<DevelopScreen> open() {
     return std::make_unique<DevelopScreen>(campaign(), std::make_unique<RecordingGuide>(played, &guideIdle));
   }
-  template <class Screen>
-  int frame(Screen& screen) {
-    return screen.update(campaign());
-  }
-  template <class Screen>
-  int tapOn(Screen& screen, int key) {
-    return tap(key, [&] { return frame(screen); });
-  }
-  template <class Screen>
-  void openWindow(Screen& screen) {
-    opening([&] { frame(screen); });
-  }
   // The texts the materials panel of a recipe draws.
   std::vector<std::string> panelOf(const DevelopScreen& screen, int recipe) {
     forgetDrawn();

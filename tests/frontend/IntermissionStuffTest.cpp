@@ -14,18 +14,6 @@ using IntermissionStuff::ArticleListWindow;
 
 class SubScreenTest : public ScreenFixture {
 protected:
-  template <class Screen>
-  int frame(Screen& screen) {
-    return screen.update(campaign());
-  }
-  template <class Screen>
-  int tapOn(Screen& screen, int key) {
-    return tap(key, [&] { return frame(screen); });
-  }
-  template <class Screen>
-  void openWindow(Screen& screen) {
-    opening([&] { frame(screen); });
-  }
   // A name padded to column 24, then a count.
   static std::string counted(const char* name, int count) {
     std::string line = name;

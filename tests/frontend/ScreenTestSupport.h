@@ -117,6 +117,22 @@ protected:
     return f();
   }
 
+  // One frame of a screen over the campaign; its result (1: it is done).
+  template <class Screen>
+  int frame(Screen& screen) {
+    return screen.update(campaign());
+  }
+  // A press of one key on the screen; that frame's result.
+  template <class Screen>
+  int tapOn(Screen& screen, int key) {
+    return tap(key, [&] { return frame(screen); });
+  }
+  // The frames the screen's window just opened needs before it takes input.
+  template <class Screen>
+  void openWindow(Screen& screen) {
+    opening([&] { frame(screen); });
+  }
+
   // The texts of a window's items, in order.
   static std::vector<std::string> itemTexts(const Window& window) {
     std::vector<std::string> out;

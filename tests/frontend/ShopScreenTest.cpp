@@ -25,14 +25,10 @@ protected:
   std::unique_ptr<ShopScreen> open(const ShopList& list) {
     return std::make_unique<ShopScreen>(list, campaign(), campaign().flags(), std::make_unique<RecordingGuide>(played));
   }
-  int frame(ShopScreen& shop) { return shop.update(campaign()); }
-  void openList(ShopScreen& shop) {
-    opening([&] { frame(shop); });
-  }
   // Puts the cursor on a line (by shop position) and decides it.
   int buy(ShopScreen& shop, int position) {
     const_cast<Window*>(shop.list())->selectById(position);
-    return tap(keyDecide, [&] { return frame(shop); });
+    return tapOn(shop, keyDecide);
   }
   // "   " and the name to column 23, the price in 5 columns, then the rest.
   static std::string line(const char* name, int price, const std::string& owned) {
@@ -81,7 +77,7 @@ TEST_F(ShopScreenTest, TheShopListsItsArticlesInArticleListOrderWithTheirStates)
   EXPECT_FLOAT_EQ(shop->list()->top(0.f), panel.top(1.f) - 4.f);
 
   // A sold-out line cannot be bought.
-  openList(*shop);
+  openWindow(*shop);
   EXPECT_EQ(buy(*shop, 0), 0);
   EXPECT_EQ(campaign().money(), 100);
   EXPECT_EQ(played.size(), 2u);
@@ -93,7 +89,7 @@ TEST_F(ShopScreenTest, BuyingTakesThePriceOnceAndPutsOneArticleInTheBag) {
   const ShopList list = shopOf(std::string("article{name ") + "高速モルタL1"_sj + ";}");
   std::unique_ptr<ShopScreen> shop = open(list);
   EXPECT_EQ(itemTexts(*shop->list()), (std::vector<std::string>{line("高速モルタL1"_sj, 150, count(1))}));
-  openList(*shop);
+  openWindow(*shop);
   buy(*shop, 0);
   EXPECT_EQ(campaign().money(), 170);
   EXPECT_EQ(campaign().bag().count(fast), 2);
@@ -114,7 +110,7 @@ TEST_F(ShopScreenTest, BuyingTakesThePriceOnceAndPutsOneArticleInTheBag) {
   EXPECT_EQ(campaign().money(), 20);
   EXPECT_EQ(campaign().bag().count(fast), 3);
 
-  EXPECT_EQ(tap(keyCancel, [&] { return frame(*shop); }), 1);
+  EXPECT_EQ(tapOn(*shop, keyCancel), 1);
   EXPECT_EQ(shop->list(), nullptr);
 }
 
@@ -126,7 +122,7 @@ TEST_F(ShopScreenTest, AHiredCreatureJoinsTheParty) {
   const ShopList list = shopOf(std::string("article{name ") + "鉄壁モルタL1"_sj + ";}");
   {
     std::unique_ptr<ShopScreen> shop = open(list);
-    openList(*shop);
+    openWindow(*shop);
     buy(*shop, 0);
   }
   EXPECT_EQ(campaign().money(), 0);
@@ -158,7 +154,7 @@ TEST_F(ShopScreenTest, AUniqueArticleOwnedInTheBagOrEquippedIsNotSoldTwice) {
   EXPECT_EQ(itemTexts(*shop->list()),
             (std::vector<std::string>{line("レーザー"_sj, 0, count(1)), line("強化ニードル"_sj, 800, "  済 "_sj),
                                       line("工具箱"_sj, 500, "")}));
-  openList(*shop);
+  openWindow(*shop);
   buy(*shop, 1);
   EXPECT_EQ(played.back(), "重複"_sj);
   EXPECT_EQ(campaign().money(), 2000);

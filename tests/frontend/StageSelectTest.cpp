@@ -44,13 +44,6 @@ protected:
     }
     return out;
   }
-  int frame(StageSelect& select) { return select.update(campaign()); }
-  int tapOn(StageSelect& select, int key) {
-    return tap(key, [&] { return frame(select); });
-  }
-  void openWindow(StageSelect& select) {
-    opening([&] { frame(select); });
-  }
 
   Container marks;
 };

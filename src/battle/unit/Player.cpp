@@ -88,6 +88,29 @@ void PlayerChara::spendBomb() {
 
 const Weapon* PlayerChara::weaponPart() const { return weapon ? weapon->weapon() : nullptr; }
 
+void PlayerChara::stepWeaponTimers(Place place) {
+  const Weapon* w = weaponPart();
+  if (!w) {
+    return;
+  }
+  if (place == Place::current && reload > 0) {
+    reload -= 1;
+    if (reload == 0) {
+      ammo = w->number;
+    }
+  }
+  if (interval > 0) {
+    interval -= 1;
+  }
+  if (reload == 0 && ammo < 1) {
+    if (w->reload <= 0) {
+      ammo = w->number;
+    } else {
+      reload = w->reload;
+    }
+  }
+}
+
 // --- Player ---
 
 Player::Player(Battle& battle, int charaType, Campaign& campaign, int playerIndex) : mPlayerIndex(playerIndex) {
@@ -144,44 +167,6 @@ int Player::charaType() const { return mShell->player ? mShell->player->charaTyp
 
 const PlayerInput& Player::input() const { return Services::require<InputState>().player(mPlayerIndex); }
 
-void Player::countWeapons() {
-  if (const Weapon* w = mCurrent->weaponPart()) {
-    PlayerChara& c = *mCurrent;
-    if (c.reload > 0) {
-      c.reload -= 1;
-      if (c.reload == 0) {
-        c.ammo = w->number;
-      }
-    }
-    if (c.interval > 0) {
-      c.interval -= 1;
-    }
-    if (c.reload == 0 && c.ammo < 1) {
-      // A weapon without a reload time refills at once.
-      if (w->reload <= 0) {
-        c.ammo = w->number;
-      } else {
-        c.reload = w->reload;
-      }
-    }
-  }
-  if (mReserve) {
-    if (const Weapon* w = mReserve->weaponPart()) {
-      PlayerChara& c = *mReserve;
-      if (c.interval > 0) {
-        c.interval -= 1;
-      }
-      if (c.reload == 0 && c.ammo < 1) {
-        if (w->reload <= 0) {
-          c.ammo = w->number;
-        } else {
-          c.reload = w->reload;
-        }
-      }
-    }
-  }
-}
-
 void Player::update(Battle& battle) {
   const WorldObject* self = object();
   const BattleFlags& flags = battle.boundFlags();
@@ -201,7 +186,10 @@ void Player::update(Battle& battle) {
       fireRank(w->ranks.front(), battle);
     }
   }
-  countWeapons();
+  mCurrent->stepWeaponTimers(PlayerChara::Place::current);
+  if (mReserve) {
+    mReserve->stepWeaponTimers(PlayerChara::Place::reserve);
+  }
   if (mCooldown > 0) {
     mCooldown -= 1;
   }

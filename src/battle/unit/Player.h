@@ -47,6 +47,15 @@ struct PlayerChara {
   void spendBomb();
   // The weapon part of the article, or null.
   const Weapon* weaponPart() const;
+
+  // Where the character is for a frame's weapon timers.
+  enum class Place { current, reserve };
+  // One frame of the weapon's timers: the interval counts down, and an
+  // empty weapon starts reloading (a weapon without a reload time refills
+  // at once). Only the current character's reload counts down, refilling
+  // the ammo when it ends; a reserve character's waits. Nothing without a
+  // weapon.
+  void stepWeaponTimers(Place place);
 };
 
 class Player : public Unit {
@@ -85,7 +94,6 @@ public:
 private:
   void setUp(Battle& battle, Campaign& campaign);
   PlayerChara makeChara(Battle& battle, Campaign& campaign, int charaType) const;
-  void countWeapons();
   void steer(const PlayerInput& input);
   // True when a bomb went off (the rest of the update is skipped).
   bool useBomb(Battle& battle);

@@ -1,5 +1,5 @@
-#include "support/SystemDataServices.h"
 #include "frontend/widget/WidgetTestSupport.h"
+#include "support/SystemDataServices.h"
 #include "util/text/Cp932.h"
 
 #include "data/definition/Article.h"
@@ -8,6 +8,7 @@
 #include "frontend/widget/FrameParameter.h"
 #include "frontend/widget/InfoPanel.h"
 #include "support/HaltCatcher.h"
+#include "support/MemberRecord.h"
 
 #include <cmath>
 
@@ -194,13 +195,7 @@ protected:
                                             "member{name c;model none;}");
     QmTest::startSystemData(services);
   }
-  Article article(const char* text) {
-    NmlElement root;
-    EXPECT_TRUE(root.parseText(text)) << text;
-    Article a;
-    a.read(*root.child("member"));
-    return a;
-  }
+  static Article article(const char* text) { return QmTest::readMember<Article>(text); }
 };
 
 TEST_F(InfoPanelTest, AWeaponShowsItsPowerRateRoundsAndReload) {
