@@ -356,9 +356,10 @@ endfunction()
 # intermission, slot 1 at the end). No shot shows a filled slot list (its
 # lines hold the date of the save).
 quillmarsh_scripted_run(NAME quillmarsh_play_through INPUT play-through.txt FRAMES 4400
-  SHOTS 300:prologue-talk 700:first-battle 1010:first-result 1600:second-battle 2020:intermission
-        2130:shop 2315:development 2365:development-notice 2530:weapon-select 2695:save-slots 2880:stage-select 3200:extra-battle
-        3560:extra-result 4090:title-after-reset)
+  SHOTS 300:prologue-talk 400:prologue-second-balloon 455:prologue-third-balloon 700:first-battle 1010:first-result
+        1200:stage-select-records 1600:second-battle 2020:intermission 2130:shop 2185:shop-answer 2315:development
+        2349:development-answer 2365:development-notice 2530:weapon-select 2695:save-slots 2880:stage-select
+        3200:extra-battle 3560:extra-result 4090:title-after-reset)
 quillmarsh_campaign_check(RUN quillmarsh_play_through SLOT 0
   MATCH "winCount 2[^0-9]" "money 100[^0-9]" "loseCount 0[^0-9]")
 quillmarsh_campaign_check(RUN quillmarsh_play_through SLOT 1
@@ -376,18 +377,20 @@ quillmarsh_campaign_check(RUN quillmarsh_continue_from_the_title SLOT 1
 # a pad of the script; the campaign saved to slot 0 holds the clear in the
 # two-player times only.
 quillmarsh_scripted_run(NAME quillmarsh_two_players INPUT two-players.txt FRAMES 1600
-  SHOTS 210:player-count 700:two-player-battle 1000:result 1200:intermission)
+  SHOTS 210:player-count 700:two-player-battle 1030:result 1200:intermission)
 quillmarsh_campaign_check(RUN quillmarsh_two_players SLOT 0
   MATCH "winCount 1[^0-9]" "1-1-4 02000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,[1-9]")
 
-# Run 4: slot 0 of run 1 loaded, 1-2-4 lost, retried, given up in the
-# pause menu, the campaign saved to slot 2, then a reset in a battle. Slot
+# Run 4: slot 0 of run 1 loaded, 1-2-4 lost, retried (with a bomb and its
+# cut-in), given up in the pause menu, the campaign saved to slot 2, then a
+# reset in a battle. Slot
 # 2 counts one loss, one escape and four battle starts, and no win more;
 # the reset saved nothing: slot 0 is still run 1's and no other slot is
 # written.
 quillmarsh_scripted_run(NAME quillmarsh_lose_retry_give_up_reset INPUT lose-retry-give-up-reset.txt FRAMES 2400
   SAVES_FROM quillmarsh_play_through:0
-  SHOTS 950:failed-menu 1195:pause-menu 1665:difficulty-with-easy 1890:battle-before-reset 2100:title-after-reset)
+  SHOTS 950:failed-menu 1055:bomb-cut-in 1195:pause-menu 1665:difficulty-with-easy 1890:battle-before-reset
+        2100:title-after-reset)
 quillmarsh_campaign_check(RUN quillmarsh_lose_retry_give_up_reset SLOT 2
   MATCH "loseCount 1[^0-9]" "escapeCount 1[^0-9]" "winCount 2[^0-9]" "battleCount 4[^0-9]")
 quillmarsh_campaign_check(RUN quillmarsh_lose_retry_give_up_reset SLOT 0 REFERENCE quillmarsh_play_through-slot0.txt)

@@ -9,6 +9,8 @@
 
 #include "GameLib/GameLib.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int difficultyCount = 5;
@@ -18,6 +20,9 @@ const char* const paddedDifficultyNames[difficultyCount] = {"EASY   ", "NORMAL "
 
 constexpr float markSize = 20.f;
 constexpr float marksColumn = 320.f;
+constexpr int recordsFont = 1;
+// The logical screen's right edge.
+constexpr float screenRight = 400.f;
 
 // The difficulties a stage offers: one for an extra stage, else the
 // campaign's range.
@@ -164,7 +169,8 @@ int StageSelect::update(Campaign& campaign) {
   const Stage* stage = stageUnderCursor();
   if (stage) {
     const bool open = mOpen[static_cast<std::size_t>(mStageWindow.selectedId())];
-    drawRecords(*stage, open, campaign, mStageWindow.left(1.f) + framePadding().x, mStageWindow.top(0.f));
+    const GameLib::Math::Vector2 corner = recordsCorner(*stage, open, campaign, mStageWindow);
+    drawRecords(*stage, open, campaign, corner.x, corner.y);
   }
   campaign.setLastStage(mStageWindow.selectedId());
   if (result == 2) {
@@ -177,40 +183,75 @@ int StageSelect::update(Campaign& campaign) {
   return 0;
 }
 
-void StageSelect::drawRecords(const Stage& stage, bool open, Campaign& campaign, float x, float y) {
+std::vector<std::vector<MyString>> StageSelect::recordPieces(const Stage& stage, bool open, Campaign& campaign) {
+  std::vector<std::vector<MyString>> lines;
   const StageRecords& records = campaign.stageRecords();
   if (!open || !records.contains(stage)) {
+    return lines;
+  }
+  int first = 0;
+  int last = 0;
+  difficultyRange(stage, campaign, &first, &last);
+  const struct {
+    const char* label;
+    int players;
+    bool noBomb;
+  } columns[4] = {{"  1P   ", 1, false}, {"  1P★ "_sj, 1, true}, {"  2P   ", 2, false}, {"  2P★ "_sj, 2, true}};
+  for (int d = first; d <= last; ++d) {
+    std::vector<MyString>& line = lines.emplace_back();
+    if (last > first) {
+      line.emplace_back(paddedDifficultyNames[d]);
+    }
+    for (const auto& column : columns) {
+      MyString time;
+      records.bestTimeText(&time, stage, column.noBomb, column.players, d);
+      line.push_back(MyString(column.label) + time);
+    }
+  }
+  return lines;
+}
+
+void StageSelect::drawRecords(const Stage& stage, bool open, Campaign& campaign, float x, float y) {
+  const std::vector<std::vector<MyString>> lines = recordPieces(stage, open, campaign);
+  if (lines.empty()) {
     return;
   }
   TextWriter& text = Services::require<SceneRenderer>().textWriter();
   text.setCursor(x, y);
   text.setColor(Window::itemColor);
-  text.setSize(1);
-  int first = 0;
-  int last = 0;
-  difficultyRange(stage, campaign, &first, &last);
-  // Each piece continues the line; a difficulty's line ends with newLine.
-  const auto piece = [&](const char* part) {
-    text.cursor().continueLine();
-    text.draw(part);
-  };
-  for (int d = first; d <= last; ++d) {
-    if (d != first) {
+  text.setSize(recordsFont);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
       text.newLine();
     }
-    if (last > first) {
-      piece(paddedDifficultyNames[d]);
-    }
-    const struct {
-      const char* label;
-      int players;
-      bool noBomb;
-    } columns[4] = {{"  1P   ", 1, false}, {"  1P★ "_sj, 1, true}, {"  2P   ", 2, false}, {"  2P★ "_sj, 2, true}};
-    for (const auto& column : columns) {
-      MyString time;
-      records.bestTimeText(&time, stage, column.noBomb, column.players, d);
-      piece((MyString(column.label) + time).c_str());
+    // Each piece continues the line; newLine starts the next one.
+    for (const MyString& piece : lines[i]) {
+      text.cursor().continueLine();
+      text.drawString(piece);
     }
   }
   Services::require<SystemPictures>().frameParameter().drawViewBox();
+}
+
+GameLib::Math::Vector2 StageSelect::recordsCorner(const Stage& stage, bool open, Campaign& campaign,
+                                                  const Window& stageWindow) {
+  const GameLib::Math::Vector2& padding = framePadding();
+  const GameLib::Math::Vector2 beside(stageWindow.left(1.f) + padding.x, stageWindow.top(0.f));
+  TextWriter& text = Services::require<SceneRenderer>().textWriter();
+  const int size = text.sizeIndex();
+  text.setSize(recordsFont);
+  float width = 0.f;
+  for (const std::vector<MyString>& line : recordPieces(stage, open, campaign)) {
+    float lineWidth = 0.f;
+    for (const MyString& piece : line) {
+      lineWidth += text.textSize(piece.c_str()).x;
+    }
+    width = std::max(width, lineWidth);
+  }
+  text.setSize(size);
+  // A panel too wide for the room beside the window goes under it.
+  if (beside.x + width > screenRight) {
+    return GameLib::Math::Vector2(stageWindow.left(0.f), stageWindow.top(1.f) - padding.y);
+  }
+  return beside;
 }

@@ -36,6 +36,7 @@
 #include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
 
+#include "GameLib/Base/TextEncoding.h"
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Input/Testing.h"
 
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -132,6 +134,7 @@ protected:
     // the map objects point into the Shell list (and the campaign into the
     // articles), so the list is never cleared and read again under them.
     appendFile("arc/data/shell.txt", std::string("\n") + testShellsText() + moreShellsText());
+    writeBareField();
     GameLib::Input::Testing::setKeysDown({});
     startGraphics();
     QmTest::createBattleServices(services, seed());
@@ -171,9 +174,32 @@ protected:
     return *found;
   }
 
-  // A stage file: on 葦の渡し at level 1, with the drop table 1-1-4, empty
-  // blocks and the extra text.
-  static std::string stageText(const std::string& extra = "", const char* field = "葦の渡し"_sj) {
+  // The battlefield "bare": the map of 葦の渡し without its map objects
+  // (layer 5 emptied), so that the tests' own stages hold only the units
+  // they make.
+  static void writeBareField() {
+    std::string path; // the file's name on disk is UTF-8
+    ASSERT_TRUE(GameLib::cp932ToUtf8(std::string("arc/data/battlefield/") + "葦の渡し"_sj + ".fmf", &path));
+    std::ifstream in(path, std::ios::binary);
+    std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(map.size(), 20u);
+    const auto u32 = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(map[at])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(map[at + 1])) << 8 |
+             static_cast<std::size_t>(static_cast<unsigned char>(map[at + 2])) << 16 |
+             static_cast<std::size_t>(static_cast<unsigned char>(map[at + 3])) << 24;
+    };
+    const std::size_t layer = u32(8) * u32(12) * static_cast<std::size_t>(map[19] / 8);
+    ASSERT_EQ(map[19], 8) << "an 8-bit map: an empty cell is one byte 255";
+    ASSERT_EQ(map.size(), 20 + 7 * layer);
+    std::fill_n(map.begin() + static_cast<std::ptrdiff_t>(20 + 5 * layer), layer, '\xff');
+    writeFile("arc/data/battlefield/bare.fmf", map);
+    appendFile("arc/data/battlefield/list.txt", std::string("\nmember{name bare;fmf bare;skin ") + "湿原"_sj + ";}\n");
+  }
+
+  // A stage file: on the bare crossing at level 1, with the drop table
+  // 1-1-4, empty blocks and the extra text.
+  static std::string stageText(const std::string& extra = "", const char* field = "bare") {
     return std::string("field ") + field + ";level 1;drop 1-1-4;" + extra +
            "define{}prologue{}start{}script{}epilogue{}";
   }

@@ -6,6 +6,12 @@
 #include "battle/BattleTestSupport.h"
 #include "data/definition/Article.h"
 #include "support/MemberRecord.h"
+#include "render/container/Batch.h"
+#include "render/container/FoldingContainer.h"
+
+#include "GameLib/Graphics/Recording.h"
+
+#include <set>
 
 using namespace BattleTest;
 
@@ -228,7 +234,8 @@ TEST_F(PlayerTest, HealingPickupsAddAQuarterEachUpToTheMaximum) {
 }
 
 // 50 cut-in lines starting a frame apart and the flare freeze the world;
-// then ボム fires its ring of 16 shots.
+// they are drawn over the battle's scene, as the other HUD pictures are,
+// without the depth test; then ボム fires its ring of 16 shots.
 TEST_F(PlayerTest, NerosBombPlaysItsCutInThenFiresItsRing) {
   UnitStuff::Player& player = makePlayer();
   step(1, {keyBomb});
@@ -236,7 +243,28 @@ TEST_F(PlayerTest, NerosBombPlaysItsCutInThenFiresItsRing) {
   EXPECT_EQ(ownBattle->bombCount(), 1);
   EXPECT_EQ(ownBattle->overlayCount(), 51);
   const int frames = ownBattle->frameCount();
-  step(60);
+  step(10);
+  std::set<unsigned> cutIn;
+  for (const char* name : {"カットイン効果線"_sj, "カットインフレア"_sj}) {
+    for (const Batch* batch : data().foldingContainer.get(name)->model("main")->batches()) {
+      cutIn.insert(batch->mesh().vertexBuffer.serial());
+    }
+  }
+  SceneRenderer& renderer = Services::require<SceneRenderer>();
+  renderer.flush();
+  GameLib::Graphics::Recording::clear();
+  ownBattle->drawHud();
+  renderer.flush();
+  int drawn = 0;
+  for (const auto& r : GameLib::Graphics::Recording::callsOf(GameLib::Graphics::Call::DRAW_INDEXED)) {
+    if (cutIn.count(r.state.vertexBuffer) > 0) {
+      ++drawn;
+      EXPECT_FALSE(r.state.depthTest);
+      EXPECT_FALSE(r.state.depthWrite);
+    }
+  }
+  EXPECT_GT(drawn, 10);
+  step(50);
   EXPECT_EQ(ownBattle->frameCount(), frames);
   EXPECT_EQ(shotsOf("ボム弾"_sj), 0);
   for (int i = 0; i < 100 && ownBattle->overlayCount() > 0; ++i) {

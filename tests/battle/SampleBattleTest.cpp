@@ -1,7 +1,10 @@
 // The sample game's stages played to their end by plain scripted inputs:
-// fire held from the start. The battle's counters tell what happened.
+// fire held from the start. The battle's counters tell what happened. And
+// the crates the first stage's map places.
 
 #include "battle/BattleTestSupport.h"
+
+#include "GameLib/Math/Functions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,47 @@ INSTANTIATE_TEST_SUITE_P(Stages, SampleBattleTest, ::testing::ValuesIn(sampleSta
                          });
 
 class SampleBattleWalkTest : public BattleFixture {};
+
+// The crossing's crates: each cell of the map that names the crate's form
+// becomes, as the battle places its units, a unit of the Shell 木箱 at the
+// cell's centre on side 1, counted under the Shell's name. They are passive
+// objects, not enemies of the stage's counts.
+TEST_F(SampleBattleWalkTest, TheFirstStagesCratesAreUnitsAtTheirCellsCentres) {
+  Battle& battle = makeBattle("1-1-4");
+  const std::vector<Map2D::MapPlacement>& placements = battle.map().placements();
+  ASSERT_GE(placements.size(), 1u);
+  EXPECT_EQ(battle.namedUnitCount("木箱"_sj), static_cast<int>(placements.size()));
+  for (const Map2D::MapPlacement& placement : placements) {
+    const GameLib::Math::Vector2 centre = Map2D::Map::cellCentre(placement.x, placement.y);
+    int found = 0;
+    UnitContainer::Iterator it(battle.units());
+    while (Unit* unit = it.next()) {
+      found += unit->shell().name == "木箱"_sj && unit->position().x == centre.x && unit->position().y == centre.y;
+      if (unit->shell().name == "木箱"_sj) {
+        EXPECT_EQ(unit->side(), 1);
+        EXPECT_EQ(unit->kind(), Unit::PassiveObjectKind);
+      }
+    }
+    EXPECT_EQ(found, 1) << placement.x << ", " << placement.y;
+  }
+  EXPECT_EQ(battle.enemyUnitNumber(), 0);
+}
+
+// A crate in the line of fire takes the player's shots and breaks.
+TEST_F(SampleBattleWalkTest, ACrateInTheLineOfFireBreaks) {
+  Battle& battle = startBattle(testStage(stageText("start{createPlayer{position 0;}}")));
+  Unit* player = firstUnit(Unit::PlayerKind);
+  ASSERT_NE(player, nullptr);
+  const float a = player->angle();
+  const GameLib::Math::Vector3 at = player->position();
+  battle.createUnitAt(GameLib::Math::Vector2(at.x + 96.f * GameLib::Math::cos(a), at.y + 96.f * GameLib::Math::sin(a)),
+                      shell("木箱"_sj), 1, 0, 0.f);
+  ASSERT_EQ(unitCount(Unit::PassiveObjectKind, 1), 1);
+  for (int i = 0; i < 300 && unitCount(Unit::PassiveObjectKind, 1) > 0; ++i) {
+    step(1, {keyFire});
+  }
+  EXPECT_EQ(unitCount(Unit::PassiveObjectKind, 1), 0);
+}
 
 // The dying crabs of 1-1-4 leave treasures on the crossing: under the
 // complete picture (the world runs on) the player walks east over them.

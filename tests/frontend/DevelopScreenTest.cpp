@@ -188,6 +188,32 @@ TEST_F(DevelopScreenTest, TheListWaitsWhileTheGuideTalks) {
   EXPECT_EQ(screen->recipeWindow().openCounter(), 1);
 }
 
+// The sample game's own guide: マベ's lines stand until a press ends them,
+// and the list waits for them.
+TEST_F(DevelopScreenTest, TheGuidesLinesStandUntilAPressAndTheListWaitsForThem) {
+  startTalk();
+  DevelopScreen screen(campaign(), ScreenGuide::load(DevelopScreen::guidePath));
+  const auto frame = [&] { return screen.update(campaign()); };
+  const std::string ready = "材料があれば新しい武器を作れます。"_sj;
+  const std::string invalid = "材料か道具が足りないみたいです。"_sj;
+
+  EXPECT_GE(balloonsDuring(200, frame)[ready], 150);
+  EXPECT_EQ(screen.recipeWindow().openCounter(), 0);
+  tap(keyDecide, frame);
+  opening(frame);
+  EXPECT_GT(screen.recipeWindow().openCounter(), 0);
+  // The materials are short.
+  tap(keyDecide, frame);
+  const int opened = screen.recipeWindow().openCounter();
+  const std::map<std::string, int> shown = balloonsDuring(200, frame);
+  EXPECT_GE(shown.at(invalid), 150);
+  EXPECT_LE(shown.count(ready) ? shown.at(ready) : 0, 1);
+  EXPECT_EQ(screen.recipeWindow().openCounter(), opened);
+  // The press that ends the line gives the list back: cancel leaves at once.
+  tap(keyDecide, frame);
+  EXPECT_EQ(tap(keyCancel, frame), 1);
+}
+
 TEST_F(DevelopScreenTest, AnEmptyRecipeListShowsTheCaptionOnly) {
   QmTest::writeText("arc/data/make.txt", "");
   std::unique_ptr<DevelopScreen> screen = open();

@@ -5,7 +5,9 @@
 // renderer, input and plain system pictures, with the sample game's lists
 // (make.txt and the wallpaper list too), its clear marks and wallpaper, the
 // definition lists, a silent music player and a new-game campaign for one
-// player. Screens are driven frame by frame with scripted keys.
+// player. Screens are driven frame by frame with scripted keys. A screen's
+// guide is a recording stand-in, or, after startTalk, the sample game's
+// own guide with its faces.
 
 #include "frontend/widget/WidgetTestSupport.h"
 #include "support/PlayedSounds.h"
@@ -16,12 +18,16 @@
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
 #include "frontend/ScreenGuide.h"
+#include "frontend/widget/FrontEnd.h"
 #include "frontend/widget/Window.h"
+#include "script/talk/FaceManager.h"
+#include "script/talk/TalkScene.h"
 #include "sound/BGM.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +85,33 @@ protected:
     mCampaign = std::make_unique<Campaign>();
     mCampaign->setNewGameDefaults();
     mCampaign->setPlayerNumber(1);
+  }
+
+  // What the sample game's guides need: their files, the faces and the
+  // front end's balloon frame.
+  void startTalk() {
+    QmTest::copySampleLists({"arc/data/script/shopGuide.txt", "arc/data/script/makeGuide.txt"});
+    QmTest::copyGameFiles({"arc/face"});
+    services.create<FaceManager>();
+    services.create<FrontEnd>();
+  }
+  // For each text a guide's balloons showed in n frames of f without keys:
+  // the number of frames in which it was drawn (a text being revealed is
+  // drawn as its beginning).
+  template <class F>
+  std::map<std::string, int> balloonsDuring(int n, F&& f) {
+    std::map<std::string, int> shown;
+    for (int i = 0; i < n; ++i) {
+      forgetDrawn();
+      release();
+      f();
+      for (const DrawnText& text : drawnTexts()) {
+        if (text.color == TalkStuff::Text::balloonColor) {
+          ++shown[text.text];
+        }
+      }
+    }
+    return shown;
   }
 
   Campaign& campaign() { return *mCampaign; }

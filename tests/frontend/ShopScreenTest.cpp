@@ -170,6 +170,54 @@ TEST_F(ShopScreenTest, AUniqueArticleOwnedInTheBagOrEquippedIsNotSoldTwice) {
   EXPECT_EQ(campaign().bag().count(tools), 1);
 }
 
+// The sample game's own keeper, as the shop plays it (it never waits for
+// its guide): each line stands whole long enough to be read (here a
+// second or more), from the greeting to the answers to a purchase, a short
+// purse and a second unique article, each of which comes at once.
+TEST_F(ShopScreenTest, TheKeepersLinesAreSeen) {
+  startTalk();
+  campaign().moneyRef() = 600;
+  const ShopList list =
+      shopOf(std::string("article{name ") + "高速モルタL1"_sj + ";} article{name " + "工具箱"_sj + ";}");
+  ShopScreen shop(list, campaign(), campaign().flags(), ScreenGuide::load(ShopScreen::guidePath));
+  const auto frame = [&] { return shop.update(campaign()); };
+  const std::string welcome = "いらっしゃい。"_sj;
+  const std::string question = "今日はどの子を連れていく？"_sj;
+  const std::string thanks = "毎度あり！大事にしておくれ。"_sj;
+  const std::string short_ = "お金が足りないよ。"_sj;
+  const std::string owned = "それはもう持っているだろう。"_sj;
+
+  // The greeting stands until the player's first press, then the
+  // question, which stays.
+  std::map<std::string, int> shown = balloonsDuring(200, frame);
+  EXPECT_GE(shown[welcome], 150);
+  tap(keyDown, frame);
+  shown = balloonsDuring(200, frame);
+  EXPECT_LE(shown[welcome], 1);
+  EXPECT_GE(shown[question], 150);
+
+  // Each answer comes at once (the line before it is drawn once more, in the
+  // frame that queues it) and stays until the next one.
+  const auto decideOn = [&](int position) {
+    const_cast<Window*>(shop.list())->selectById(position);
+    tap(keyDecide, frame);
+  };
+  decideOn(1); // 工具箱, 500 of 600
+  ASSERT_EQ(campaign().money(), 100);
+  shown = balloonsDuring(90, frame);
+  EXPECT_GE(shown[thanks], 60);
+  EXPECT_LE(shown[question], 1);
+  decideOn(0); // 高速モルタL1, 150
+  shown = balloonsDuring(90, frame);
+  EXPECT_GE(shown[short_], 60);
+  EXPECT_LE(shown[thanks], 1);
+  decideOn(1); // 工具箱 again
+  shown = balloonsDuring(90, frame);
+  EXPECT_GE(shown[owned], 60);
+  EXPECT_LE(shown[short_], 1);
+  EXPECT_EQ(campaign().money(), 100);
+}
+
 TEST_F(ShopScreenTest, ALongNameIsCutSoThatThePriceKeepsItsColumn) {
   appendArticles(std::string("member{name ") + "とても長い名前のモルタです"_sj + ";help x;price 5;}");
   const ShopList list = shopOf(std::string("article{name ") + "とても長い名前のモルタです"_sj + ";}");

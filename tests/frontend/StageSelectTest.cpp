@@ -6,6 +6,8 @@
 #include "render/container/Container.h"
 #include "support/HaltCatcher.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace ScreenTest;
@@ -198,6 +200,40 @@ TEST_F(StageSelectTest, TheRecordsPanelShowsBestTimesOfAStageWithARecord) {
   forgetDrawn();
   StageSelect::drawRecords(stage("1-1-4"), false, campaign(), 100.f, 200.f);
   EXPECT_TRUE(texts().empty());
+}
+
+// A panel of two difficulties is 67 columns of font 1 (670 units): beside
+// the sample's stage window it would run off the screen, so it stands under
+// the window, whole; a window with room beside it keeps it there.
+TEST_F(StageSelectTest, TheRecordsPanelStandsUnderTheStageWindowWhenItHasNoRoomBesideIt) {
+  recordClear("1-1-4", 1, false, 3000);
+  StageSelect select(campaign());
+  openWindow(select);
+  const Window& window = select.stageWindow();
+  forgetDrawn();
+  frame(select);
+  float right = -400.f;
+  const DrawnText* first = nullptr;
+  const std::vector<DrawnText> drawn = drawnTexts();
+  for (const DrawnText& text : drawn) {
+    if (text.text == "NORMAL ") {
+      first = &text;
+    }
+    // One column per byte (a two-byte character is two columns wide).
+    right = std::max(right, text.x + 10.f * static_cast<float>(text.text.size()));
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->x, window.left(0.f));
+  EXPECT_FLOAT_EQ(first->y, window.top(1.f) - 4.f); // the test frame's padding y
+  EXPECT_LE(right, 400.f);
+
+  Window narrow;
+  narrow.addText(true, "1-1-4", 1, Window::itemColor, 0);
+  narrow.setTopLeft(-760.f, 240.f);
+  EXPECT_EQ(StageSelect::recordsCorner(stage("1-1-4"), true, campaign(), narrow),
+            GameLib::Math::Vector2(narrow.left(1.f) + 8.f, narrow.top(0.f)));
+  EXPECT_EQ(StageSelect::recordsCorner(stage("1-1-4"), true, campaign(), window),
+            GameLib::Math::Vector2(window.left(0.f), window.top(1.f) - 4.f));
 }
 
 TEST_F(StageSelectTest, AnEmptyStageListHalts) {

@@ -103,7 +103,7 @@ TEST_F(TalkScreenshot, TwoSpeakersAndACaption) {
          "createChara{face ネロ通常;position left,0,0;}createChara{face マベ通常;position right,0,0;}"_sj
          "createMessage{chara ネロ笑;message 渡しの向こうに巣がある。;hold false;}"_sj
          "createMessage{chara マベ通常;message 気をつけて進みましょう。;hold false;}"_sj
-         "createTelop{message 湿原の谷、葦の渡し;position center;}"_sj;
+         "createTelop{message 湿原の谷、葦の渡し;position bottom;}"_sj;
   NmlElement document;
   document.load("talk.txt");
   TalkStuff::CommandList list(document);
