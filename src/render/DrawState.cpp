@@ -1,7 +1,6 @@
 #include "render/DrawState.h"
 
 #include "render/Camera.h"
-#include "render/MaterialValues.h"
 #include "render/SceneRenderer.h"
 #include "util/service/Services.h"
 
@@ -18,7 +17,7 @@ using GameLib::Math::Matrix34;
 using GameLib::Math::Vector3;
 
 void readPercentVector(const NmlElement& element, const char* key, Vector3& out) {
-  MaterialValues::readVector3(*element.attribute(key), out);
+  readContainerVector3(*element.attribute(key), out);
   out *= 0.01f;
 }
 

@@ -1,22 +1,31 @@
 #include "render/Transform.h"
 
-#include "render/MaterialValues.h"
-
 #include "file/nml/NmlElement.h"
+
+#include "GameLib/GameLib.h"
+
+void readContainerVector3(const NmlAttribute& attribute, GameLib::Math::Vector3& out) {
+  const int count = attribute.valueCount();
+  if (count != 1 && count != 3) {
+    const MyString message = attribute.describe() + " needs 1 or 3 values, not " + std::to_string(count);
+    GameLib::halt(__FILE__, __LINE__, message.c_str());
+  }
+  attribute.getVector3(out);
+}
 
 int Transform::read(const NmlElement& element) {
   int found = 0;
   if (element.attributeCount("rotate") > 0) {
-    MaterialValues::readVector3(*element.attribute("rotate"), rotate);
+    readContainerVector3(*element.attribute("rotate"), rotate);
     ++found;
   }
   if (element.attributeCount("scale") > 0) {
-    MaterialValues::readVector3(*element.attribute("scale"), scale);
+    readContainerVector3(*element.attribute("scale"), scale);
     scale *= 0.01f;
     ++found;
   }
   if (element.attributeCount("position") > 0) {
-    MaterialValues::readVector3(*element.attribute("position"), position);
+    readContainerVector3(*element.attribute("position"), position);
     ++found;
   }
   return found;

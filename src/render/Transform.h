@@ -9,6 +9,7 @@
 #include "GameLib/Math/Matrix34.h"
 #include "GameLib/Math/Vector3.h"
 
+class NmlAttribute;
 class NmlElement;
 
 class Transform {
@@ -27,5 +28,10 @@ public:
   GameLib::Math::Vector3 scale{1.f, 1.f, 1.f};
   GameLib::Math::Vector3 position{0.f, 0.f, 0.f};
 };
+
+// A vector key of container files (the transform's keys, the material's
+// colours): three values, or one value that serves all three components.
+// Any other count halts naming the file, element and key.
+void readContainerVector3(const NmlAttribute& attribute, GameLib::Math::Vector3& out);
 
 #endif
