@@ -1,7 +1,7 @@
 #include "file/File.h"
 
 #include "file/FileCache.h"
-#include "file/codec/Compressor.h"
+#include "file/codec/FileCodec.h"
 #include "util/service/Services.h"
 
 #include "GameLib/FileIO/OutFile.h"
@@ -17,9 +17,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t trailerSize = 6;
-static_assert(maxStoredFileSize == Compressor::worstCaseSize(maxDecodedFileSize));
 
 struct Locker {
   explicit Locker(const GameLib::Threading::Mutex& m) : mutex(m) { mutex.lock(); }
@@ -123,7 +120,7 @@ unsigned File::readIntLE(int offset, int byteCount) const {
 bool writeFile(bool encode, std::string_view text, const char* fileName) {
   GameLib::FileIO::OutFile out;
   if (encode) {
-    if (text.size() + trailerSize >= maxDecodedFileSize) {
+    if (text.size() + fileTrailerSize >= maxDecodedFileSize) {
       GameLib::cout << "file too long to encode: " << fileName << GameLib::endl;
       return false;
     }

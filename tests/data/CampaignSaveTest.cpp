@@ -4,8 +4,8 @@
 #include "util/text/Cp932.h"
 
 #include "data/config/Config.h"
-#include "file/File.h"
 #include "file/PlayerFiles.h"
+#include "file/codec/FileCodec.h"
 #include "file/nml/NmlElement.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/DataTestSupport.h"
 #include "data/archive/Archive.h"
-#include "file/File.h"
+#include "file/codec/FileCodec.h"
 #include "util/text/Cp932.h"
 
 #include "GameLib/Base/TextEncoding.h"

@@ -1,7 +1,7 @@
 // Decoding arbitrary bytes as a save file, and the round trip of the same
 // bytes as a text.
 #include "FuzzSupport.h"
-#include "file/File.h"
+#include "file/codec/FileCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
-#include "file/File.h"
+#include "file/codec/FileCodec.h"
 #include "render/resource/ResourceManager.h"
 #include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"

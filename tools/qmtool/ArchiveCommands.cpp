@@ -3,8 +3,8 @@
 
 #include "data/archive/Archive.h"
 #include "data/save/SaveFile.h"
-#include "file/File.h"
 #include "file/codec/Compressor.h"
+#include "file/codec/FileCodec.h"
 
 #include "GameLib/Base/TextEncoding.h"
 #include "GameLib/FileIO/SafeWrite.h"
@@ -380,7 +380,7 @@ int save(const Arguments& args) {
     writeWholeFile(args[2], text.data(), result - 1);
     return 0;
   }
-  if (input.size() + 6 >= maxDecodedFileSize) {
+  if (input.size() + fileTrailerSize >= maxDecodedFileSize) {
     fail("text too long for a save file: " + args[1]);
   }
   // A save the game would refuse to load is no use to write.

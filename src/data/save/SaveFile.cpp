@@ -5,6 +5,7 @@
 #include "data/campaign/Campaign.h"
 #include "file/File.h"
 #include "file/PlayerFiles.h"
+#include "file/codec/FileCodec.h"
 #include "util/text/StringUtil.h"
 #include "util/time/PlayTime.h"
 #include "util/time/TimeText.h"

@@ -1,6 +1,4 @@
-// The save-file codec: inverted text, a 6-byte trailer, then the LZ codec
-// (the byte layout is at the top of File.h).
-#include "file/File.h"
+#include "file/codec/FileCodec.h"
 
 #include "file/codec/Compressor.h"
 
@@ -12,11 +10,11 @@ namespace {
 
 // The first decode buffer; it doubles on demand up to maxDecodedFileSize.
 constexpr std::size_t initialDecodeSize = 0x80000;
-constexpr std::size_t trailerSize = 6;
+static_assert(maxStoredFileSize == Compressor::worstCaseSize(maxDecodedFileSize));
 
 } // namespace
 
-void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, std::size_t length) {
+void computeFileTrailer(unsigned char trailer[fileTrailerSize], const unsigned char* bytes, std::size_t length) {
   const std::uint32_t n = static_cast<std::uint32_t>(length);
   trailer[0] = static_cast<unsigned char>(n >> 24);
   trailer[1] = static_cast<unsigned char>(n >> 16);
@@ -34,7 +32,7 @@ void computeFileTrailer(unsigned char trailer[6], const unsigned char* bytes, st
 
 std::vector<unsigned char> encodeFile(std::string_view text) {
   const std::size_t n = text.size();
-  std::vector<unsigned char> plain(n + trailerSize);
+  std::vector<unsigned char> plain(n + fileTrailerSize);
   for (std::size_t i = 0; i < n; ++i) {
     plain[i] = static_cast<unsigned char>(~static_cast<unsigned char>(text[i]));
   }
@@ -59,18 +57,18 @@ std::size_t decodeFile(const unsigned char* stored, std::size_t length, std::vec
     }
     capacity = std::min(capacity * 2, maxDecodedFileSize - 1);
   }
-  if (m < trailerSize) {
+  if (m < fileTrailerSize) {
     return 0;
   }
-  const std::size_t n = m - trailerSize;
+  const std::size_t n = m - fileTrailerSize;
   destination.resize(n + 1);
   for (std::size_t i = 0; i < n; ++i) {
     destination[i] = static_cast<char>(~work[i]);
   }
   destination[n] = '\0';
-  unsigned char trailer[trailerSize];
+  unsigned char trailer[fileTrailerSize];
   computeFileTrailer(trailer, reinterpret_cast<const unsigned char*>(destination.data()), n);
-  if (std::memcmp(trailer, &work[n], trailerSize) != 0) {
+  if (std::memcmp(trailer, &work[n], fileTrailerSize) != 0) {
     return 0;
   }
   return n + 1;
