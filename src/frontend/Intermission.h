@@ -21,9 +21,9 @@
 // makes no sound and ignores cancel. The screen fades in over 32 frames and
 // plays the music "インターミッション".
 
-#include "frontend/IntermissionStuff.h"
 #include "frontend/StageSelect.h"
 #include "frontend/StatusPanel.h"
+#include "frontend/intermission/IntermissionPhase.h"
 #include "frontend/widget/AchievementNoticeWindow.h"
 #include "frontend/widget/SaveWindows.h"
 #include "frontend/widget/Window.h"

@@ -2,7 +2,7 @@
 #include "util/text/Cp932.h"
 
 #include "frontend/DevelopScreen.h"
-#include "frontend/IntermissionStuff.h"
+#include "frontend/intermission/WeaponSelect.h"
 #include "support/HaltCatcher.h"
 
 #include <algorithm>

@@ -5,8 +5,11 @@
 #include "data/record/Achievements.h"
 #include "file/nml/NmlElement.h"
 #include "frontend/Intermission.h"
-#include "frontend/IntermissionStuff.h"
 #include "frontend/StatusPanel.h"
+#include "frontend/intermission/AchievementList.h"
+#include "frontend/intermission/BagManager.h"
+#include "frontend/intermission/PartyOrganize.h"
+#include "frontend/intermission/WeaponSelect.h"
 #include "script/ScriptRunner.h"
 
 #include <functional>

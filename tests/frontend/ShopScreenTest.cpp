@@ -4,8 +4,8 @@
 #include "data/definition/Article.h"
 #include "data/definition/DropTable.h"
 #include "file/nml/NmlElement.h"
-#include "frontend/IntermissionStuff.h"
 #include "frontend/ShopScreen.h"
+#include "frontend/intermission/PartyOrganize.h"
 #include "support/HaltCatcher.h"
 
 namespace {
