@@ -45,7 +45,7 @@ const Damage damages[] = {
     {"DefenseOfOneValue",
      "arc/data/shell.txt",
      "member{name a;model none;" GHOST "weak{}defense 10;}",
-     {"arc/data/shell.txt", "\"defense\"", "has 1 values"}},
+     {"arc/data/shell.txt", "\"defense\"", "has 1 value;"}},
     {"MuzzleOfTwoValues",
      "arc/data/shell.txt",
      "member{name a;model none;" GHOST "muzzlePosition 1,2;}",

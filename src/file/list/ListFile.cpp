@@ -107,3 +107,10 @@ const char* ListFile::memberName(const NmlElement& member) {
   const NmlValue* value = member.attribute("name")->value(0);
   return value ? value->c_str() : nullptr;
 }
+
+void ListFile::reportUnread() const {
+  NmlElement::reportUnread();
+  for (const auto& list : mIncludes) {
+    list->reportUnread();
+  }
+}
