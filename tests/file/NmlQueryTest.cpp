@@ -65,7 +65,7 @@ struct MessageCase {
 TEST(NmlQueryTest, AbsentNamesAndMissingValuesNameFileLineAndRecord) {
   NmlElement root;
   root.setSourceName("arc/data/shell.txt");
-  ASSERT_TRUE(root.parseText("member{name ネロ;hp 1;\r\n"
+  ASSERT_TRUE(root.parseText("member{name ネロ;hp 1;\r\n"_sj
                              "\tweak{}\r\n"
                              "\tplayer{motion{name walk;}}\r\n"
                              "}\r\n"
@@ -86,7 +86,7 @@ TEST(NmlQueryTest, AbsentNamesAndMissingValuesNameFileLineAndRecord) {
       {"UnnamedMember", [](const NmlElement& r) { (++r.children("member"))->attribute("name"); },
        "arc/data/shell.txt, line 5, column 1: element \"root/member\" has no attribute \"name\""},
       {"ValueBeyondTheCount", [](const NmlElement& r) { r.child("member")->attribute("hp")->getInt(1); },
-       "arc/data/shell.txt, line 1, column 16: attribute \"hp\" of member \"ネロ\" (element \"root/member\") has "
+       "arc/data/shell.txt, line 1, column 16: attribute \"hp\" of member \"ネロ\" (element \"root/member\") has "_sj
        "1 value; at least 2 are needed"_sj},
       // Its ';' missing, "level 1" takes the next line into its value.
       {"OverALineBreak", [](const NmlElement& r) { r.attribute("level")->getBool(1); },

@@ -14,10 +14,13 @@ struct OutFileAccess {
 
 namespace {
 
+thread_local const RequestOrigin* innermostOrigin = nullptr;
+
 InFile createRead(const char* name, bool haltOnError, Internal::LoadedFileDecoder decoder) {
   STRONG_ASSERT(name != nullptr);
   auto state = std::make_shared<InFile::State>();
   state->name = name;
+  state->origin = RequestOrigin::current();
   state->haltOnError = haltOnError;
   state->decoder = std::move(decoder);
   submitRead(state);
@@ -35,9 +38,25 @@ const InFile::State& loadedState(const std::shared_ptr<InFile::State>& state, co
 
 } // namespace
 
+RequestOrigin::RequestOrigin(std::string text) : mText(std::move(text)), mOuter(innermostOrigin) {
+  innermostOrigin = this;
+}
+
+RequestOrigin::~RequestOrigin() { innermostOrigin = mOuter; }
+
+const std::string& RequestOrigin::current() {
+  static const std::string none;
+  return innermostOrigin ? innermostOrigin->mText : none;
+}
+
 InFile InFile::create(const char* name) { return createRead(name, true, nullptr); }
 
 InFile InFile::createOptional(const char* name) { return createRead(name, false, nullptr); }
+
+const std::string& InFile::origin() const {
+  STRONG_ASSERT(mState && "FileIO : empty InFile");
+  return mState->origin;
+}
 
 bool InFile::isFinished() const {
   STRONG_ASSERT(mState && "FileIO : empty InFile");

@@ -20,6 +20,7 @@ enum RequestStatus : int { requestPending = 0, requestDone = 1, requestFailed = 
 
 struct InFile::State {
   std::string name;
+  std::string origin; // RequestOrigin::current when created
   bool haltOnError = true;
   Internal::LoadedFileDecoder decoder;
   // Written by the loader before status leaves requestPending, read-only after.

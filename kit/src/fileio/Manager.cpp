@@ -74,6 +74,9 @@ void failRead(InFile::State& request, const char* what, const std::string& archi
     message += " in " + archiveName;
   }
   message += " )";
+  if (!request.origin.empty()) {
+    message += ", asked for by " + request.origin;
+  }
   if (request.haltOnError) {
     HALT(message.c_str());
   }
@@ -151,11 +154,13 @@ struct ManagerImpl::Loader {
           request.status.store(requestFailed, std::memory_order_release);
           return;
         }
-        const std::string line = "FileIO : can't open file! ( " + request.name + " )";
+        const std::string asked = request.origin.empty() ? std::string() : ", asked for by " + request.origin;
+        const std::string line = "FileIO : can't open file! ( " + request.name + " )" + asked;
         cout << line << endl;
         // The halt names the file too: the debug line is not shown by default.
-        const std::string message =
-            line + ": neither a loose file nor in an archive (check: \"FileIO : can't open file!\")";
+        const std::string message = "FileIO : can't open file! ( " + request.name +
+                                    " ): neither a loose file nor in an archive" + asked +
+                                    " (check: \"FileIO : can't open file!\")";
         HALT(message.c_str());
       }
       Slot& slot = manager.slot(found.slotIndex);

@@ -289,13 +289,7 @@ MyString NmlAttribute::describe() const {
   if (mOwner) {
     // The attribute's own line, else its element's.
     const NmlPlace own = place();
-    const MyString& file = mOwner->sourceName();
-    const NmlPlace where = own.line > 0 ? own : mOwner->place();
-    text = file;
-    if (where.line > 0) {
-      text += (file.empty() ? "" : ", ") + MyString("line ") + std::to_string(where.line) + ", column " +
-              std::to_string(where.column);
-    }
+    text = nmlLocation(mOwner->sourceName(), own.line > 0 ? own : mOwner->place());
     if (!text.empty()) {
       text += ": ";
     }

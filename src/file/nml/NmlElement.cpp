@@ -150,9 +150,15 @@ NmlPlace NmlElement::place() const { return placeOf(mPosition); }
 
 namespace {
 
-// "FILE, line L, column C" with the parts that are known.
-MyString locationText(const MyString& file, NmlPlace place) {
-  MyString text = file;
+// The first value of an element's "name" (found without marking it read).
+const NmlValue* firstValueOf(const NmlAttribute* name) {
+  return name && name->valueCount() > 0 ? name->value(0) : nullptr;
+}
+
+} // namespace
+
+MyString nmlLocation(std::string_view file, NmlPlace place) {
+  MyString text(file);
   if (place.line > 0) {
     if (!text.empty()) {
       text += ", ";
@@ -162,14 +168,7 @@ MyString locationText(const MyString& file, NmlPlace place) {
   return text;
 }
 
-// The first value of an element's "name" (found without marking it read).
-const NmlValue* firstValueOf(const NmlAttribute* name) {
-  return name && name->valueCount() > 0 ? name->value(0) : nullptr;
-}
-
-} // namespace
-
-MyString NmlElement::location() const { return locationText(sourceName(), place()); }
+MyString NmlElement::location() const { return nmlLocation(sourceName(), place()); }
 
 MyString NmlElement::identity() const {
   // Names from the root down; the depth is bounded by the parser's limit.

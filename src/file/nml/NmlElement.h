@@ -83,6 +83,9 @@ struct NmlPlace {
 };
 // The place of byte offset in text.
 NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset);
+// "FILE, line L, column C" with the parts that are known ("FILE" alone,
+// "line L, column C" alone, or "").
+MyString nmlLocation(std::string_view file, NmlPlace place);
 
 // The position of a node that did not come from a parsed text.
 constexpr std::uint32_t nmlNoPosition = UINT32_MAX;
@@ -349,8 +352,9 @@ public:
   MyString location() const;
   // Where the statement begins (unknown for a node not parsed from a text).
   NmlPlace place() const;
-  // The place of a position of this document's sources (unknown for
-  // nmlNoPosition).
+  // The same as a position in the document's sources, which a reader may
+  // keep to name the place later through placeOf (unknown: nmlNoPosition).
+  std::uint32_t position() const { return mPosition; }
   NmlPlace placeOf(std::uint32_t position) const;
 
   // --- What no reader looked at ---
