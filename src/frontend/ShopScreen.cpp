@@ -25,6 +25,7 @@ void readCondition(Expression& expression, const NmlElement& child, const char* 
   if (child.attributeCount(key) == 0) {
     expression.setTrue();
   } else {
+    expression.setOrigin(child.attribute(key)->location());
     expression.parse(RecordReading::requiredText(child, key));
   }
 }

@@ -37,10 +37,10 @@ CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, i
     mAlarmAbility(RecordReading::optionalBool(element, "alarmAbility", false)),
     mHP(RecordReading::optionalInt(element, "HP", 0)), mDrawHP(RecordReading::optionalBool(element, "drawHP", false)),
     mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
-    mPath(context.path) {}
+    mWhere(context.where(element)) {}
 
 int CreateUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, mSide == 0 ? "createParty" : "createEnemy");
+  ScriptBattle& battle = requireBattle(script, mWhere, mSide == 0 ? "createParty" : "createEnemy");
   if (!mShell) {
     return SCRIPT_NEXT;
   }
@@ -64,7 +64,8 @@ int CreateUnit::execute(Script& script) {
 // --- createGenerator ---
 
 CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& context)
-  : mPoint(requiredInt(element, "position")), mName(RecordReading::optionalText(element, "name")), mPath(context.path) {
+  : mPoint(requiredInt(element, "position")), mName(RecordReading::optionalText(element, "name")),
+    mWhere(context.where(element)) {
   for (auto parameter = element.children("parameter"); parameter; ++parameter) {
     mParameters.emplace_back();
     mParameters.back().read(*parameter);
@@ -72,7 +73,7 @@ CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& 
 }
 
 int CreateGenerator::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createGenerator");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createGenerator");
   Unit* generator = battle.createGeneratorAtPoint(mPoint);
   if (generator) {
     battle.addGeneratorParameters(*generator, mParameters);
@@ -86,10 +87,10 @@ int CreateGenerator::execute(Script& script) {
 // --- createPlayer, createEggUnit ---
 
 CreatePlayer::CreatePlayer(const NmlElement& element, const BuildContext& context)
-  : mPoint(requiredInt(element, "position")), mPath(context.path) {}
+  : mPoint(requiredInt(element, "position")), mWhere(context.where(element)) {}
 
 int CreatePlayer::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createPlayer");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createPlayer");
   battle.createPlayers(*script.campaign(), mPoint);
   return SCRIPT_NEXT;
 }
@@ -97,10 +98,10 @@ int CreatePlayer::execute(Script& script) {
 CreateEggUnit::CreateEggUnit(const NmlElement& element, const BuildContext& context)
   : mShell(shellOf(element)), mPoint(requiredInt(element, "position")), mNumber(requiredInt(element, "number")),
     mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
-    mPath(context.path) {}
+    mWhere(context.where(element)) {}
 
 int CreateEggUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createEggUnit");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createEggUnit");
   if (!mShell) {
     return SCRIPT_NEXT;
   }
@@ -114,31 +115,32 @@ int CreateEggUnit::execute(Script& script) {
 
 // --- missionComplete, missionFailed, getArticle ---
 
-MissionComplete::MissionComplete(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+MissionComplete::MissionComplete(const NmlElement& element, const BuildContext& context)
+  : mWhere(context.where(element)) {}
 
 int MissionComplete::execute(Script& script) {
-  requireBattle(script, mPath, "missionComplete").missionComplete(*script.campaign());
+  requireBattle(script, mWhere, "missionComplete").missionComplete(*script.campaign());
   return SCRIPT_NEXT;
 }
 
-MissionFailed::MissionFailed(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+MissionFailed::MissionFailed(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {}
 
 int MissionFailed::execute(Script& script) {
-  requireBattle(script, mPath, "missionFailed").missionFailed(*script.campaign());
+  requireBattle(script, mWhere, "missionFailed").missionFailed(*script.campaign());
   return SCRIPT_NEXT;
 }
 
-GetArticle::GetArticle(const NmlElement& element, const BuildContext& context) : mPath(context.path) {
+GetArticle::GetArticle(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {
   const MyString& name = RecordReading::requiredText(element, "article");
   const Database<Article>& articles = Services::require<SystemData>().article;
   mArticle = articles.get(name.c_str());
   if (!mArticle) {
-    haltCommand(mPath, "getArticle", "no article \"" + name + "\" in " + articles.path());
+    haltCommand(mWhere, "getArticle", "no article \"" + name + "\" in " + articles.path());
   }
 }
 
 int GetArticle::execute(Script& script) {
-  requireBattle(script, mPath, "getArticle").spoils().addArticle(*mArticle);
+  requireBattle(script, mWhere, "getArticle").spoils().addArticle(*mArticle);
   return SCRIPT_NEXT;
 }
 

@@ -63,8 +63,7 @@ public:
 
 const MyString& unitName(const std::vector<MyString>& arguments, const char* function, const MyString& text) {
   if (arguments.empty() || arguments[0].empty()) {
-    const MyString message = "expression \"" + text + "\": " + function + " needs a unit name";
-    HALT(message.c_str());
+    ExpressionStuff::haltIn(text, MyString(function) + " needs a unit name");
   }
   return arguments[0];
 }

@@ -33,7 +33,7 @@ public:
 
 private:
   MyString mCaption;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mWindow;
 };
 
@@ -50,7 +50,7 @@ private:
     Expression condition;
   };
   std::vector<Line> mLines;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mWindow;
 };
 
@@ -63,7 +63,7 @@ private:
   Expression mMin;
   Expression mMax;
   Expression mValue;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<NumberInput> mInput;
 };
 
@@ -73,7 +73,7 @@ public:
   int execute(Script& script) override;
 
 private:
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mSlots;
   std::unique_ptr<Window> mQuestion;
 };

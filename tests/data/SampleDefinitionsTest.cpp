@@ -81,9 +81,8 @@ TEST_F(SampleDefinitionsTest, EveryListReadsWithoutAnUnresolvedName) {
   EXPECT_EQ(unresolved(), std::vector<std::string>());
 
   // Every key of every list is one its reader reads: no misspelt key.
-  for (int count : {lists.stage.count(), lists.battlefield.count(), lists.foldingContainer.count(),
-                    lists.sound.count(), lists.achievement.count(), lists.wallpaper.count(),
-                    lists.mapObject.count()}) {
+  for (int count : {lists.stage.count(), lists.battlefield.count(), lists.foldingContainer.count(), lists.sound.count(),
+                    lists.achievement.count(), lists.wallpaper.count(), lists.mapObject.count()}) {
     EXPECT_GT(count, 0);
   }
   std::vector<std::string> neverRead;

@@ -172,7 +172,10 @@ TEST(NmlParseTest, AUtf8TextIsNamedInTheError) {
   };
   const Case cases[] = {
       {"Utf8Text", "member{name \xE3\x83\x8D;}", true}, // "ネ": its last byte takes the ';'
-      {"ByteOrderMark", "\xEF\xBB\xBF" "a 1", true},
+      {"ByteOrderMark",
+       "\xEF\xBB\xBF"
+       "a 1",
+       true},
       {"Cp932Text", "member{name ネ}"_sj, false},
       {"Ascii", "a 1", false},
       {"NotUtf8Either", "a \xE3\x83", false},
@@ -197,7 +200,8 @@ TEST(NmlParseTest, AUtf8TextIsNamedInTheError) {
   });
   EXPECT_EQ(message.substr(message.find(" : ") + 3),
             "arc/data/test.txt, line 1, column 8: the statement that begins here has no ';' before the '}' after it "
-            "(check: 0 && \" command needs semicolon \", byte 7)" + note);
+            "(check: 0 && \" command needs semicolon \", byte 7)" +
+                note);
 }
 
 std::string nested(int depth) {

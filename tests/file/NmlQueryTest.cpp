@@ -129,11 +129,11 @@ TEST(NmlQueryTest, WhatNoQueryFoundIsReportedOnce) {
   root.setSourceName("list.txt");
   ASSERT_TRUE(root.parseText("a 1;b 2;\nb 3;flag;c{x 1;}d{y 2;}\ne{z 3;}list 1;list 2;walk{p 1;q 2;}d{w 1;}"));
   root.attribute("a");
-  root.attributeCount("b");     // the first of the name
-  root.attributeCount("flag");  // a key by its presence
-  root.child("c");              // not what it holds
+  root.attributeCount("b");    // the first of the name
+  root.attributeCount("flag"); // a key by its presence
+  root.child("c");             // not what it holds
   root.childCount("d");
-  root.attributes("list");      // all of the name
+  root.attributes("list");              // all of the name
   root.child("walk")->firstAttribute(); // all attributes walked
   std::vector<std::string> lines;
   root.forEachUnread([&](const NmlElement& e) { lines.push_back(describeNeverRead(e)); },
@@ -154,8 +154,7 @@ TEST(NmlQueryTest, WhatNoQueryFoundIsReportedOnce) {
 
   // Said on the debug stream only when someone listens.
   std::vector<std::string> said;
-  const GameLib::DebugSink previous =
-      GameLib::setDebugSink([&](const std::string& line) { said.push_back(line); });
+  const GameLib::DebugSink previous = GameLib::setDebugSink([&](const std::string& line) { said.push_back(line); });
   root.reportUnread();
   GameLib::setDebugSink(previous);
   EXPECT_EQ(said, expected);

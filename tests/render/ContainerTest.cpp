@@ -106,7 +106,8 @@ TEST_F(ContainerFixture, MalformedContentHaltsNamingTheFileLineAndElement) {
     const char* text;
     const char* expected; // after the file name
   } cases[] = {
-      {"model{name a;next{name a;}}\n", ", line 1, column 1: the \"next\" chain of model \"a\" comes back to model \"a\""},
+      {"model{name a;next{name a;}}\n",
+       ", line 1, column 1: the \"next\" chain of model \"a\" comes back to model \"a\""},
       {"model{name a;next{name b;next{name c;next{name a;}}}}\n",
        ", line 1, column 1: the \"next\" chain of model \"a\" comes back to model \"a\""},
       {"model{name a;circuit{frame{time 3;}}}\n",
@@ -117,7 +118,8 @@ TEST_F(ContainerFixture, MalformedContentHaltsNamingTheFileLineAndElement) {
       {"model{name a;repeat 3;}\n",
        ", line 1, column 14: attribute \"repeat\" of model \"a\" (element \"root/model\") has 1 value; at least 2 are "
        "needed"},
-      {"collision{name c;}\n", ", line 1, column 1: collision \"c\" (element \"root/collision\") has no child \"solid\""},
+      {"collision{name c;}\n",
+       ", line 1, column 1: collision \"c\" (element \"root/collision\") has no child \"solid\""},
       {"include{}\n", ", line 1, column 1: element \"root/include\": an include needs \"path\" or \"file\""},
       {"batch{type triangle;parameter{vertex 0,0,0;}}\n",
        ", line 1, column 1: element \"root/batch\": a batch of type \"triangle\" needs exactly three \"vertex\" "

@@ -353,15 +353,19 @@ TEST_F(TalkRun, FaceDefinitionsDefaultTheirCharaAndFileToTheirName) {
 TEST_F(TalkRun, ABatchTheContainerLacksHaltsNamingTheListAndTheName) {
   write("arc/face/form.txt", "member{name 標準;batch 標準;size 256;}member{name 大;batch 無い;size 300;}"_sj);
   const std::string message = QmTest::haltMessageOf([&] { services.require<FaceManager>().findFace("店主"_sj); });
-  EXPECT_NE(message.find("arc/face/form.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("無い"_sj), std::string::npos) << message;
+  EXPECT_EQ(
+      message.substr(message.find(" : ") + 3),
+      "arc/face/form.txt, line 1, column 49: attribute \"batch\" of member \"大\" (element \"root/member\"): the "_sj
+      "batch \"無い\" is not in arc/face/batch.txt"_sj);
 }
 
 TEST_F(TalkRun, AFormTheListLacksHaltsNamingTheListAndTheName) {
   write("arc/face/face.txt", "member{name 店主;form 小;}"_sj);
   const std::string message = QmTest::haltMessageOf([&] { services.require<FaceManager>().findFace("店主"_sj); });
-  EXPECT_NE(message.find("arc/face/face.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("小"_sj), std::string::npos) << message;
+  EXPECT_EQ(
+      message.substr(message.find(" : ") + 3),
+      "arc/face/face.txt, line 1, column 16: attribute \"form\" of member \"店主\" (element \"root/member\"): the "_sj
+      "form \"小\" is not in arc/face/form.txt"_sj);
 }
 
 TEST_F(TalkRun, APortraitKeepsItsFaceUntilTheLatestRequestedPictureIsReady) {

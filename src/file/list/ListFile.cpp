@@ -58,7 +58,8 @@ void ListFile::load(const char* path, std::vector<std::string>& chain) {
       includePath = folderOf(mPath) + firstValue(*include, "file");
     }
     if (std::find(chain.begin(), chain.end(), includePath) != chain.end()) {
-      const std::string message = include->describe() + ": the list includes itself: " + describeChain(chain, includePath);
+      const std::string message =
+          include->describe() + ": the list includes itself: " + describeChain(chain, includePath);
       HALT(message.c_str());
     }
     if (static_cast<int>(chain.size()) > includeDepthMax) {

@@ -284,12 +284,18 @@ const NmlValue* NmlAttribute::value(int i) const {
 
 NmlPlace NmlAttribute::place() const { return mOwner ? mOwner->placeOf(mPosition) : NmlPlace(); }
 
+MyString NmlAttribute::location() const {
+  if (!mOwner) {
+    return MyString();
+  }
+  const NmlPlace own = place();
+  return nmlLocation(mOwner->sourceName(), own.line > 0 ? own : mOwner->place());
+}
+
 MyString NmlAttribute::describe() const {
   MyString text;
   if (mOwner) {
-    // The attribute's own line, else its element's.
-    const NmlPlace own = place();
-    text = nmlLocation(mOwner->sourceName(), own.line > 0 ? own : mOwner->place());
+    text = location();
     if (!text.empty()) {
       text += ": ";
     }

@@ -191,6 +191,9 @@ public:
   MyString describe() const;
   // Where the statement begins (unknown for a node not parsed from a text).
   NmlPlace place() const;
+  // "FILE, line L, column C" of the statement (its element's line when its
+  // own is unknown; "" when nothing is known).
+  MyString location() const;
 
   // Whether a query found this attribute (see NmlElement).
   bool wasRead() const { return mRead; }

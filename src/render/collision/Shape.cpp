@@ -15,8 +15,8 @@ using GameLib::Math::Vector3;
 namespace {
 
 [[noreturn]] void haltTooManyVertices(const MyString& where, int count) {
-  const MyString message =
-      where + ": a shape of " + std::to_string(count) + " vertices; a shape holds 1 to " + std::to_string(Shape::maxVertices);
+  const MyString message = where + ": a shape of " + std::to_string(count) + " vertices; a shape holds 1 to " +
+                           std::to_string(Shape::maxVertices);
   HALT(message.c_str());
 }
 

@@ -135,8 +135,8 @@ void ContainerImpl::checkNextChains(const NmlElement& root) const {
       if (!visited.insert(model).second) {
         // A model an include lent has its place in the include's file.
         const NmlPlace place = mModels.isOwned(i) ? root.placeOf(mModels.at(i)->sourcePosition()) : NmlPlace();
-        const MyString message = nmlLocation(mPath, place) + ": the \"next\" chain of model \"" + mModels.at(i)->name() +
-                                 "\" comes back to model \"" + model->name() + "\"";
+        const MyString message = nmlLocation(mPath, place) + ": the \"next\" chain of model \"" +
+                                 mModels.at(i)->name() + "\" comes back to model \"" + model->name() + "\"";
         GameLib::halt(__FILE__, __LINE__, message.c_str());
       }
     }

@@ -8,6 +8,7 @@
 
 void FaceForm::read(const NmlElement& member) {
   batchName = RecordReading::requiredText(member, "batch");
+  batchOrigin = member.attribute("batch")->describe();
   size = member.attribute("size")->getFloat(0);
 }
 
@@ -16,6 +17,7 @@ void FaceDefinition::read(const NmlElement& member) {
   chara = RecordReading::optionalText(member, "chara", name);
   file = "arc/face/" + RecordReading::optionalText(member, "file", chara);
   formName = RecordReading::requiredText(member, "form");
+  formOrigin = member.attribute("form")->describe();
 }
 
 float FacePortrait::size() const {
@@ -39,9 +41,8 @@ void FaceManager::ensureLoaded() {
     FaceForm& form = mForms.at(i);
     form.batch = mBatches.batch(form.batchName);
     if (!form.batch) {
-      const MyString message = MyString(formPath) + ": the form \"" +
-                               MyString(mForms.nameOf(i) ? mForms.nameOf(i) : "") + "\" names the batch \"" +
-                               form.batchName + "\", which " + batchPath + " lacks";
+      const MyString message =
+          form.batchOrigin + ": the batch \"" + form.batchName + "\" is not in " + MyString(batchPath);
       HALT(message.c_str());
     }
   }
@@ -49,8 +50,7 @@ void FaceManager::ensureLoaded() {
     FaceDefinition& face = mFaces.at(i);
     face.form = mForms.get(face.formName.c_str());
     if (!face.form) {
-      const MyString message = MyString(facePath) + ": the face \"" + face.name + "\" names the form \"" +
-                               face.formName + "\", which " + formPath + " lacks";
+      const MyString message = face.formOrigin + ": the form \"" + face.formName + "\" is not in " + MyString(formPath);
       HALT(message.c_str());
     }
   }

@@ -35,6 +35,7 @@ class NmlElement;
 
 struct FaceForm {
   MyString batchName;
+  MyString batchOrigin;   // where the list names it, for messages
   Batch* batch = nullptr; // set when the list loads
   float size = 0.f;
 
@@ -46,6 +47,7 @@ struct FaceDefinition {
   MyString chara;
   MyString file; // the texture's path without ".tga"
   MyString formName;
+  MyString formOrigin;            // where the list names it, for messages
   const FaceForm* form = nullptr; // set when the list loads
 
   void read(const NmlElement& member);
