@@ -13,7 +13,7 @@ namespace ScriptStuff {
 namespace {
 
 const Shell* shellOf(const NmlElement& element) {
-  return DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
+  return DefinitionReading::optionalShell(*element.attribute("shell"), RecordReading::requiredText(element, "shell"));
 }
 
 int requiredInt(const NmlElement& element, const char* key) { return element.attribute(key)->getInt(0); }

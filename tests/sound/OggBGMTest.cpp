@@ -234,7 +234,9 @@ TEST_F(OggBGMTest, ALoopPointOutsideItsTrackHaltsNamingTheTableAndTheTrack) {
         bgm.playByName("短い"_sj);
         GameLib::Threading::sleep(10000);
       },
-      ::testing::ExitedWithCode(3), "bgm/bgm.txt: track \"短い\": loop 0.5 s is outside its track bgm/short.ogg"_sj);
+      ::testing::ExitedWithCode(3),
+      "bgm/bgm.txt, line 1, column 15: attribute \"loop\" of element \"root/短い\": loop 0.5 s is outside its track "_sj
+      "bgm/short.ogg"_sj);
 }
 
 } // namespace
