@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +113,26 @@ TEST(NmlQueryTest, AbsentNamesAndMissingValuesNameFileLineAndRecord) {
   }
 }
 
+// A UTF-8 text that still parses reads wrong (a character can take the ';'
+// after it into a value): a missing key or value then says what the file
+// is; a cp932 text does not.
+TEST(NmlQueryTest, AbsentNamesInAUtf8TextSayTheFileIsUtf8) {
+  const std::string note = "; the file is UTF-8 text, but data files are cp932 (Shift_JIS): save it as cp932";
+  for (const auto& [text, utf8] : {std::pair<std::string, bool>{"member{name \xE3\x83\x8D;help h;}", true},
+                                   std::pair<std::string, bool>{"member{name ネ;help h;}"_sj, false}}) {
+    NmlElement root;
+    root.setSourceName("list.txt");
+    ASSERT_TRUE(root.parseText(text.c_str()));
+    const NmlElement* member = root.child("member");
+    EXPECT_EQ(member->attributeCount("help"), utf8 ? 0 : 1); // the ';' went into the name's value
+    const std::string absent = messageOf([&] { member->attribute("title"); });
+    EXPECT_EQ(absent.size() > note.size() && absent.compare(absent.size() - note.size(), note.size(), note) == 0, utf8)
+        << absent;
+    const std::string values = messageOf([&] { member->attribute("name")->getInt(1); });
+    EXPECT_EQ(values.find(note) != std::string::npos, utf8) << values;
+  }
+}
+
 // Lines go on counting over a second parse into the same root.
 TEST(NmlQueryTest, EachParseKeepsItsOwnLines) {
   NmlElement root;
@@ -133,8 +154,10 @@ TEST(NmlQueryTest, WhatNoQueryFoundIsReportedOnce) {
   root.attributeCount("flag"); // a key by its presence
   root.child("c");             // not what it holds
   root.childCount("d");
-  root.attributes("list");              // all of the name
-  root.child("walk")->firstAttribute(); // all attributes walked
+  root.attributes("list"); // all of the name
+  // A walk over all attributes, as a reader of every key makes.
+  for (const NmlAttribute* a = root.child("walk")->firstAttribute(); a; a = a->nextInDocument()) {
+  }
   std::vector<std::string> lines;
   root.forEachUnread([&](const NmlElement& e) { lines.push_back(describeNeverRead(e)); },
                      [&](const NmlAttribute& a) { lines.push_back(describeNeverRead(a)); });

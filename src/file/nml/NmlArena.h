@@ -86,6 +86,9 @@ public:
   // The source that holds a position, and the byte's offset in it (false
   // when no source does).
   bool findSource(std::uint32_t position, std::string_view& source, std::size_t& offset) const;
+  // The sources kept, oldest first.
+  std::size_t sourceCount() const { return mSources.size(); }
+  std::string_view source(std::size_t i) const { return std::string_view(mSources[i].bytes, mSources[i].size); }
 
   // Told when a node takes memory outside the arena (a long name, an index,
   // value nodes, a long text); until then the document goes whole with

@@ -325,7 +325,8 @@ std::string_view NmlAttribute::textForRead(int i) const {
   if (index >= valueCount()) {
     const int count = valueCount();
     const MyString message = describe() + " has " + std::to_string(count) + (count == 1 ? " value" : " values") +
-                             "; at least " + std::to_string(index + 1) + " are needed";
+                             "; at least " + std::to_string(index + 1) + " are needed" +
+                             (mOwner && mOwner->isFromUtf8Text() ? nmlUtf8Note : "");
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return textAt(index);

@@ -13,11 +13,12 @@ auto* findList(const Index& index, std::string_view name) {
   return it == index.end() ? nullptr : &it->second;
 }
 
-// Fills an index from a used list, in document order.
-template <class Index, class T>
-void fillIndex(Index& index, T* first) {
+// Fills an index from a used list, in document order (next steps along it
+// without marking anything read).
+template <class Index, class T, class Next>
+void fillIndex(Index& index, T* first, Next next) {
   auto last = index.end();
-  for (T* node = first; node; node = node->nextInDocument()) {
+  for (T* node = first; node; node = next(node)) {
     // Runs of one name (a list of members) need one search.
     if (last == index.end() || last->first != node->name()) {
       last = index.find(std::string_view(node->name()));
@@ -148,6 +149,19 @@ NmlPlace NmlElement::placeOf(std::uint32_t position) const {
 
 NmlPlace NmlElement::place() const { return placeOf(mPosition); }
 
+bool NmlElement::isFromUtf8Text() const {
+  const NmlElement* root = documentRoot();
+  if (root->mArena == nullptr) {
+    return false;
+  }
+  for (std::size_t i = 0; i < root->mArena->sourceCount(); ++i) {
+    if (StringUtil::looksLikeUtf8(root->mArena->source(i))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 // The first value of an element's "name" (found without marking it read).
@@ -206,7 +220,8 @@ MyString NmlElement::describe() const {
 }
 
 void NmlElement::haltAbsent(const char* what, std::string_view name) const {
-  const MyString message = describe() + " has no " + what + " \"" + MyString(name) + "\"";
+  const MyString message =
+      describe() + " has no " + what + " \"" + MyString(name) + "\"" + (isFromUtf8Text() ? nmlUtf8Note : "");
   GameLib::halt(__FILE__, __LINE__, message.c_str());
 }
 
@@ -214,7 +229,7 @@ const NmlElement::ChildIndex& NmlElement::childIndex() const {
   if (!mChildIndex) {
     mChildIndex = std::make_unique<ChildIndex>();
     noteHeap();
-    fillIndex(*mChildIndex, mChildren.firstUsed());
+    fillIndex(*mChildIndex, mChildren.firstUsed(), [](const NmlElement* node) { return node->poolNext; });
   }
   return *mChildIndex;
 }
@@ -223,7 +238,7 @@ const NmlElement::AttributeIndex& NmlElement::attributeIndex() const {
   if (!mAttributeIndex) {
     mAttributeIndex = std::make_unique<AttributeIndex>();
     noteHeap();
-    fillIndex(*mAttributeIndex, mAttributes.firstUsed());
+    fillIndex(*mAttributeIndex, mAttributes.firstUsed(), [](const NmlAttribute* node) { return node->poolNext; });
   }
   return *mAttributeIndex;
 }
@@ -233,7 +248,7 @@ const NmlElement* NmlElement::firstChildNamed(std::string_view name) const {
     return mChildren.firstUsed()->mName == name ? mChildren.firstUsed() : nullptr;
   }
   if (!mChildIndex && mChildren.usedCount() <= scanLimit) {
-    for (const NmlElement* c = mChildren.firstUsed(); c; c = c->nextInDocument()) {
+    for (const NmlElement* c = mChildren.firstUsed(); c; c = c->poolNext) {
       if (c->mName == name) {
         return c;
       }
@@ -246,7 +261,7 @@ const NmlElement* NmlElement::firstChildNamed(std::string_view name) const {
 
 const NmlAttribute* NmlElement::firstAttributeNamed(std::string_view name) const {
   if (!mAttributeIndex && mAttributes.usedCount() <= scanLimit) {
-    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->poolNext) {
       if (a->mName == name) {
         return a;
       }
@@ -270,18 +285,18 @@ const List* markedAll(const List* list) {
 }
 
 template <class T>
-T* markedSiblings(T* first) {
-  for (const T* node = first; node; node = node->nextInDocument()) {
+T* marked(T* node) {
+  if (node) {
     node->markRead();
   }
-  return first;
+  return node;
 }
 
 } // namespace
 
-NmlElement* NmlElement::firstChild() const { return markedSiblings(mChildren.firstUsed()); }
+NmlElement* NmlElement::firstChild() const { return marked(mChildren.firstUsed()); }
 
-NmlAttribute* NmlElement::firstAttribute() const { return markedSiblings(mAttributes.firstUsed()); }
+NmlAttribute* NmlElement::firstAttribute() const { return marked(mAttributes.firstUsed()); }
 
 int NmlElement::childCount(std::string_view name) const {
   const NmlElement* first = mChildren.firstUsed();
@@ -294,7 +309,7 @@ int NmlElement::childCount(std::string_view name) const {
   }
   if (!mChildIndex && mChildren.usedCount() <= scanLimit) {
     int count = 0;
-    for (const NmlElement* c = first; c; c = c->nextInDocument()) {
+    for (const NmlElement* c = first; c; c = c->poolNext) {
       if (c->mName == name) {
         if (count++ == 0) {
           c->markRead();
@@ -314,7 +329,7 @@ int NmlElement::childCount(std::string_view name) const {
 int NmlElement::attributeCount(std::string_view name) const {
   if (!mAttributeIndex && mAttributes.usedCount() <= scanLimit) {
     int count = 0;
-    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->poolNext) {
       if (a->mName == name) {
         if (count++ == 0) {
           a->markRead();
@@ -437,7 +452,7 @@ NmlAttribute* NmlElement::addTextAttribute(std::string_view name, std::string_vi
 MyString describeNeverRead(const NmlAttribute& attribute) {
   MyString text = attribute.describe() + ": never read, so it changes nothing";
   if (const NmlElement* owner = attribute.owner()) {
-    for (const NmlAttribute* a = owner->mAttributes.firstUsed(); a && a != &attribute; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = owner->mAttributes.firstUsed(); a && a != &attribute; a = a->poolNext) {
       if (a->name() == attribute.name() && a->wasRead()) {
         return text + " (only the first \"" + attribute.name() + "\" here is read)";
       }
@@ -449,7 +464,7 @@ MyString describeNeverRead(const NmlAttribute& attribute) {
 MyString describeNeverRead(const NmlElement& element) {
   MyString text = element.describe() + ": never read, nor anything in it";
   if (const NmlElement* parent = element.parent()) {
-    for (const NmlElement* c = parent->mChildren.firstUsed(); c && c != &element; c = c->nextInDocument()) {
+    for (const NmlElement* c = parent->mChildren.firstUsed(); c && c != &element; c = c->poolNext) {
       if (c->name() == element.name() && c->wasRead()) {
         return text + " (only the first \"" + element.name() + "\" here is read)";
       }

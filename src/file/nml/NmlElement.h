@@ -72,8 +72,11 @@ struct NmlSyntaxError {
 
 // "FILE, line L, column C: PROBLEM (check: CHECK, byte B)"; without a file
 // name it begins with "line". For a UTF-8 text it adds that data files are
-// cp932.
+// cp932 (nmlUtf8Note).
 std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName);
+// "; the file is UTF-8 text, but data files are cp932 ...": what a message
+// about a UTF-8 data file adds.
+extern const char* const nmlUtf8Note;
 
 // A line and a column, both from 1 (0: unknown); columns count characters
 // by the parser's rule (a byte of 0x80 or above takes the next one with it).
@@ -142,8 +145,14 @@ public:
   NmlValueList& values();
   // The element holding this attribute (null for a free-standing one).
   NmlElement* owner() const { return mOwner; }
-  // The next attribute of the owner in document order (any name), or null.
-  NmlAttribute* nextInDocument() const { return poolNext; }
+  // The next attribute of the owner in document order (any name), or null;
+  // it is marked read (the caller walks the attributes).
+  NmlAttribute* nextInDocument() const {
+    if (poolNext) {
+      poolNext->mRead = true;
+    }
+    return poolNext;
+  }
 
   // Fills the attribute from the text of one statement (without its ';'):
   // the name up to the first blank, then the values. Renaming an attribute
@@ -203,6 +212,7 @@ private:
   friend class NmlElement;
   friend class NmlParser;
   friend class NodePool<NmlAttribute>;
+  friend MyString describeNeverRead(const NmlAttribute& attribute);
 
   // A node of an element's pool.
   NmlAttribute(NodePoolTag, NmlElement* owner, std::string_view name, std::uint32_t position)
@@ -355,6 +365,10 @@ public:
   MyString location() const;
   // Where the statement begins (unknown for a node not parsed from a text).
   NmlPlace place() const;
+  // Whether the document was parsed from a text that is most likely UTF-8
+  // (StringUtil::looksLikeUtf8): its names and values then read wrong, and
+  // its messages add nmlUtf8Note.
+  bool isFromUtf8Text() const;
   // The same as a position in the document's sources, which a reader may
   // keep to name the place later through placeOf (unknown: nmlNoPosition).
   std::uint32_t position() const { return mPosition; }
@@ -394,10 +408,14 @@ public:
   const AttributeList* findAttributes(std::string_view name) const;
 
   // All children or attributes in document order: first, then each one's
-  // nextInDocument. Asking for the first marks them all read: the caller
-  // walks them.
+  // nextInDocument. Each node so found is marked read.
   NmlElement* firstChild() const;
-  NmlElement* nextInDocument() const { return poolNext; }
+  NmlElement* nextInDocument() const {
+    if (poolNext) {
+      poolNext->mRead = true;
+    }
+    return poolNext;
+  }
   NmlAttribute* firstAttribute() const;
   int totalChildCount() const { return mChildren.usedCount(); }
   int totalAttributeCount() const { return mAttributes.usedCount(); }
@@ -487,13 +505,13 @@ void NmlElement::forEachUnread(OnElement&& onElement, OnAttribute&& onAttribute)
       onElement(*element);
       continue;
     }
-    for (const NmlAttribute* a = element->mAttributes.firstUsed(); a; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = element->mAttributes.firstUsed(); a; a = a->poolNext) {
       if (!a->wasRead()) {
         onAttribute(*a);
       }
     }
     children.clear();
-    for (const NmlElement* c = element->mChildren.firstUsed(); c; c = c->nextInDocument()) {
+    for (const NmlElement* c = element->mChildren.firstUsed(); c; c = c->poolNext) {
       children.push_back(c);
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());

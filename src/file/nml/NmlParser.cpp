@@ -420,6 +420,8 @@ bool NmlElement::parseText(const char* text, NmlSyntaxError* error) {
   return false;
 }
 
+const char* const nmlUtf8Note = "; the file is UTF-8 text, but data files are cp932 (Shift_JIS): save it as cp932";
+
 std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName) {
   std::string text;
   if (!fileName.empty()) {
@@ -431,7 +433,7 @@ std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fi
   text += std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " + error.problem +
           " (check: " + error.check + ", byte " + std::to_string(error.byte) + ")";
   if (error.utf8Text) {
-    text += "; the file is UTF-8 text, but data files are cp932 (Shift_JIS): save it as cp932";
+    text += nmlUtf8Note;
   }
   return text;
 }
