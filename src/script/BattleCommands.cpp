@@ -8,6 +8,8 @@
 #include "script/ScriptBattle.h"
 #include "util/service/Services.h"
 
+#include <string>
+
 namespace ScriptStuff {
 
 namespace {
@@ -28,6 +30,14 @@ ScriptBattle& requireBattle(Script& script, const MyString& path, const char* co
   return *battle;
 }
 
+// Before a command places something at a point: a point the map lacks
+// halts naming the command's line.
+void requirePoint(const ScriptBattle& battle, int point, const MyString& where, const char* command) {
+  if (!battle.hasPoint(point)) {
+    haltCommand(where, command, "the map has no point " + std::to_string(point));
+  }
+}
+
 // --- createParty, createEnemy ---
 
 CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, int side)
@@ -40,9 +50,13 @@ CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, i
     mWhere(context.where(element)) {}
 
 int CreateUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mWhere, mSide == 0 ? "createParty" : "createEnemy");
+  const char* command = mSide == 0 ? "createParty" : "createEnemy";
+  ScriptBattle& battle = requireBattle(script, mWhere, command);
   if (!mShell) {
     return SCRIPT_NEXT;
+  }
+  if (mNumber > 0) {
+    requirePoint(battle, mPoint, mWhere, command);
   }
   for (int i = 0; i < mNumber; ++i) {
     Unit* unit = mHasAngle ? battle.createUnitAtPoint(*mShell, mSide, mHP, mPoint, mAngle)
@@ -74,6 +88,7 @@ CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& 
 
 int CreateGenerator::execute(Script& script) {
   ScriptBattle& battle = requireBattle(script, mWhere, "createGenerator");
+  requirePoint(battle, mPoint, mWhere, "createGenerator");
   Unit* generator = battle.createGeneratorAtPoint(mPoint);
   if (generator) {
     battle.addGeneratorParameters(*generator, mParameters);
@@ -91,6 +106,7 @@ CreatePlayer::CreatePlayer(const NmlElement& element, const BuildContext& contex
 
 int CreatePlayer::execute(Script& script) {
   ScriptBattle& battle = requireBattle(script, mWhere, "createPlayer");
+  requirePoint(battle, mPoint, mWhere, "createPlayer");
   battle.createPlayers(*script.campaign(), mPoint);
   return SCRIPT_NEXT;
 }
@@ -105,6 +121,7 @@ int CreateEggUnit::execute(Script& script) {
   if (!mShell) {
     return SCRIPT_NEXT;
   }
+  requirePoint(battle, mPoint, mWhere, "createEggUnit");
   if (mHasAngle) {
     battle.createEggUnit(*mShell, mPoint, mNumber, mAngle);
   } else {

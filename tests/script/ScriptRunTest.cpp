@@ -400,6 +400,25 @@ TEST_F(ScriptRun, DataErrorsNameTheLineOfTheCommand) {
     });
     EXPECT_EQ(message.substr(message.find(" : ") + 3), e.expected) << e.script;
   }
+
+  // A point the battle's map lacks, where a command would place something.
+  battleRunning = true;
+  battle.missingPoint = 9;
+  const Error points[] = {
+      {"createEnemy{shell 沼ガニ;position 1;number 1;}\ncreateEnemy{shell 沼ガニ;position 9;number 2;}"_sj,
+       "case.txt, line 2, column 1: command \"createEnemy\": the map has no point 9"},
+      {"createGenerator{position 9;}",
+       "case.txt, line 1, column 1: command \"createGenerator\": the map has no point 9"},
+      {"createEnemy{shell 沼ガニ;position 9;number 0;}createEnemy{shell 無い;position 9;number 1;}"_sj, ""},
+  };
+  for (const Error& e : points) {
+    write("case.txt", e.script);
+    const std::string message = QmTest::haltMessageOf([&] {
+      ScriptRunner runner("case.txt");
+      frame(runner);
+    });
+    EXPECT_EQ(message.empty() ? message : message.substr(message.find(" : ") + 3), e.expected) << e.script;
+  }
 }
 
 TEST_F(ScriptRun, RunToEndHaltsOnACommandThatWaits) {
