@@ -176,6 +176,7 @@ public:
                    const GameLib::Math::Vector3& position, float angle, float scale);
   Unit* createUnitAt(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus, float angle);
   Unit* createUnitFacingCentre(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus);
+  bool hasPoint(int point) const override;
   Unit* createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle) override;
   Unit* createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) override;
   UnitStuff::Generator* createGenerator(int side, const GameLib::Math::Vector2& position);

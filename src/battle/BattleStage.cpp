@@ -32,8 +32,8 @@
 
 namespace {
 
-[[noreturn]] void haltStage(const std::string& path, const std::string& what) {
-  const std::string message = path + ": " + what;
+[[noreturn]] void haltAt(const NmlAttribute& attribute, const std::string& what) {
+  const std::string message = attribute.describe() + ": " + what;
   HALT(message.c_str());
 }
 
@@ -59,7 +59,7 @@ void Battle::loadStage() {
     const MyString& name = firstText(field);
     const Battlefield* battlefield = systemData.battlefield.get(name.c_str());
     if (!battlefield) {
-      haltStage(path, "the field \"" + name + "\" is not in " + systemData.battlefield.path());
+      haltAt(field, "the field \"" + name + "\" is not in " + systemData.battlefield.path());
     }
     mMap->load(*battlefield);
     if (battlefield->hasBackground()) {
@@ -69,9 +69,10 @@ void Battle::loadStage() {
   const Math::Rectangle bounds = mMap->bounds();
   mWorld->setGrid(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, 25.f, 25.f);
 
-  mLevel = root.attribute("level")->getInt(0);
+  const NmlAttribute& level = *root.attribute("level");
+  mLevel = level.getInt(0);
   if (mLevel < 1 || mLevel > 5) {
-    haltStage(path, "level " + std::to_string(mLevel) + " is outside 1 to 5");
+    haltAt(level, "level " + std::to_string(mLevel) + " is outside 1 to 5");
   }
   const MyString& drop = firstText(*root.attribute("drop"));
   mDropTable = systemData.drop.get(drop.c_str());
@@ -101,6 +102,7 @@ void Battle::loadStage() {
     mSkipEpilogue = root.attribute("skipEpilogue")->getBool(0);
   }
   if (root.attributeCount("upgrade") > 0) {
+    mUpgrade.setOrigin(root.attribute("upgrade")->location());
     mUpgrade.parse(firstText(*root.attribute("upgrade")));
   }
 }

@@ -95,6 +95,8 @@ Unit* Battle::createUnitAtPoint(const Shell& shell, int side, int hpBonus, int p
   return createUnitAt(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus, angle);
 }
 
+bool Battle::hasPoint(int point) const { return mMap->hasPoint(point); }
+
 Unit* Battle::createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) {
   return createUnitFacingCentre(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus);
 }

@@ -33,8 +33,8 @@ const Article& articleOf(const NmlAttribute& attribute) {
   Database<Article>& articles = Services::require<SystemData>().article;
   const Article* article = articles.get(value->text.c_str());
   if (!article) {
-    const MyString message = MyString(MakeRecipe::listPath) + ": " + attribute.name() + " \"" + value->text +
-                             "\" is not in " + articles.path();
+    const MyString message =
+        attribute.describe() + ": the article \"" + value->text + "\" is not in " + articles.path();
     HALT(message.c_str());
   }
   return *article;
@@ -62,8 +62,8 @@ void MakeRecipe::read(MakeRecipe& recipe, const NmlElement& member) {
     material.article = &articleOf(*attribute);
     material.count = attribute->getInt(1);
     if (material.count < 1) {
-      const MyString message = MyString(listPath) + ": the material \"" + material.article->name() +
-                               "\" needs a count of 1 or more (" + attribute->describe() + ")";
+      const MyString message =
+          attribute->describe() + ": the material \"" + material.article->name() + "\" needs a count of 1 or more";
       HALT(message.c_str());
     }
     recipe.materials.push_back(material);

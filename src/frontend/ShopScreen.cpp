@@ -25,6 +25,7 @@ void readCondition(Expression& expression, const NmlElement& child, const char* 
   if (child.attributeCount(key) == 0) {
     expression.setTrue();
   } else {
+    expression.setOrigin(child.attribute(key)->location());
     expression.parse(RecordReading::requiredText(child, key));
   }
 }
@@ -52,8 +53,11 @@ void ShopList::read(const NmlElement& element, const char* scriptPath) {
     const std::size_t at = static_cast<std::size_t>(i);
     mArticles[at] = articles.get(name.c_str());
     if (!mArticles[at]) {
-      const MyString message =
-          MyString(scriptPath) + ": shop: the article \"" + name + "\" is not in " + articles.path();
+      // The script's path for a document that does not know its file.
+      const NmlAttribute& key = *child->attribute("name");
+      const MyString where =
+          child->sourceName().empty() ? MyString(scriptPath) + ", " + key.describe() : key.describe();
+      const MyString message = where + ": " + articles.path() + " has no article \"" + name + "\"";
       HALT(message.c_str());
     }
     positions[at] = articles.indexOf(name.c_str());

@@ -272,7 +272,7 @@ void InputState::capturePadButton(bool* found, int* button, int* pad) const {
     if (!joystick.isEnabled()) {
       continue;
     }
-    for (int b = 0; b <= 13; ++b) {
+    for (int b = 0; b <= lastCapturedButton; ++b) {
       if (joystick.isOn(b)) {
         *found = true;
         *button = b;

@@ -120,9 +120,11 @@ public:
   // Counters and down flags of buttons 4 to 17, both players and merged.
   void clearActionButtons();
 
-  // For the key-configuration screen: the held button 0 to 13 of the last
-  // joystick that has one. found is false when the "pad" setting is 0.
+  // For the key-configuration screen: the held button 0 to
+  // lastCapturedButton of the last joystick that has one. found is false
+  // when the "pad" setting is 0.
   void capturePadButton(bool* found, int* button, int* pad) const;
+  static constexpr int lastCapturedButton = 13;
 
 private:
   PlayerInput mPlayers[2];

@@ -8,12 +8,14 @@
 #include "script/ScriptBattle.h"
 #include "util/service/Services.h"
 
+#include <string>
+
 namespace ScriptStuff {
 
 namespace {
 
 const Shell* shellOf(const NmlElement& element) {
-  return DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
+  return DefinitionReading::optionalShell(*element.attribute("shell"), RecordReading::requiredText(element, "shell"));
 }
 
 int requiredInt(const NmlElement& element, const char* key) { return element.attribute(key)->getInt(0); }
@@ -28,6 +30,14 @@ ScriptBattle& requireBattle(Script& script, const MyString& path, const char* co
   return *battle;
 }
 
+// Before a command places something at a point: a point the map lacks
+// halts naming the command's line.
+void requirePoint(const ScriptBattle& battle, int point, const MyString& where, const char* command) {
+  if (!battle.hasPoint(point)) {
+    haltCommand(where, command, "the map has no point " + std::to_string(point));
+  }
+}
+
 // --- createParty, createEnemy ---
 
 CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, int side)
@@ -37,12 +47,16 @@ CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, i
     mAlarmAbility(RecordReading::optionalBool(element, "alarmAbility", false)),
     mHP(RecordReading::optionalInt(element, "HP", 0)), mDrawHP(RecordReading::optionalBool(element, "drawHP", false)),
     mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
-    mPath(context.path) {}
+    mWhere(context.where(element)) {}
 
 int CreateUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, mSide == 0 ? "createParty" : "createEnemy");
+  const char* command = mSide == 0 ? "createParty" : "createEnemy";
+  ScriptBattle& battle = requireBattle(script, mWhere, command);
   if (!mShell) {
     return SCRIPT_NEXT;
+  }
+  if (mNumber > 0) {
+    requirePoint(battle, mPoint, mWhere, command);
   }
   for (int i = 0; i < mNumber; ++i) {
     Unit* unit = mHasAngle ? battle.createUnitAtPoint(*mShell, mSide, mHP, mPoint, mAngle)
@@ -64,7 +78,8 @@ int CreateUnit::execute(Script& script) {
 // --- createGenerator ---
 
 CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& context)
-  : mPoint(requiredInt(element, "position")), mName(RecordReading::optionalText(element, "name")), mPath(context.path) {
+  : mPoint(requiredInt(element, "position")), mName(RecordReading::optionalText(element, "name")),
+    mWhere(context.where(element)) {
   for (auto parameter = element.children("parameter"); parameter; ++parameter) {
     mParameters.emplace_back();
     mParameters.back().read(*parameter);
@@ -72,7 +87,8 @@ CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& 
 }
 
 int CreateGenerator::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createGenerator");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createGenerator");
+  requirePoint(battle, mPoint, mWhere, "createGenerator");
   Unit* generator = battle.createGeneratorAtPoint(mPoint);
   if (generator) {
     battle.addGeneratorParameters(*generator, mParameters);
@@ -86,10 +102,11 @@ int CreateGenerator::execute(Script& script) {
 // --- createPlayer, createEggUnit ---
 
 CreatePlayer::CreatePlayer(const NmlElement& element, const BuildContext& context)
-  : mPoint(requiredInt(element, "position")), mPath(context.path) {}
+  : mPoint(requiredInt(element, "position")), mWhere(context.where(element)) {}
 
 int CreatePlayer::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createPlayer");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createPlayer");
+  requirePoint(battle, mPoint, mWhere, "createPlayer");
   battle.createPlayers(*script.campaign(), mPoint);
   return SCRIPT_NEXT;
 }
@@ -97,13 +114,14 @@ int CreatePlayer::execute(Script& script) {
 CreateEggUnit::CreateEggUnit(const NmlElement& element, const BuildContext& context)
   : mShell(shellOf(element)), mPoint(requiredInt(element, "position")), mNumber(requiredInt(element, "number")),
     mHasAngle(element.attributeCount("angle") > 0), mAngle(DefinitionReading::optionalFloat(element, "angle", 0.f)),
-    mPath(context.path) {}
+    mWhere(context.where(element)) {}
 
 int CreateEggUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mPath, "createEggUnit");
+  ScriptBattle& battle = requireBattle(script, mWhere, "createEggUnit");
   if (!mShell) {
     return SCRIPT_NEXT;
   }
+  requirePoint(battle, mPoint, mWhere, "createEggUnit");
   if (mHasAngle) {
     battle.createEggUnit(*mShell, mPoint, mNumber, mAngle);
   } else {
@@ -114,31 +132,32 @@ int CreateEggUnit::execute(Script& script) {
 
 // --- missionComplete, missionFailed, getArticle ---
 
-MissionComplete::MissionComplete(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+MissionComplete::MissionComplete(const NmlElement& element, const BuildContext& context)
+  : mWhere(context.where(element)) {}
 
 int MissionComplete::execute(Script& script) {
-  requireBattle(script, mPath, "missionComplete").missionComplete(*script.campaign());
+  requireBattle(script, mWhere, "missionComplete").missionComplete(*script.campaign());
   return SCRIPT_NEXT;
 }
 
-MissionFailed::MissionFailed(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+MissionFailed::MissionFailed(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {}
 
 int MissionFailed::execute(Script& script) {
-  requireBattle(script, mPath, "missionFailed").missionFailed(*script.campaign());
+  requireBattle(script, mWhere, "missionFailed").missionFailed(*script.campaign());
   return SCRIPT_NEXT;
 }
 
-GetArticle::GetArticle(const NmlElement& element, const BuildContext& context) : mPath(context.path) {
+GetArticle::GetArticle(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {
   const MyString& name = RecordReading::requiredText(element, "article");
   const Database<Article>& articles = Services::require<SystemData>().article;
   mArticle = articles.get(name.c_str());
   if (!mArticle) {
-    haltCommand(mPath, "getArticle", "no article \"" + name + "\" in " + articles.path());
+    haltCommand(mWhere, "getArticle", "no article \"" + name + "\" in " + articles.path());
   }
 }
 
 int GetArticle::execute(Script& script) {
-  requireBattle(script, mPath, "getArticle").spoils().addArticle(*mArticle);
+  requireBattle(script, mWhere, "getArticle").spoils().addArticle(*mArticle);
   return SCRIPT_NEXT;
 }
 

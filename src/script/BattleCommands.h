@@ -49,7 +49,7 @@ private:
   bool mDrawHP;
   bool mHasAngle;
   float mAngle;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class CreateGenerator : public Command {
@@ -61,7 +61,7 @@ private:
   int mPoint;
   MyString mName;
   std::vector<GeneratorParameter> mParameters;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class CreatePlayer : public Command {
@@ -71,7 +71,7 @@ public:
 
 private:
   int mPoint;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class CreateEggUnit : public Command {
@@ -85,7 +85,7 @@ private:
   int mNumber;
   bool mHasAngle;
   float mAngle;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class MissionComplete : public Command {
@@ -94,7 +94,7 @@ public:
   int execute(Script& script) override;
 
 private:
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class MissionFailed : public Command {
@@ -103,7 +103,7 @@ public:
   int execute(Script& script) override;
 
 private:
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class GetArticle : public Command {
@@ -113,7 +113,7 @@ public:
 
 private:
   const Article* mArticle;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 } // namespace ScriptStuff

@@ -27,12 +27,15 @@ If::If(const NmlElement& element, const BuildContext& context) {
     // One branch: the condition is "expression" or the bare statement, the
     // commands are the element's children.
     MyString condition;
+    const NmlAttribute* source = element.firstAttribute();
     if (element.attributeCount("expression") > 0) {
       condition = RecordReading::requiredText(element, "expression");
+      source = element.attribute("expression");
     } else {
-      condition = element.firstAttribute()->name();
+      condition = source->name();
     }
     mConditions.emplace_back();
+    mConditions.back().setOrigin(source->location());
     mConditions.back().parse(condition);
     mBlocks.push_back(std::make_unique<ScriptBlock>());
     mBlocks.back()->build(element, context.nested());
@@ -43,14 +46,15 @@ If::If(const NmlElement& element, const BuildContext& context) {
       if (child->name() == "else") {
         mConditions.back().setTrue();
       } else {
+        mConditions.back().setOrigin(child->location());
         mConditions.back().parse(child->name());
       }
       mBlocks.push_back(std::make_unique<ScriptBlock>());
       mBlocks.back()->build(*child, context.nested());
     }
   } else {
-    GameLib::cout << "script \"" << context.path << "\": an if with " << attributes
-                  << " attributes has no branch and does nothing (" << element.describe() << ")" << GameLib::endl;
+    GameLib::cout << element.describe() << ": an if with " << attributes << " attributes has no branch and does nothing"
+                  << GameLib::endl;
   }
 }
 
@@ -91,9 +95,10 @@ int Run::execute(Script& script) {
 Let::Let(const NmlElement& element, const BuildContext& context) : Let(element, context, true) {}
 
 Let::Let(const NmlElement& element, const BuildContext& context, bool valueRequired)
-  : mName(RecordReading::requiredText(element, "name")), mPath(context.path),
+  : mName(RecordReading::requiredText(element, "name")), mWhere(context.where(element)),
     mCommand(valueRequired ? "let" : "increase") {
   if (valueRequired || element.attributeCount("value") > 0) {
+    mValue.setOrigin(element.attribute("value")->location());
     mValue.parse(RecordReading::requiredText(element, "value"));
   } else {
     mValue.setTrue();
@@ -101,9 +106,9 @@ Let::Let(const NmlElement& element, const BuildContext& context, bool valueRequi
 }
 
 int& Let::variable(Script& script) const {
-  int* value = script.requireVariables(mPath, mCommand).findIntegerOrNull(mName);
+  int* value = script.requireVariables(mWhere, mCommand).findIntegerOrNull(mName);
   if (!value) {
-    haltCommand(mPath, mCommand, "no integer variable \"" + mName + "\" is declared");
+    haltCommand(mWhere, mCommand, "no integer variable \"" + mName + "\" is declared");
   }
   return *value;
 }
@@ -126,27 +131,29 @@ int Increase::execute(Script& script) {
 
 // --- talk ---
 
-Talk::Talk(const NmlElement& element, const BuildContext& context) : mCommands(element), mPath(context.path) {}
+Talk::Talk(const NmlElement& element, const BuildContext& context)
+  : mCommands(element), mWhere(context.where(element)) {}
 
 int Talk::execute(Script& script) {
-  script.requireTalk(mPath, "talk").enqueue(mCommands);
+  script.requireTalk(mWhere, "talk").enqueue(mCommands);
   return SCRIPT_YIELD;
 }
 
-InitializeTalk::InitializeTalk(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+InitializeTalk::InitializeTalk(const NmlElement& element, const BuildContext& context)
+  : mWhere(context.where(element)) {}
 
 int InitializeTalk::execute(Script& script) {
-  script.requireTalk(mPath, "initializeTalk").clear();
+  script.requireTalk(mWhere, "initializeTalk").clear();
   return SCRIPT_NEXT;
 }
 
 // --- music, waiting, log, messages, fades ---
 
 ChangeBGM::ChangeBGM(const NmlElement& element, const BuildContext& context)
-  : mName(RecordReading::requiredText(element, "name")), mPath(context.path) {}
+  : mName(RecordReading::requiredText(element, "name")), mWhere(context.where(element)) {}
 
 int ChangeBGM::execute(Script& script) {
-  script.requireCampaign(mPath, "changeBGM").changeBGM(mName);
+  script.requireCampaign(mWhere, "changeBGM").changeBGM(mName);
   return SCRIPT_NEXT;
 }
 
@@ -161,12 +168,12 @@ int Sleep::execute(Script&) {
   return SCRIPT_NEXT;
 }
 
-WaitKey::WaitKey(const NmlElement& element, const BuildContext& context) {
+WaitKey::WaitKey(const NmlElement& element, const BuildContext&) {
   for (auto key = element.attributes("key"); key; ++key) {
     const int button = key->getInt(0);
     if (button < 0 || button >= InputButton::count) {
-      haltCommand(context.path, "waitKey",
-                  "key " + std::to_string(button) + " is no button (0 to 17): " + key->describe());
+      const MyString message = key->describe() + ": key " + std::to_string(button) + " is no button (0 to 17)";
+      HALT(message.c_str());
     }
     mButtons.push_back(button);
   }
@@ -183,10 +190,10 @@ int WaitKey::execute(Script&) {
 }
 
 Log::Log(const NmlElement& element, const BuildContext& context)
-  : mText(firstStatementText(element)), mPath(context.path) {}
+  : mText(firstStatementText(element)), mWhere(context.where(element)) {}
 
 int Log::execute(Script& script) {
-  script.requireCampaign(mPath, "log").appendLog(mText);
+  script.requireCampaign(mWhere, "log").appendLog(mText);
   return SCRIPT_NEXT;
 }
 

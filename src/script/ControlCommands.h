@@ -75,7 +75,7 @@ protected:
 
   MyString mName;
   Expression mValue;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   const char* mCommand;
 };
 
@@ -94,7 +94,7 @@ public:
 
 private:
   TalkStuff::CommandList mCommands;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class InitializeTalk : public Command {
@@ -103,7 +103,7 @@ public:
   int execute(Script& script) override;
 
 private:
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class ChangeBGM : public Command {
@@ -113,7 +113,7 @@ public:
 
 private:
   MyString mName;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class Sleep : public Command {
@@ -142,7 +142,7 @@ public:
 
 private:
   MyString mText;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
 };
 
 class Message : public Command {

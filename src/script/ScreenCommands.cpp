@@ -13,10 +13,10 @@ namespace ScriptStuff {
 // --- confirm ---
 
 Confirm::Confirm(const NmlElement& element, const BuildContext& context)
-  : mCaption(RecordReading::requiredText(element, "caption")), mPath(context.path) {}
+  : mCaption(RecordReading::requiredText(element, "caption")), mWhere(context.where(element)) {}
 
 int Confirm::execute(Script& script) {
-  Campaign& campaign = script.requireCampaign(mPath, "confirm");
+  Campaign& campaign = script.requireCampaign(mWhere, "confirm");
   if (!mWindow) {
     mWindow = std::make_unique<Window>();
     mWindow->setConfirm(mCaption.c_str(), false);
@@ -33,16 +33,18 @@ int Confirm::execute(Script& script) {
 
 // --- dialog ---
 
-Dialog::Dialog(const NmlElement& element, const BuildContext& context) : mPath(context.path) {
+Dialog::Dialog(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {
   for (auto line = element.attributes("line"); line; ++line) {
     if (line->valueCount() < 2) {
-      haltCommand(mPath, "dialog", "a line needs an id and a text: " + line->describe());
+      const MyString message = line->describe() + ": a dialog line needs an id and a text";
+      HALT(message.c_str());
     }
     Line entry;
     entry.id = line->getInt(0);
     entry.text = line->value(1)->text;
     if (line->valueCount() >= 3) {
       entry.conditional = true;
+      entry.condition.setOrigin(line->location());
       entry.condition.parse(line->value(2)->text);
     }
     mLines.push_back(std::move(entry));
@@ -50,7 +52,7 @@ Dialog::Dialog(const NmlElement& element, const BuildContext& context) : mPath(c
 }
 
 int Dialog::execute(Script& script) {
-  Campaign& campaign = script.requireCampaign(mPath, "dialog");
+  Campaign& campaign = script.requireCampaign(mWhere, "dialog");
   if (!mWindow) {
     auto window = std::make_unique<Window>();
     window->anchor = 0;
@@ -63,8 +65,7 @@ int Dialog::execute(Script& script) {
     }
     // Nothing to choose would wait for ever: the dialog is passed over.
     if (shown == 0) {
-      GameLib::cout << "script \"" << mPath.c_str() << "\": a dialog whose every line is hidden; passed over"
-                    << GameLib::endl;
+      GameLib::cout << mWhere.c_str() << ": a dialog whose every line is hidden; passed over" << GameLib::endl;
       return SCRIPT_NEXT;
     }
     window->setCentre(0.f, 0.f);
@@ -81,14 +82,15 @@ int Dialog::execute(Script& script) {
 
 // --- numberDialog ---
 
-NumberDialog::NumberDialog(const NmlElement& element, const BuildContext& context) : mPath(context.path) {
-  mMin.parse(RecordReading::requiredText(element, "min"));
-  mMax.parse(RecordReading::requiredText(element, "max"));
-  mValue.parse(RecordReading::requiredText(element, "value"));
+NumberDialog::NumberDialog(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {
+  for (auto [expression, key] : {std::pair{&mMin, "min"}, std::pair{&mMax, "max"}, std::pair{&mValue, "value"}}) {
+    expression->setOrigin(element.attribute(key)->location());
+    expression->parse(RecordReading::requiredText(element, key));
+  }
 }
 
 int NumberDialog::execute(Script& script) {
-  Campaign& campaign = script.requireCampaign(mPath, "numberDialog");
+  Campaign& campaign = script.requireCampaign(mWhere, "numberDialog");
   if (!mInput) {
     const int value = mValue.evaluate(script.campaign(), script.variables());
     const int max = mMax.evaluate(script.campaign(), script.variables());
@@ -108,10 +110,10 @@ int NumberDialog::execute(Script& script) {
 
 // --- saveDialog ---
 
-SaveDialog::SaveDialog(const NmlElement&, const BuildContext& context) : mPath(context.path) {}
+SaveDialog::SaveDialog(const NmlElement& element, const BuildContext& context) : mWhere(context.where(element)) {}
 
 int SaveDialog::execute(Script& script) {
-  Campaign& campaign = script.requireCampaign(mPath, "saveDialog");
+  Campaign& campaign = script.requireCampaign(mWhere, "saveDialog");
   if (!mQuestion) {
     if (!mSlots) {
       mSlots = std::make_unique<Window>();
@@ -150,12 +152,13 @@ int SceneAddContainer::execute(Script& script) {
   return SCRIPT_NEXT;
 }
 
-SceneAddObject::SceneAddObject(const NmlElement& element, const BuildContext& context)
+SceneAddObject::SceneAddObject(const NmlElement& element, const BuildContext&)
   : mName(RecordReading::requiredText(element, "name")),
     mTime(element.attributeCount("time") > 0 ? element.attribute("time")->getFloat(0) : 0.f) {
   const NmlAttribute* model = element.attribute("model");
   if (model->valueCount() < 2) {
-    haltCommand(context.path, "sceneAddObject", "model needs a container and a model name: " + model->describe());
+    const MyString message = model->describe() + ": sceneAddObject needs a container and a model name";
+    HALT(message.c_str());
   }
   mContainer = model->value(0)->text;
   mModel = model->value(1)->text;

@@ -35,7 +35,7 @@ public:
 
 private:
   MyString mCaption;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mWindow;
 };
 
@@ -52,7 +52,7 @@ private:
     Expression condition;
   };
   std::vector<Line> mLines;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mWindow;
 };
 
@@ -65,7 +65,7 @@ private:
   Expression mMin;
   Expression mMax;
   Expression mValue;
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<NumberInput> mInput;
 };
 
@@ -75,7 +75,7 @@ public:
   int execute(Script& script) override;
 
 private:
-  MyString mPath;
+  MyString mWhere; // where the command stands, for messages
   std::unique_ptr<Window> mSlots;
   std::unique_ptr<Window> mQuestion;
 };

@@ -12,8 +12,8 @@
 
 namespace ScriptStuff {
 
-void haltCommand(const MyString& path, std::string_view command, std::string_view what) {
-  const MyString message = "script \"" + path + "\", command \"" + MyString(command) + "\": " + MyString(what);
+void haltCommand(const MyString& where, std::string_view command, std::string_view what) {
+  const MyString message = where + ": command \"" + MyString(command) + "\": " + MyString(what);
   HALT(message.c_str());
 }
 

@@ -54,6 +54,9 @@ struct BuildContext {
   int depth = 0;
 
   BuildContext nested() const { return BuildContext{path, depth + 1}; }
+  // Where a command's element stands ("FILE, line L, column C"), which the
+  // command keeps for its messages; the file alone when that is unknown.
+  MyString where(const NmlElement& element) const;
 };
 
 class Command {
@@ -62,8 +65,8 @@ public:
   virtual int execute(Script& script) = 0;
 };
 
-// Halts with "script "path", command "name": what".
-[[noreturn]] void haltCommand(const MyString& path, std::string_view command, std::string_view what);
+// Halts with "WHERE: command "name": what" (WHERE as BuildContext::where).
+[[noreturn]] void haltCommand(const MyString& where, std::string_view command, std::string_view what);
 
 } // namespace ScriptStuff
 

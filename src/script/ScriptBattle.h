@@ -36,6 +36,9 @@ public:
 
   // --- Units ---
 
+  // Whether the map defines the point (the commands that place something
+  // at a point halt naming their line when it does not).
+  virtual bool hasPoint(int point) const = 0;
   // Battle::createUnitAtPoint and createUnitAtPointFacingCentre: a unit of
   // the side at the point (facing its angle in degrees, or the map's
   // centre) with the HP bonus; null when none was made.

@@ -9,6 +9,11 @@
 
 namespace ScriptStuff {
 
+MyString BuildContext::where(const NmlElement& element) const {
+  const MyString location = element.location();
+  return location.empty() ? path : location;
+}
+
 namespace {
 
 template <class T>

@@ -24,6 +24,7 @@ BGM::BGM(const char* tablePath) : mTablePath(tablePath) {
     entry.name = track->name();
     entry.path = "bgm/" + RecordReading::requiredText(*track, "file") + ".ogg";
     entry.loop = track->attribute("loop")->getFloat(0);
+    entry.loopOrigin = track->attribute("loop")->describe();
     if (track->attributeCount("crossFade") != 0) {
       entry.crossFade = track->attribute("crossFade")->getFloat(0);
     }

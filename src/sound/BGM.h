@@ -24,6 +24,7 @@ struct BGMEntry {
   double loop = 0.0;       // seconds
   double crossFade = 0.01; // seconds
   float volume = 1.f;      // 0 to 1
+  MyString loopOrigin;     // where the table gives "loop", for its message
 };
 
 class BGM {

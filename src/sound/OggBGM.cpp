@@ -116,8 +116,13 @@ public:
     mLoopSample = mStream.sampleOfTime(mEntry->loop);
     if (!(mEntry->loop >= 0) || mLoopSample >= samples) {
       std::ostringstream message;
-      message << mTablePath << ": track \"" << mEntry->name << "\": loop " << mEntry->loop << " s is outside its track "
-              << mEntry->path << " (" << mStream.length() << " s)";
+      if (mEntry->loopOrigin.empty()) {
+        message << mTablePath << ", track \"" << mEntry->name << "\"";
+      } else {
+        message << mEntry->loopOrigin;
+      }
+      message << ": loop " << mEntry->loop << " s is outside its track " << mEntry->path << " (" << mStream.length()
+              << " s)";
       HALT(message.str().c_str());
     }
     mCrossBytes = mStream.crossBytesOf(mEntry->crossFade);

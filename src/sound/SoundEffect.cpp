@@ -8,6 +8,8 @@
 #include "util/service/Services.h"
 #include "util/time/FrameCounter.h"
 
+#include "GameLib/FileIO/InFile.h"
+
 #include <cmath>
 
 float SoundEffect::masterVolume = 0.3f;
@@ -23,15 +25,18 @@ SoundEffect::~SoundEffect() { unload(); }
 void SoundEffect::read(const NmlElement& member, std::string_view folder) {
   unload();
   mPath.clear();
+  mOrigin.clear();
   mVolume = 1.f;
   mOverwrite = false;
   mLastPlayed = 0;
   mInterval = 0;
-  if (member.attributeCount("file") != 0) {
-    mPath = MyString(folder) + RecordReading::requiredText(member, "file");
-  } else {
-    mPath = RecordReading::requiredText(member, "path");
+  const bool inFolder = member.attributeCount("file") != 0;
+  const char* key = inFolder ? "file" : "path";
+  mPath = RecordReading::requiredText(member, key);
+  if (inFolder) {
+    mPath.insert(0, folder);
   }
+  mOrigin = member.attribute(key)->describe();
   if (member.attributeCount("volume") != 0) {
     mVolume = member.attribute("volume")->getFloat(0) / 100.f;
   }
@@ -55,6 +60,7 @@ bool SoundEffect::isSounding() const { return mPlayer && mPlayer.isPlaying(); }
 
 void SoundEffect::acquireWave() {
   if (!mWave) {
+    GameLib::FileIO::RequestOrigin scope(mOrigin);
     mWave = Services::require<ResourceManager>().waveCache().acquire(mPath.c_str());
   }
 }

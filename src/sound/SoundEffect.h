@@ -83,6 +83,8 @@ private:
   GameLib::Sound::Wave mWave;
   GameLib::Sound::Player mPlayer;
   MyString mPath;
+  // Where the list names the file, for the messages of a file that fails.
+  MyString mOrigin;
   bool mOverwrite = false;
   float mVolume = 1.f;
   int mLastPlayed = 0;

@@ -302,22 +302,36 @@ TEST_F(BattleUpdateTest, AnEpilogueThatMayNotBeSkipped) {
   }
 }
 
-TEST_F(BattleUpdateTest, StageFileErrorsNameTheFile) {
+// The text after the halt's "SOURCE:LINE : ".
+std::string shown(const std::string& halt) {
+  const std::size_t colon = halt.find(" : ");
+  return colon == std::string::npos ? halt : halt.substr(colon + 3);
+}
+
+TEST_F(BattleUpdateTest, StageFileErrorsNameTheFileAndLine) {
   struct Case {
     std::string text;
-    const char* named;
+    std::string expected;
   };
+  const std::string file = "arc/data/stage/test.txt";
   const Case cases[] = {
-      {stageText().replace(stageText().find("level 1"), 7, "level 6"), "level 6"},
-      {stageText().replace(stageText().find("level 1"), 7, "level 0"), "level 0"},
-      {"field nowhere;level 1;drop 1-1-4;define{}prologue{}start{}script{}epilogue{}", "nowhere"},
-      {"field "_sj + std::string("葦の渡し"_sj) + ";level 1;drop 1-1-4;define{}prologue{}script{}epilogue{}", "start"},
+      {stageText().replace(stageText().find("level 1"), 7, "level 6"),
+       file + ", line 1, column 12: attribute \"level\" of element \"root\": level 6 is outside 1 to 5"},
+      {stageText().replace(stageText().find("level 1"), 7, "level 0"),
+       file + ", line 1, column 12: attribute \"level\" of element \"root\": level 0 is outside 1 to 5"},
+      // Without its ';' the next line joins the value: "1\ndrop 1-1-4" is 11 - 1 - 4.
+      {stageText().replace(stageText().find("level 1;"), 8, "level 1\n"),
+       file + ", line 1, column 12: attribute \"level\" of element \"root\" (its statement runs over a line break: is "
+              "a ';' missing?): level 6 is outside 1 to 5"},
+      {"field nowhere;\nlevel 1;drop 1-1-4;define{}prologue{}start{}script{}epilogue{}",
+       file + ", line 1, column 1: attribute \"field\" of element \"root\": the field \"nowhere\" is not in "
+              "arc/data/battlefield/list.txt"},
+      {"field "_sj + std::string("葦の渡し"_sj) + ";level 1;drop 1-1-4;define{}prologue{}script{}epilogue{}",
+       file + ": element \"root\" has no child \"start\""},
   };
   for (const Case& c : cases) {
     const Stage& record = testStage(c.text);
-    const std::string message = QmTest::haltMessageOf([&] { makeBattle(record); });
-    EXPECT_NE(message.find("arc/data/stage/test.txt"), std::string::npos) << message;
-    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(shown(QmTest::haltMessageOf([&] { makeBattle(record); })), c.expected);
   }
 }
 

@@ -106,8 +106,8 @@ TEST_F(ChipDatabaseTest, MissingRequiredKeysHaltNamingTheFileAndTheKey) {
   for (const auto& c : cases) {
     MapTest::writeFile("arc/chip/collision.txt", c.text);
     const std::string message = QmTest::haltMessageOf([] { ChipDatabase chips; });
-    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\" of file \"arc/chip/collision.txt\""),
-              std::string::npos)
+    EXPECT_NE(message.find("arc/chip/collision.txt, line "), std::string::npos) << c.text << message;
+    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\""), std::string::npos)
         << c.text << message;
     EXPECT_NE(message.find(c.missing), std::string::npos) << c.text << message;
   }

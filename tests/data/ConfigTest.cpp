@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,27 +214,57 @@ TEST_F(ConfigTest, MalformedFileShowsHowToRecoverFirstInTheBox) {
       "line 2, column 5: the\nelement that opens here has no '}' before the end of the text.\\|");
 }
 
-// What is read differently from what the player wrote gets one debug line.
+// What is read differently from what the player wrote gets one debug line,
+// which says where.
 TEST_F(ConfigTest, IgnoredTextGetsADebugLineEach) {
   struct Case {
     const char* what;
     std::string text;
-    const char* line;
+    std::vector<std::string> lines;
   };
+  const std::string unknown = " the game knows (names are case-sensitive, and each is read once); it is ignored";
   const Case cases[] = {
-      {"out of range", "SEVolume 3;\r\nwindowSize 7;\r\n",
-       "config.ini: windowSize 7 is outside 0 to 3; the default 1 stays"},
-      {"negative", "BGMVolume -1;\r\n", "config.ini: BGMVolume -1 is outside 0 to 10; the default 3 stays"},
-      {"byte-order mark", "\xEF\xBB\xBFwindowSize 2;\r\n", "config.ini: the file starts with a UTF-8 byte-order mark"},
-      {"after a NUL", std::string("FPS 1;\r\n\0omit 1;\r\n", 17), "config.ini: a NUL byte on line 2; nothing after it"},
-      {"pad button", "key2{攻撃 200;}"_sj, "config.ini: key2 攻撃 200 is no pad button (0 to 131)"_sj},
+      {"out of range",
+       "SEVolume 3;\r\nwindowSize 7;\r\n",
+       {"config.ini, line 2, column 1: windowSize 7 is outside 0 to 3; the default 1 stays"}},
+      {"negative",
+       "BGMVolume -1;\r\n",
+       {"config.ini, line 1, column 1: BGMVolume -1 is outside 0 to 10; the default 3 stays"}},
+      {"not a number",
+       "windowSize banana;\r\n",
+       {"config.ini, line 1, column 1: windowSize \"banana\" is not a whole number; it reads as 0"}},
+      {"byte-order mark",
+       "\xEF\xBB\xBFwindowSize 2;\r\n",
+       {"config.ini: the file starts with a UTF-8 byte-order mark; the setting on its first line is not read",
+        "config.ini, line 1, column 1: \"\xEF\xBB\xBFwindowSize\" is no setting" + unknown}},
+      {"after a NUL",
+       std::string("FPS 1;\r\n\0omit 1;\r\n", 17),
+       {"config.ini: a NUL byte on line 2; nothing after it is read"}},
+      {"unknown keys",
+       "vsync 0;\r\nFPS 1;\r\n  FPS 0;\r\nkey3{決定 1;}\r\n"_sj,
+       {"config.ini, line 1, column 1: \"vsync\" is no setting" + unknown,
+        "config.ini, line 3, column 3: \"FPS\" is no setting" + unknown,
+        "config.ini, line 4, column 1: \"key3\" is no setting" + unknown}},
+      {"unknown button",
+       "key1{決定 1;\r\n\t決 2;}"_sj,
+       {"config.ini, line 2, column 2: \"決\" in key1 is no button"_sj + unknown}},
+      {"pad button",
+       "key2{攻撃 200;}"_sj,
+       {"config.ini, line 1, column 6: key2 攻撃 200 is no pad button (0 to 131); it never goes down"_sj}},
+      {"pad button beyond the screen's",
+       "key1{\r\n決定 99;}"_sj,
+       {"config.ini, line 2, column 1: key1 決定 99 is beyond the pad buttons the options screen sets (0 to 13); it "_sj
+        "is kept, and works only on a pad that has it"_sj}},
+      {"pad button not a number",
+       "key1{決定 x;}"_sj,
+       {"config.ini, line 1, column 6: key1 決定 \"x\" is not a whole number; it reads as 0"_sj}},
   };
   for (const Case& c : cases) {
     QmTest::DebugLines lines;
     QmTest::writeText("config.ini", c.text);
     services.destroy<Config>();
     services.create<Config>().load();
-    EXPECT_TRUE(lines.contains(c.line)) << c.what;
+    EXPECT_EQ(lines.lines(), c.lines) << c.what;
   }
   QmTest::DebugLines lines;
   loaded(defaultText);

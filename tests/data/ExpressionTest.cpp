@@ -169,6 +169,37 @@ TEST(ExpressionTest, VariablesAndFunctionsGoThroughTheScopes) {
   EXPECT_NE(message.find("\"x\""), std::string::npos) << message;
 }
 
+// An expression told where its text stands names that place before its
+// text, while it parses and while it evaluates; an expression it calls
+// names its own.
+TEST(ExpressionTest, HaltsNameThePlaceOfTheText) {
+  FlagTable variables;
+  variables.declareFunction("broken", "int(gone)", "arc/data/flag.txt, line 4, column 1");
+  struct PlacedCase {
+    const char* text;
+    std::string expected;
+  };
+  const std::string place = "stage.txt, line 2, column 9";
+  const PlacedCase cases[] = {
+      {"1+int(nothing)", place + ": expression \"1+int(nothing)\": no integer variable \"nothing\" is declared"},
+      {"stageClear(1-1-4:hardest)",
+       place +
+           ": expression \"stageClear(1-1-4:hardest)\": \"hardest\" is none of easy, normal, hard, inferno, paraiso"},
+      {"((((", ""}, // an unclosed parenthesis is no error
+      {"func(broken)",
+       "arc/data/flag.txt, line 4, column 1: expression \"int(gone)\": no integer variable \"gone\" is declared"},
+  };
+  for (const PlacedCase& c : cases) {
+    const std::string message = QmTest::haltMessageOf([&] {
+      Expression e;
+      e.setOrigin(place);
+      e.parse(c.text);
+      e.evaluate(nullptr, &variables);
+    });
+    EXPECT_EQ(message.empty() ? message : message.substr(message.find(" : ") + 3), c.expected) << c.text;
+  }
+}
+
 TEST(ExpressionTest, FunctionsCallingThemselvesHaltAtDepth64) {
   FlagTable variables;
   // A chain of 64 nested calls is allowed; 65 is not.

@@ -80,6 +80,19 @@ TEST_F(SampleDefinitionsTest, EveryListReadsWithoutAnUnresolvedName) {
   EXPECT_GE(lists.drop.count(), 4);
   EXPECT_EQ(unresolved(), std::vector<std::string>());
 
+  // Every key of every list is one its reader reads: no misspelt key.
+  for (int count : {lists.stage.count(), lists.battlefield.count(), lists.foldingContainer.count(), lists.sound.count(),
+                    lists.achievement.count(), lists.wallpaper.count(), lists.mapObject.count()}) {
+    EXPECT_GT(count, 0);
+  }
+  std::vector<std::string> neverRead;
+  for (const std::string& line : debug->lines()) {
+    if (line.find("never read") != std::string::npos) {
+      neverRead.push_back(line);
+    }
+  }
+  EXPECT_EQ(neverRead, std::vector<std::string>());
+
   // The motions the sample's arts use: a knock-back and a stun.
   for (const char* name : {"ノックバック"_sj, "スタン"_sj}) {
     const Motion* motion = lists.motion.get(name);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,7 +99,10 @@ TEST_F(DatabaseTest, IncludeCyclesAndDepthHalt) {
   writeDiskFile("b.txt", "include{path a.txt;}\r\n");
   ListFile list;
   std::string message = QmTest::haltMessageOf([&] { list.load("a.txt"); });
-  EXPECT_NE(message.find("a.txt -> b.txt -> a.txt"), std::string::npos) << message;
+  EXPECT_NE(message.find(" : b.txt, line 1, column 1: element \"root/include\": the list includes itself: a.txt -> "
+                         "b.txt -> a.txt"),
+            std::string::npos)
+      << message;
 
   for (int i = 0; i < 40; ++i) {
     writeDiskFile("deep" + std::to_string(i) + ".txt", "include{file deep" + std::to_string(i + 1) + ".txt;}\r\n");
@@ -111,6 +115,44 @@ TEST_F(DatabaseTest, IncludeCyclesAndDepthHalt) {
   ListFile bad;
   message = QmTest::haltMessageOf([&] { bad.load("bad.txt"); });
   EXPECT_NE(message.find("file"), std::string::npos) << message;
+}
+
+// Once the records are read, each key no reader read is said with its file
+// and line, in the includes too; a list read with nobody listening says
+// nothing.
+TEST_F(DatabaseTest, KeysNoReaderReadAreSaidWithTheirFileAndLine) {
+  writeDiskFile("keys.txt", "member{name a; value 1;}\r\n"
+                            "member{name b; valeu 2; value 3;}\r\n"
+                            "include{path more.txt; file ignored.txt;}\r\n");
+  writeDiskFile("more.txt", "member{name c; value 4; value 5;}\r\nversion 2;\r\n");
+  QmTest::DebugLines debug;
+  Database<Record> db("keys.txt");
+  EXPECT_EQ(db.count(), 3);
+  const std::vector<std::string> expected = {
+      "keys.txt, line 2, column 16: attribute \"valeu\" of member \"b\" (element \"root/member\"): never read, so "
+      "it changes nothing (a misspelt key, or one that does not apply here)",
+      "keys.txt, line 3, column 24: attribute \"file\" of element \"root/include\": never read, so it changes nothing "
+      "(a misspelt key, or one that does not apply here)",
+      "more.txt, line 2, column 1: attribute \"version\" of element \"root\": never read, so it changes nothing (a "
+      "misspelt key, or one that does not apply here)",
+      "more.txt, line 1, column 25: attribute \"value\" of member \"c\" (element \"root/member\"): never read, so it "
+      "changes nothing (only the first \"value\" here is read)",
+  };
+  EXPECT_EQ(debug.lines(), expected);
+}
+
+// A missing include names the include that asked for it.
+TEST_F(DatabaseTest, AMissingIncludeNamesTheIncludingList) {
+  writeDiskFile("top.txt", "member{name a; value 1;}\r\ninclude{file gone.txt;}\r\n");
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the loader is a thread
+  EXPECT_EXIT(
+      {
+        ListFile list;
+        list.load("top.txt");
+      },
+      ::testing::ExitedWithCode(3),
+      "can't open file! \\( gone.txt \\): looked for it as a loose file in the game folder [^,]*, asked for by top.txt, line 2, "
+      "column 1: element \"root/include\"");
 }
 
 } // namespace

@@ -160,6 +160,50 @@ TEST(NmlParseTest, ErrorsNameTheLineAndColumn) {
   EXPECT_EQ(describeSyntaxError(error, ""), "line 3, column 1: a stray '}' that closes no element (check: 0, byte 12)");
 }
 
+// A data file saved by an editor as UTF-8: its characters pair up the wrong
+// way for the parser and may swallow a ';'. The message tells what the file
+// is; cp932 and ASCII texts get no such note.
+TEST(NmlParseTest, AUtf8TextIsNamedInTheError) {
+  const std::string note = "; the file is UTF-8 text, but data files are cp932 (Shift_JIS): save it as cp932";
+  struct Case {
+    const char* label;
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"Utf8Text", "member{name \xE3\x83\x8D;}", true}, // "ネ": its last byte takes the ';'
+      {"ByteOrderMark",
+       "\xEF\xBB\xBF"
+       "a 1",
+       true},
+      {"Cp932Text", "member{name ネ}"_sj, false},
+      {"Ascii", "a 1", false},
+      {"NotUtf8Either", "a \xE3\x83", false},
+  };
+  for (const Case& c : cases) {
+    const std::string message = QmTest::haltMessageOf([&] {
+      NmlElement root;
+      root.parse(c.text.c_str(), 0, true, "arc/data/test.txt");
+    });
+    ASSERT_NE(message, "") << c.label;
+    EXPECT_EQ(message.size() > note.size() && message.compare(message.size() - note.size(), note.size(), note) == 0,
+              c.utf8)
+        << c.label << ": " << message;
+    NmlSyntaxError error;
+    NmlElement root;
+    EXPECT_FALSE(root.parseText(c.text.c_str(), &error));
+    EXPECT_EQ(error.utf8Text, c.utf8) << c.label;
+  }
+  const std::string message = QmTest::haltMessageOf([] {
+    NmlElement root;
+    root.parse("member{name \xE3\x83\x8D;}", 0, true, "arc/data/test.txt");
+  });
+  EXPECT_EQ(message.substr(message.find(" : ") + 3),
+            "arc/data/test.txt, line 1, column 8: the statement that begins here has no ';' before the '}' after it "
+            "(check: 0 && \" command needs semicolon \", byte 7)" +
+                note);
+}
+
 std::string nested(int depth) {
   std::string text;
   for (int i = 0; i < depth; ++i) {

@@ -227,24 +227,28 @@ TEST_F(DevelopScreenTest, AnEmptyRecipeListShowsTheCaptionOnly) {
   EXPECT_EQ(tapOn(*screen, keyCancel), 1);
 }
 
-TEST_F(DevelopScreenTest, UnknownArticlesAndCountsBelowOneHaltNamingTheRecipeList) {
+TEST_F(DevelopScreenTest, UnknownArticlesAndCountsBelowOneHaltNamingTheRecipeLine) {
   struct Case {
     std::string recipe;
-    std::string named;
+    std::string expected;
   };
   const std::string fibreName = "葦の繊維"_sj;
+  const std::string at = "arc/data/make.txt, line 1, column ";
+  const std::string member = " of member \"a\" (element \"root/member\"): ";
   const Case cases[] = {
-      {"member{name a;article nothing;}", "nothing"},
-      {"member{name a;article " + fibreName + ";materials stone,1;}", "stone"},
-      {"member{name a;article " + fibreName + ";tool hammer;}", "hammer"},
-      {"member{name a;article " + fibreName + ";materials " + fibreName + ",0;}", fibreName},
+      {"member{name a;article nothing;}",
+       at + "15: attribute \"article\"" + member + "the article \"nothing\" is not in arc/data/article.txt"},
+      {"member{name a;article " + fibreName + ";materials stone,1;}",
+       at + "28: attribute \"materials\"" + member + "the article \"stone\" is not in arc/data/article.txt"},
+      {"member{name a;article " + fibreName + ";tool hammer;}",
+       at + "28: attribute \"tool\"" + member + "the article \"hammer\" is not in arc/data/article.txt"},
+      {"member{name a;article " + fibreName + ";materials " + fibreName + ",0;}",
+       at + "28: attribute \"materials\"" + member + "the material \"" + fibreName + "\" needs a count of 1 or more"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.named);
     QmTest::writeText("arc/data/make.txt", c.recipe);
     const std::string message = QmTest::haltMessageOf([&] { open(); });
-    EXPECT_NE(message.find("arc/data/make.txt"), std::string::npos) << message;
-    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(message.substr(message.find(" : ") + 3), c.expected);
   }
 }
 

@@ -240,8 +240,9 @@ TEST_F(ShopScreenTest, AppendingArticlesReadsAgainTheListsThatPointAtThem) {
 
 TEST_F(ShopScreenTest, AnArticleTheListLacksHaltsNamingTheScript) {
   const std::string message = QmTest::haltMessageOf([&] { shopOf("article{name nothing;}"); });
-  EXPECT_NE(message.find("arc/data/script/shop.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("nothing"), std::string::npos) << message;
+  EXPECT_EQ(message.substr(message.find(" : ") + 3),
+            "arc/data/script/shop.txt, line 1, column 14: attribute \"name\" of article \"nothing\" (element "
+            "\"root/shop/article\"): arc/data/article.txt has no article \"nothing\"");
 }
 
 } // namespace

@@ -75,8 +75,9 @@ TEST_F(ContainerFixture, IncludeCyclesAndDeepChainsHaltNamingTheFiles) {
   write("a.txt", "include{file b.txt;}\n");
   write("b.txt", "include{path a.txt;}\n");
   std::string message = haltMessageOf([] { Container::create("a.txt"); });
-  EXPECT_TRUE(contains(message, "cycle")) << message;
-  EXPECT_TRUE(contains(message, "a.txt -> b.txt -> a.txt")) << message;
+  EXPECT_TRUE(contains(message, " : b.txt, line 1, column 1: element \"root/include\": container include cycle: a.txt "
+                                "-> b.txt -> a.txt"))
+      << message;
 
   for (int i = 0; i < 40; ++i) {
     write("deep" + std::to_string(i) + ".txt", "include{file deep" + std::to_string(i + 1) + ".txt;}\n");
@@ -94,28 +95,42 @@ TEST_F(ContainerFixture, IncludeCyclesAndDeepChainsHaltNamingTheFiles) {
   EXPECT_EQ(haltMessageOf([] { Container::create("fine0.txt"); }), "");
 }
 
-TEST_F(ContainerFixture, MalformedContentHaltsNamingTheFileAndTheElement) {
+// The text after the halt's "SOURCE:LINE : ".
+std::string shown(const std::string& halt) {
+  const std::size_t colon = halt.find(" : ");
+  return colon == std::string::npos ? halt : halt.substr(colon + 3);
+}
+
+TEST_F(ContainerFixture, MalformedContentHaltsNamingTheFileLineAndElement) {
   struct Case {
     const char* text;
-    const char* expected;
+    const char* expected; // after the file name
   } cases[] = {
-      {"model{name a;next{name a;}}\n", "\"next\" chain of model \"a\""},
-      {"model{name a;next{name b;next{name c;next{name a;}}}}\n", "comes back to model \"a\""},
-      {"model{name a;circuit{frame{time 3;}}}\n", "frame"},
-      {"model{name a;circuit{frame{model{} time -1;}}}\n", "must not be negative"},
-      {"model{name a;repeat 3;}\n", "repeat"},
-      {"collision{name c;}\n", "solid"},
-      {"include{}\n", "include"},
-      {"batch{type triangle;parameter{vertex 0,0,0;}}\n", "batch"},
+      {"model{name a;next{name a;}}\n",
+       ", line 1, column 1: the \"next\" chain of model \"a\" comes back to model \"a\""},
+      {"model{name a;next{name b;next{name c;next{name a;}}}}\n",
+       ", line 1, column 1: the \"next\" chain of model \"a\" comes back to model \"a\""},
+      {"model{name a;circuit{frame{time 3;}}}\n",
+       ", line 1, column 22: element \"root/model/circuit/frame\" of model \"a\" has no child \"model\""},
+      {"model{name a;\ncircuit{frame{model{} time -1;}}}\n",
+       ", line 2, column 23: attribute \"time\" of element \"root/model/circuit/frame\" of model \"a\": a frame time "
+       "must not be negative"},
+      {"model{name a;repeat 3;}\n",
+       ", line 1, column 14: attribute \"repeat\" of model \"a\" (element \"root/model\") has 1 value; at least 2 are "
+       "needed"},
+      {"collision{name c;}\n",
+       ", line 1, column 1: collision \"c\" (element \"root/collision\") has no child \"solid\""},
+      {"include{}\n", ", line 1, column 1: element \"root/include\": an include needs \"path\" or \"file\""},
+      {"batch{type triangle;parameter{vertex 0,0,0;}}\n",
+       ", line 1, column 1: element \"root/batch\": a batch of type \"triangle\" needs exactly three \"vertex\" "
+       "parameters"},
   };
   int n = 0;
   for (const Case& c : cases) {
     // A file of its own each time: the data-file cache keeps what it read.
     const std::string name = "bad" + std::to_string(n++) + ".txt";
     write(name, c.text);
-    const std::string message = haltMessageOf([&] { Container::create(name.c_str()); });
-    EXPECT_TRUE(contains(message, name)) << c.text << " -> " << message;
-    EXPECT_TRUE(contains(message, c.expected)) << c.text << " -> " << message;
+    EXPECT_EQ(shown(haltMessageOf([&] { Container::create(name.c_str()); })), name + c.expected) << c.text;
   }
 }
 
@@ -154,7 +169,8 @@ TEST_F(ContainerFixture, ABrokenTextureHaltsByNameAndNeverHangs) {
   RenderTest::writeBytes("broken.tga", "this is not a picture");
   write("waits.txt", "texture{name t;path broken;}\nbatch{texture{name t;}rect 0,0,1,1;}\n");
   std::string message = haltMessageOf([] { Container::create("waits.txt"); });
-  EXPECT_TRUE(contains(message, "broken.tga")) << message;
+  EXPECT_EQ(shown(message), "texture \"broken.tga\" is not a TGA file the game can read, asked for by waits.txt, line "
+                            "1, column 1: texture \"t\" (element \"root/texture\")");
 
   // With a declared size the mesh is built at once; the first draws find
   // out that the file is broken.
@@ -168,6 +184,20 @@ TEST_F(ContainerFixture, ABrokenTextureHaltsByNameAndNeverHangs) {
     }
   });
   EXPECT_TRUE(contains(message, "broken.tga")) << message;
+}
+
+// A texture or an included container found nowhere: the loader's halt
+// names the element that asked for it.
+TEST_F(ContainerFixture, AMissingFileNamesTheElementThatAskedForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the loader is a thread
+  write("missing.txt", "model{name m;}\ntexture{name t;path gone;}\nbatch{texture{name t;}rect 0,0,1,1;}\n");
+  EXPECT_EXIT(Container::create("missing.txt"), ::testing::ExitedWithCode(3),
+              "can't open file! \\( gone.tga \\): looked for it as a loose file in the game folder [^,]*, asked for by missing.txt, "
+              "line 2, column 1: texture \"t\" \\(element \"root/texture\"\\)");
+  write("parts.txt", "include{file gone.txt;}\n");
+  EXPECT_EXIT(Container::create("parts.txt"), ::testing::ExitedWithCode(3),
+              "can't open file! \\( gone.txt \\): looked for it as a loose file in the game folder [^,]*, asked for by parts.txt, "
+              "line 1, column 1: element \"root/include\"");
 }
 
 TEST_F(ContainerFixture, SmallMeshesShareTheirBuffersByContent) {

@@ -40,7 +40,7 @@ TEST(MeshBufferTest, AppendOffsetsThePieceIndices) {
 
 TEST(MeshBufferTest, GrowsTo65536VerticesThenHaltsNamingTheSource) {
   MeshBuffer buffer(4, 6);
-  buffer.setSource("element \"root/batch\" of file \"arc/test/big.txt\"");
+  buffer.setSource("arc/test/big.txt, line 3, column 1: element \"root/batch\"");
   for (int i = 0; i < MeshBuffer::maxVertices; ++i) {
     buffer.addVertex(vertexAt(0.f));
   }
@@ -57,7 +57,7 @@ TEST(MeshBufferTest, GrowsTo65536VerticesThenHaltsNamingTheSource) {
 
   // Appending past the limit halts the same way, naming the target.
   MeshBuffer target(4096, 4096);
-  target.setSource("element \"root/batch\" of file \"arc/test/target.txt\"");
+  target.setSource("arc/test/target.txt, line 1, column 1: element \"root/batch\"");
   target.addVertex(vertexAt(0.f));
   const std::string appended = QmTest::haltMessageOf([&] { MeshBuffer::append(target, buffer); });
   EXPECT_NE(appended.find("arc/test/target.txt"), std::string::npos) << appended;

@@ -492,6 +492,58 @@ TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
   }
 }
 
+// What an author reads: the file, the line and column of the command (or
+// of its attribute), the command and the problem.
+TEST_F(ScriptRun, DataErrorsNameTheLineOfTheCommand) {
+  struct Error {
+    const char* script;
+    std::string expected;
+  };
+  const Error errors[] = {
+      {"let{name answer;value 1;}\n  let{name undeclared;value 1;}",
+       "case.txt, line 2, column 3: command \"let\": no integer variable \"undeclared\" is declared"},
+      {"\nmissionComplete{}", "case.txt, line 2, column 1: command \"missionComplete\": needs a battle, and the "
+                              "campaign has none"},
+      {"getArticle{article 無い品;}"_sj,
+       "case.txt, line 1, column 1: command \"getArticle\": no article \"無い品\" in arc/data/article.txt"_sj},
+      {"waitKey{key 1;key 18;}", "case.txt, line 1, column 15: attribute \"key\" of element \"root/waitKey\": key 18 "
+                                 "is no button (0 to 17)"},
+      {"dialog{line 1;}", "case.txt, line 1, column 8: attribute \"line\" of element \"root/dialog\": a dialog line "
+                          "needs an id and a text"},
+      {"let{name answer;value int(nothing);}",
+       "case.txt, line 1, column 17: expression \"int(nothing)\": no integer variable \"nothing\" is declared"},
+      {"if{\n  int(nowhere)>0{end{}}\n}",
+       "case.txt, line 2, column 3: expression \"int(nowhere)>0\": no integer variable \"nowhere\" is declared"},
+  };
+  for (const Error& e : errors) {
+    write("case.txt", e.script);
+    const std::string message = QmTest::haltMessageOf([&] {
+      ScriptRunner runner("case.txt");
+      frame(runner);
+    });
+    EXPECT_EQ(message.substr(message.find(" : ") + 3), e.expected) << e.script;
+  }
+
+  // A point the battle's map lacks, where a command would place something.
+  battleRunning = true;
+  battle.missingPoint = 9;
+  const Error points[] = {
+      {"createEnemy{shell 沼ガニ;position 1;number 1;}\ncreateEnemy{shell 沼ガニ;position 9;number 2;}"_sj,
+       "case.txt, line 2, column 1: command \"createEnemy\": the map has no point 9"},
+      {"createGenerator{position 9;}",
+       "case.txt, line 1, column 1: command \"createGenerator\": the map has no point 9"},
+      {"createEnemy{shell 沼ガニ;position 9;number 0;}createEnemy{shell 無い;position 9;number 1;}"_sj, ""},
+  };
+  for (const Error& e : points) {
+    write("case.txt", e.script);
+    const std::string message = QmTest::haltMessageOf([&] {
+      ScriptRunner runner("case.txt");
+      frame(runner);
+    });
+    EXPECT_EQ(message.empty() ? message : message.substr(message.find(" : ") + 3), e.expected) << e.script;
+  }
+}
+
 TEST_F(ScriptRun, RunToEndHaltsOnACommandThatWaits) {
   write("case.txt", "sleep{value 40;}let{name answer;value 1;}");
   Script script;

@@ -69,6 +69,7 @@ public:
     int parameters = 0;
   };
 
+  bool hasPoint(int point) const override { return point != missingPoint; }
   Unit* createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle) override {
     return make(shell, side, hpBonus, point, false, angle);
   }
@@ -121,6 +122,8 @@ public:
   bool upgrade = false;
   // Creation gives null (a full unit pool, say).
   bool refuseUnits = false;
+  // The one point the map lacks.
+  int missingPoint = -1;
 
 private:
   Unit* make(const Shell& shell, int side, int hp, int point, bool facingCentre, float angle);

@@ -353,15 +353,36 @@ TEST_F(TalkRun, FaceDefinitionsDefaultTheirCharaAndFileToTheirName) {
 TEST_F(TalkRun, ABatchTheContainerLacksHaltsNamingTheListAndTheName) {
   write("arc/face/form.txt", "member{name 標準;batch 標準;size 256;}member{name 大;batch 無い;size 300;}"_sj);
   const std::string message = QmTest::haltMessageOf([&] { services.require<FaceManager>().findFace("店主"_sj); });
-  EXPECT_NE(message.find("arc/face/form.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("無い"_sj), std::string::npos) << message;
+  EXPECT_EQ(
+      message.substr(message.find(" : ") + 3),
+      "arc/face/form.txt, line 1, column 49: attribute \"batch\" of member \"大\" (element \"root/member\"): the "_sj
+      "batch \"無い\" is not in arc/face/batch.txt"_sj);
 }
 
 TEST_F(TalkRun, AFormTheListLacksHaltsNamingTheListAndTheName) {
   write("arc/face/face.txt", "member{name 店主;form 小;}"_sj);
   const std::string message = QmTest::haltMessageOf([&] { services.require<FaceManager>().findFace("店主"_sj); });
-  EXPECT_NE(message.find("arc/face/face.txt"), std::string::npos) << message;
-  EXPECT_NE(message.find("小"_sj), std::string::npos) << message;
+  EXPECT_EQ(
+      message.substr(message.find(" : ") + 3),
+      "arc/face/face.txt, line 1, column 16: attribute \"form\" of member \"店主\" (element \"root/member\"): the "_sj
+      "form \"小\" is not in arc/face/form.txt"_sj);
+}
+
+// A portrait's picture found nowhere: the loader's halt names the face
+// list's line that asked for it.
+TEST_F(TalkRun, AMissingFacePictureNamesTheListLineThatAskedForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the loader is a thread
+  write("arc/face/face.txt", "member{name 店主;file gone;form 標準;}"_sj);
+  EXPECT_EXIT(
+      {
+        FaceManager& faces = services.require<FaceManager>();
+        FacePortrait portrait;
+        faces.setFace(portrait, *faces.findFace("店主"_sj));
+        portrait.entry(0).texture->wait();
+      },
+      ::testing::ExitedWithCode(3),
+      reinterpret_cast<const char*>(u8"can't open file! \\( arc/face/gone.tga \\): .*, asked for by "
+                                    u8"arc/face/face.txt, line 1, column 16: attribute \"file\" of member \"店主\""));
 }
 
 TEST_F(TalkRun, APortraitKeepsItsFaceUntilTheLatestRequestedPictureIsReady) {

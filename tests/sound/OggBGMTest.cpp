@@ -291,7 +291,8 @@ TEST_F(OggBGMTest, ALoopPointOutsideItsTrackHaltsNamingTheTableAndTheTrack) {
       },
       ::testing::ExitedWithCode(3),
       // Standard error shows the track's name in the locale's encoding, UTF-8 here.
-      reinterpret_cast<const char*>(u8"bgm/bgm.txt: track \"短い\": loop 0.5 s is outside its track bgm/short.ogg"));
+      reinterpret_cast<const char*>(u8"bgm/bgm.txt, line 1, column 15: attribute \"loop\" of element \"root/短い\": "
+                                    u8"loop 0.5 s is outside its track bgm/short.ogg"));
 }
 
 } // namespace

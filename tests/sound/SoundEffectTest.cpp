@@ -325,6 +325,39 @@ TEST_F(SoundEffectTest, AVoiceWaitsForItsWaveAndLeavesWhenTheWaveFails) {
   }
 }
 
+// A wave that does not decode plays nothing and is said once, with the list
+// line that names it; a wave found nowhere halts naming that line.
+TEST_F(SoundEffectTest, AFailingWaveNamesTheListLineThatAskedForIt) {
+  writeDiskFile("broken.wav", std::string(64, 'x'));
+  writeDiskFile("list.txt", "member{name a;file a.wav;}\nmember{name b;\n\tpath broken.wav;}\n");
+  SoundList list;
+  list.load("list.txt");
+  QmTest::DebugLines lines;
+  list.play("b");
+  for (int i = 0; i < 5000 && !list.find("b")->wave().isReady(); ++i) {
+    GameLib::Threading::sleep(1);
+  }
+  queue().update();
+  ASSERT_EQ(lines.lines().size(), 1u);
+  EXPECT_EQ(lines.lines()[0].rfind("Sound: can't use wave broken.wav: ", 0), 0u) << lines.lines()[0];
+  EXPECT_NE(lines.lines()[0].find(", asked for by list.txt, line 3, column 2: attribute \"path\" of member \"b\" "
+                                  "(element \"root/member\")"),
+            std::string::npos)
+      << lines.lines()[0];
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the loader is a thread
+  EXPECT_EXIT(
+      {
+        list.play("a");
+        for (int i = 0; i < 5000; ++i) {
+          GameLib::Threading::sleep(1);
+        }
+      },
+      ::testing::ExitedWithCode(3),
+      "can't open file! \\( a.wav \\): looked for it as a loose file in the game folder [^,]*, asked for by list.txt, line 1, column "
+      "15: attribute \"file\" of member \"a\"");
+}
+
 TEST_F(SoundEffectTest, UnloadGivesTheWaveBackAndANameTheListLacksIsReportedOnce) {
   SoundList list;
   SoundEffect& effect = oneEffect(list, "", 100);

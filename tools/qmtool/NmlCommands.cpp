@@ -5,6 +5,7 @@
 #include "Commands.h"
 
 #include "file/nml/NmlElement.h"
+#include "util/text/StringUtil.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,47 +39,10 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& reas
   return true;
 }
 
-// Line and column (from 1) of a byte, columns counted by the parser's rule:
-// a byte of 0x80 or above takes the next one with it.
+// "line L, column C" of a byte, by the parser's rule.
 std::string placeOf(const std::string& text, std::size_t offset) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size();) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-      ++i;
-      continue;
-    }
-    i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
-    ++column;
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-bool isUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Offset of the first multi-byte UTF-8 character when the whole text is
-// valid UTF-8 and holds one; npos otherwise.
-std::size_t firstUtf8Character(const std::string& text) {
-  std::size_t first = std::string::npos;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-      return std::string::npos;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (!isUtf8Continuation(static_cast<unsigned char>(text[i + k]))) {
-        return std::string::npos;
-      }
-    }
-    if (length > 1 && first == std::string::npos) {
-      first = i;
-    }
-    i += length;
-  }
-  return first;
+  const NmlPlace place = nmlPlaceAt(text, offset);
+  return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
 
 // Offset of the first byte that does not start a cp932 character (a single
@@ -140,9 +104,9 @@ std::vector<std::size_t> statementsOverLineBreaks(const std::string& text) {
 // What the game reads differently from the text as an author sees it.
 std::vector<std::string> warningsFor(const std::string& text) {
   std::vector<std::string> warnings;
-  const bool byteOrderMark = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  const bool byteOrderMark = StringUtil::hasUtf8ByteOrderMark(text);
   const std::size_t skipped = byteOrderMark ? 3 : 0;
-  std::size_t utf8 = firstUtf8Character(text.substr(skipped));
+  std::size_t utf8 = StringUtil::firstUtf8Character(std::string_view(text).substr(skipped));
   utf8 = utf8 == std::string::npos ? utf8 : utf8 + skipped;
   if (byteOrderMark) {
     warnings.push_back("line 1, column 1: a UTF-8 byte-order mark; the game reads it as part of the first name");

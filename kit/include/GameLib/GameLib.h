@@ -73,6 +73,9 @@ using DebugSink = std::function<void(const std::string& line)>;
 DebugSink setDebugSink(DebugSink sink);
 // Whether finished debug lines are also written to standard error.
 void setDebugToStandardError(bool enabled);
+// Whether a finished debug line goes anywhere (standard error or a sink):
+// work done only to say something there can be skipped otherwise.
+bool isDebugStreamHeard();
 
 } // namespace GameLib
 

@@ -22,6 +22,7 @@ DebugSink& debugSink() {
 }
 
 std::atomic<bool> toStandardError{false};
+std::atomic<bool> sinkInstalled{false};
 
 } // namespace
 
@@ -77,6 +78,8 @@ void Internal::finishDebugLine(const std::string& line, bool writeToStandardErro
 
 void setDebugToStandardError(bool enabled) { toStandardError = enabled; }
 
+bool isDebugStreamHeard() { return toStandardError.load() || sinkInstalled.load(); }
+
 DebugStream& endl(DebugStream& stream) {
   stream.endLine();
   return stream;
@@ -86,6 +89,7 @@ DebugSink setDebugSink(DebugSink sink) {
   std::lock_guard<std::mutex> lock(sinkMutex());
   DebugSink previous = std::move(debugSink());
   debugSink() = std::move(sink);
+  sinkInstalled = static_cast<bool>(debugSink());
   return previous;
 }
 

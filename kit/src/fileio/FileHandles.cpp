@@ -14,11 +14,14 @@ struct OutFileAccess {
 
 namespace {
 
+thread_local const RequestOrigin* innermostOrigin = nullptr;
+
 InFile createRead(const char* name, bool haltOnError, Internal::LoadedFileDecoder decoder,
                   std::size_t sizeLimit = static_cast<std::size_t>(-1)) {
   STRONG_ASSERT(name != nullptr);
   auto state = std::make_shared<InFile::State>();
   state->name = name;
+  state->origin = RequestOrigin::current();
   state->haltOnError = haltOnError;
   state->sizeLimit = sizeLimit;
   state->decoder = std::move(decoder);
@@ -37,12 +40,28 @@ const InFile::State& loadedState(const std::shared_ptr<InFile::State>& state, co
 
 } // namespace
 
+RequestOrigin::RequestOrigin(std::string text) : mText(std::move(text)), mOuter(innermostOrigin) {
+  innermostOrigin = this;
+}
+
+RequestOrigin::~RequestOrigin() { innermostOrigin = mOuter; }
+
+const std::string& RequestOrigin::current() {
+  static const std::string none;
+  return innermostOrigin ? innermostOrigin->mText : none;
+}
+
 InFile InFile::create(const char* name) { return createRead(name, true, nullptr); }
 
 InFile InFile::createOptional(const char* name) { return createRead(name, false, nullptr); }
 
 InFile InFile::createOptional(const char* name, std::size_t sizeLimit) {
   return createRead(name, false, nullptr, sizeLimit);
+}
+
+const std::string& InFile::origin() const {
+  STRONG_ASSERT(mState && "FileIO : empty InFile");
+  return mState->origin;
 }
 
 bool InFile::isFinished() const {

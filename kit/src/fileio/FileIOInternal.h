@@ -20,6 +20,7 @@ enum RequestStatus : int { requestPending = 0, requestDone = 1, requestFailed = 
 
 struct InFile::State {
   std::string name;
+  std::string origin; // RequestOrigin::current when created
   bool haltOnError = true;
   std::size_t sizeLimit = static_cast<std::size_t>(-1); // larger files fail like missing ones
   Internal::LoadedFileDecoder decoder;

@@ -80,6 +80,9 @@ void failRead(InFile::State& request, const char* what, const std::string& archi
     message += " in " + archiveName;
   }
   message += " )";
+  if (!request.origin.empty()) {
+    message += ", asked for by " + request.origin;
+  }
   if (request.haltOnError) {
     HALT(message.c_str());
   }
@@ -157,11 +160,13 @@ struct ManagerImpl::Loader {
           request.status.store(requestFailed, std::memory_order_release);
           return;
         }
-        const std::string line = "FileIO : can't open file! ( " + request.name + " )";
+        const std::string asked = request.origin.empty() ? std::string() : ", asked for by " + request.origin;
+        const std::string line = "FileIO : can't open file! ( " + request.name + " )" + asked;
         cout << line << endl;
         // The halt names the file too (the debug line is not shown by
-        // default), and where it was looked for.
-        const std::string message = line + ": " + manager.searchedPlaces() + " (check: \"FileIO : can't open file!\")";
+        // default), where it was looked for, and what asked for it.
+        const std::string message = "FileIO : can't open file! ( " + request.name + " ): " +
+                                    manager.searchedPlaces() + asked + " (check: \"FileIO : can't open file!\")";
         halt(__FILE__, __LINE__, message.c_str(), "Installing the game again restores its files.");
       }
       Slot& slot = manager.slot(found.slotIndex);

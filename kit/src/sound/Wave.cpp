@@ -33,7 +33,9 @@ bool Wave::Impl::poll() {
   if (!reason.empty()) {
     mError = true;
     mDecoded = DecodedWave();
-    GameLib::cout << "Sound: can't use wave " << mFileName << ": " << reason << GameLib::endl;
+    const std::string& origin = mFile.origin();
+    GameLib::cout << "Sound: can't use wave " << mFileName << ": " << reason
+                  << (origin.empty() ? std::string() : ", asked for by " + origin) << GameLib::endl;
   }
   mFile.release();
   mReady.store(true, std::memory_order_release);

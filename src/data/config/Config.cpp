@@ -3,6 +3,7 @@
 #include "data/SystemData.h"
 #include "file/File.h"
 #include "file/PlayerFiles.h"
+#include "file/nml/Nml.h"
 #include "file/nml/NmlElement.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
@@ -33,6 +34,24 @@ constexpr SettingDefault settingDefaults[Config::SettingCount] = {
 
 // config.ini in the game folder, or in the player's data folder.
 std::string configFile() { return PlayerFiles::path("config.ini"); }
+
+// Says what of the player's file the game did not read: a name it does not
+// know (or the same name again), inside key1 and key2 too.
+void reportUnknownKeys(const NmlElement& root) {
+  if (!GameLib::isDebugStreamHeard()) {
+    return;
+  }
+  const auto say = [](const MyString& where, const MyString& name, const NmlElement& holder, const char* kind) {
+    const MyString in = holder.parent() ? " in " + holder.name() : MyString();
+    GameLib::cout << where << ": \"" << name << "\"" << in << " is no " << kind
+                  << " the game knows (names are case-sensitive, and each is read once); it is ignored"
+                  << GameLib::endl;
+  };
+  root.forEachUnread([&](const NmlElement& e) { say(e.location(), e.name(), *e.parent(), "setting"); },
+                     [&](const NmlAttribute& a) {
+                       say(a.location(), a.name(), *a.owner(), a.owner() == &root ? "setting" : "button");
+                     });
+}
 
 } // namespace
 
@@ -120,10 +139,15 @@ void Config::read(const NmlElement& root) {
       continue;
     }
     const int number = attribute->getInt(0);
+    const MyString where = attribute->location().empty() ? MyString(fileName) : attribute->location();
+    if (!Nml::isWholeNumber(attribute->value(0)->text)) {
+      GameLib::cout << where << ": " << entry.name() << " \"" << attribute->value(0)->text
+                    << "\" is not a whole number; it reads as " << number << GameLib::endl;
+    }
     if (number >= 0 && number < entry.limit()) {
       entry.setUp(entry.name(), number, entry.limit());
     } else {
-      GameLib::cout << fileName << ": " << entry.name() << " " << number << " is outside 0 to " << entry.limit() - 1
+      GameLib::cout << where << ": " << entry.name() << " " << number << " is outside 0 to " << entry.limit() - 1
                     << "; the default " << entry.value() << " stays" << GameLib::endl;
     }
   }
@@ -134,6 +158,7 @@ void Config::read(const NmlElement& root) {
   if (root.childCount("key2") > 0) {
     mKeyConfigs[1].read(*root.child("key2"));
   }
+  reportUnknownKeys(root);
 }
 
 std::string Config::text() const {

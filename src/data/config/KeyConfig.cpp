@@ -2,6 +2,7 @@
 #include "util/service/Services.h"
 
 #include "file/PlayerFiles.h"
+#include "file/nml/Nml.h"
 #include "file/nml/NmlElement.h"
 
 #include "GameLib/GameLib.h"
@@ -10,6 +11,8 @@ namespace {
 constexpr int defaultPadButtons[InputButton::configurableCount] = {1, 2, 0, 3, 2, 5, 1, 0, 4};
 // The kit's pad codes: buttons 0 to 127, then the hat's four directions.
 constexpr int lastPadCode = 131;
+// The buttons the options screen takes a press from.
+constexpr int lastOfferedButton = InputState::lastCapturedButton;
 } // namespace
 
 void KeyConfig::setDefaults() {
@@ -29,11 +32,21 @@ void KeyConfig::read(const NmlElement& element) {
     // An attribute without a value counts as absent.
     if (attribute->valueCount() > 0) {
       pair.padButton = attribute->getInt(0);
-      // Kept as written, but said: the pad never reports such a button.
+      const MyString location = attribute->location();
+      const MyString where = location.empty() ? MyString(PlayerFiles::path("config.ini")) : location;
+      if (!Nml::isWholeNumber(attribute->value(0)->text)) {
+        GameLib::cout << where << ": " << element.name() << " " << name << " \"" << attribute->value(0)->text
+                      << "\" is not a whole number; it reads as " << pair.padButton << GameLib::endl;
+      }
+      // Kept as written, but said: the pad never reports such a button, or
+      // only a pad with more buttons than the options screen offers does.
       if (pair.padButton < 0 || pair.padButton > lastPadCode) {
-        GameLib::cout << PlayerFiles::path("config.ini") << ": " << element.name() << " " << name << " "
-                      << pair.padButton << " is no pad button (0 to " << lastPadCode << "); it never goes down"
-                      << GameLib::endl;
+        GameLib::cout << where << ": " << element.name() << " " << name << " " << pair.padButton
+                      << " is no pad button (0 to " << lastPadCode << "); it never goes down" << GameLib::endl;
+      } else if (pair.padButton > lastOfferedButton) {
+        GameLib::cout << where << ": " << element.name() << " " << name << " " << pair.padButton
+                      << " is beyond the pad buttons the options screen sets (0 to " << lastOfferedButton
+                      << "); it is kept, and works only on a pad that has it" << GameLib::endl;
       }
     }
   }

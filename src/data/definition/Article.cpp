@@ -53,7 +53,7 @@ void Weapon::read(const NmlElement& element) {
 }
 
 void GeneratorParameter::read(const NmlElement& element) {
-  shell = DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
+  shell = DefinitionReading::optionalShell(*element.attribute("shell"), RecordReading::requiredText(element, "shell"));
   generateInterval = element.attribute("generateInterval")->getInt(0);
   generateNumber = element.attribute("generateNumber")->getInt(0);
   unitNumberMax = element.attribute("unitNumberMax")->getInt(0);

@@ -7,7 +7,7 @@
 #include "util/service/Services.h"
 
 void ArtsMember::read(const NmlElement& element) {
-  shell = DefinitionReading::optionalShell(element, "shell", RecordReading::requiredText(element, "shell"));
+  shell = DefinitionReading::optionalShell(*element.attribute("shell"), RecordReading::requiredText(element, "shell"));
   angle = DefinitionReading::optionalFloat(element, "angle", 0.f);
   bindParentRotate = RecordReading::optionalBool(element, "bindParentRotate", false);
   randomAngle = DefinitionReading::optionalFloat(element, "randomAngle", 0.f);

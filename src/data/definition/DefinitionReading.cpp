@@ -11,13 +11,12 @@ namespace DefinitionReading {
 namespace {
 
 template <class T>
-const T* lookUp(const Database<T>& list, const NmlElement& element, std::string_view key, std::string_view name,
-                const char* kind) {
+const T* lookUp(const Database<T>& list, const NmlAttribute& attribute, std::string_view name, const char* kind) {
   const MyString text(name);
   const T* found = list.get(text.c_str());
   if (!found) {
-    GameLib::cout << element.describe() << ", \"" << MyString(key) << "\": no " << kind << " \"" << text << "\" in "
-                  << list.path() << "; skipped" << GameLib::endl;
+    GameLib::cout << attribute.describe() << ": no " << kind << " \"" << text << "\" in " << list.path() << "; skipped"
+                  << GameLib::endl;
   }
   return found;
 }
@@ -62,12 +61,12 @@ bool optionalWord(const NmlElement& element, std::string_view key, std::initiali
   return false;
 }
 
-const Shell* optionalShell(const NmlElement& element, std::string_view key, std::string_view name) {
-  return lookUp(Services::require<SystemData>().shell, element, key, name, "Shell");
+const Shell* optionalShell(const NmlAttribute& attribute, std::string_view name) {
+  return lookUp(Services::require<SystemData>().shell, attribute, name, "Shell");
 }
 
-const Article* optionalArticle(const NmlElement& element, std::string_view key, std::string_view name) {
-  return lookUp(Services::require<SystemData>().article, element, key, name, "article");
+const Article* optionalArticle(const NmlAttribute& attribute, std::string_view name) {
+  return lookUp(Services::require<SystemData>().article, attribute, name, "article");
 }
 
 } // namespace DefinitionReading

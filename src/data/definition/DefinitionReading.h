@@ -36,10 +36,11 @@ bool optionalWord(const NmlElement& element, std::string_view key, std::initiali
 MyString memberNameOf(const NmlElement& element);
 
 // The Shell of a name in the Shell list, or null (one debug line names the
-// element and the name): a Shell the list lacks creates nothing.
-const Shell* optionalShell(const NmlElement& element, std::string_view key, std::string_view name);
+// attribute that gives the name, and the name): a Shell the list lacks
+// creates nothing.
+const Shell* optionalShell(const NmlAttribute& attribute, std::string_view name);
 // The article of a name in the article list, or null (one debug line).
-const Article* optionalArticle(const NmlElement& element, std::string_view key, std::string_view name);
+const Article* optionalArticle(const NmlAttribute& attribute, std::string_view name);
 
 } // namespace DefinitionReading
 

@@ -44,7 +44,7 @@ void DropRow::read(const NmlElement& element) {
       const MyString message = a->describe() + ": an article name and its probability are required";
       HALT(message.c_str());
     }
-    articles[static_cast<std::size_t>(i)] = DefinitionReading::optionalArticle(element, "article", a->value(0)->text);
+    articles[static_cast<std::size_t>(i)] = DefinitionReading::optionalArticle(*a, a->value(0)->text);
     weights.add(DropTable::readProbability(a->value(1)->text));
   }
   money = RecordReading::optionalInt(element, "money", 0);
@@ -171,7 +171,7 @@ void SceneDropTable::build(int levelIndex) {
       HALT(message.c_str());
     }
     const float weight = a->getFloat(0);
-    articles[static_cast<std::size_t>(i)] = DefinitionReading::optionalArticle(root, "article", a->value(1)->text);
+    articles[static_cast<std::size_t>(i)] = DefinitionReading::optionalArticle(*a, a->value(1)->text);
     if (a->valueCount() == 3) {
       for (const LevelWord& w : levelWords) {
         if (a->value(2)->text == w.word) {

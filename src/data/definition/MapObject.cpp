@@ -6,6 +6,7 @@
 #include "util/math/MathUtil.h"
 #include "util/service/Services.h"
 
+#include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void MapObjectStatic::read(const NmlElement& element) {
   mModelName = modelName->text;
   if (path != mPath) {
     mPath = path;
+    GameLib::FileIO::RequestOrigin scope(element.attribute("model")->describe());
     mContainer.load(mPath.c_str());
   }
   mCollision.clear();

@@ -128,8 +128,8 @@ void ShotRecord::read(const NmlElement& element) {
     laser->collide.read(*e.child("collide"));
     readCurve(e, "length", laser->length);
     if (e.attributeCount("impactEffect") > 0) {
-      laser->impactEffect =
-          DefinitionReading::optionalShell(e, "impactEffect", RecordReading::requiredText(e, "impactEffect"));
+      laser->impactEffect = DefinitionReading::optionalShell(*e.attribute("impactEffect"),
+                                                             RecordReading::requiredText(e, "impactEffect"));
     }
   } else if (element.childCount("curveLaser") > 0) {
     const NmlElement& e = *element.child("curveLaser");

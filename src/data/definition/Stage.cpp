@@ -10,6 +10,7 @@ void Stage::read(const NmlElement& member) {
   mTitle = RecordReading::requiredText(member, "title");
   mHelp = StringUtil::wordWrap(RecordReading::requiredText(member, "help"), 24);
   mFile = "arc/data/stage/" + RecordReading::requiredText(member, "file") + ".txt";
+  mCondition.setOrigin(member.attribute("expression")->location());
   mCondition.parse(RecordReading::requiredText(member, "expression"));
   mExtraMode = RecordReading::optionalBool(member, "extraMode", false);
 }

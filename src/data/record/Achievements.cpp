@@ -28,6 +28,7 @@ int listPosition(const Achievement& achievement) {
 void Achievement::read(const NmlElement& member) {
   name = RecordReading::requiredText(member, "name");
   help = StringUtil::wordWrap(RecordReading::requiredText(member, "help"), 0);
+  expression.setOrigin(member.attribute("expression")->location());
   expression.parse(RecordReading::requiredText(member, "expression"));
   battle = RecordReading::optionalBool(member, "battle", false);
 }

@@ -60,9 +60,8 @@ public:
   // returns the position after the terminator (or the end of the text).
   int parseTerms(int position, char terminator, int depth, Array2D<Term>& out) {
     if (depth > Expression::maxParenthesisDepth) {
-      const MyString message = "expression \"" + MyString(mText) + "\": parentheses nest deeper than " +
-                               StringUtil::fromInt(Expression::maxParenthesisDepth);
-      HALT(message.c_str());
+      ExpressionStuff::haltIn(MyString(mText),
+                              "parentheses nest deeper than " + StringUtil::fromInt(Expression::maxParenthesisDepth));
     }
     std::vector<Term> terms;
     while (position < mLength) {
@@ -327,6 +326,7 @@ int Expression::parse(std::string_view text, int start, char terminator) {
     start = static_cast<int>(text.size());
   }
   mText.assign(text.substr(static_cast<std::size_t>(start)));
+  const ExpressionStuff::OriginScope scope(mOrigin);
   Parser parser(text);
   Array2D<Term> terms;
   const int end = parser.parseTerms(start, terminator, 0, terms);
@@ -335,6 +335,7 @@ int Expression::parse(std::string_view text, int start, char terminator) {
 }
 
 int Expression::evaluate(Campaign* campaign, FlagTable* variables) const {
+  const ExpressionStuff::OriginScope scope(mOrigin);
   return evaluateTerms(mTerms, campaign, variables);
 }
 

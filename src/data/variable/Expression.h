@@ -27,6 +27,7 @@
 #include "util/container/SharedPtr.h"
 
 #include <string_view>
+#include <utility>
 
 class Campaign;
 class FlagTable;
@@ -65,6 +66,10 @@ public:
   const Term& term(int i) const { return mTerms[i]; }
   // The text this expression was parsed from (for messages).
   const MyString& text() const { return mText; }
+  // Where that text stands in its data file ("FILE, line L, column C"), for
+  // the messages of its parse and evaluation; set before parse.
+  void setOrigin(MyString origin) { mOrigin = std::move(origin); }
+  const MyString& origin() const { return mOrigin; }
 
   // The operator code of up to two operator characters.
   static int operatorCode(std::string_view characters);
@@ -74,6 +79,7 @@ public:
 private:
   Array2D<Term> mTerms;
   MyString mText;
+  MyString mOrigin;
 };
 
 #endif

@@ -15,13 +15,23 @@
 namespace ExpressionStuff {
 
 namespace {
+thread_local const MyString* currentOrigin = nullptr;
+} // namespace
 
-const char* const difficultyWords[] = {"easy", "normal", "hard", "inferno", "paraiso"};
+OriginScope::OriginScope(const MyString& origin) : mOuter(currentOrigin) { currentOrigin = &origin; }
 
-[[noreturn]] void haltIn(const MyString& expressionText, const MyString& what) {
-  const MyString message = "expression \"" + expressionText + "\": " + what;
+OriginScope::~OriginScope() { currentOrigin = mOuter; }
+
+void haltIn(const MyString& expressionText, const MyString& what) {
+  const bool placed = currentOrigin && !currentOrigin->empty();
+  const MyString message =
+      (placed ? *currentOrigin + ": " : MyString()) + "expression \"" + expressionText + "\": " + what;
   HALT(message.c_str());
 }
+
+namespace {
+
+const char* const difficultyWords[] = {"easy", "normal", "hard", "inferno", "paraiso"};
 
 // The campaign a function needs; an expression that reads the campaign
 // evaluated without one is a program error.

@@ -36,6 +36,23 @@ class FlagTable;
 
 namespace ExpressionStuff {
 
+// Halts with "expression "TEXT": WHAT", after the place of the expression
+// being parsed or evaluated on this thread when it has one.
+[[noreturn]] void haltIn(const MyString& expressionText, const MyString& what);
+
+// While it lives, haltIn names this place ("FILE, line L, column C"; ""
+// for none): Expression sets it around its parse and its evaluation.
+class OriginScope {
+public:
+  explicit OriginScope(const MyString& origin);
+  ~OriginScope();
+  OriginScope(const OriginScope&) = delete;
+  OriginScope& operator=(const OriginScope&) = delete;
+
+private:
+  const MyString* mOuter;
+};
+
 class Function {
 public:
   virtual ~Function() = default;

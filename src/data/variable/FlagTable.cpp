@@ -113,8 +113,9 @@ void FlagTable::declareInteger(std::string_view name, bool inheritable, bool isP
 
 void FlagTable::declareString(std::string_view name) { mStrings[MyString(name)].clear(); }
 
-void FlagTable::declareFunction(std::string_view name, std::string_view expressionText) {
+void FlagTable::declareFunction(std::string_view name, std::string_view expressionText, const MyString& origin) {
   Expression expression;
+  expression.setOrigin(origin);
   expression.parse(expressionText);
   mFunctions[MyString(name)] = expression;
 }
@@ -138,7 +139,7 @@ void FlagTable::declareClass(const NmlElement& element, const MyString& prefix, 
       const MyString message = a->describe() + ": a function needs a name and an expression";
       HALT(message.c_str());
     }
-    declareFunction(inner + declaredName(*a), body->text);
+    declareFunction(inner + declaredName(*a), body->text, a->location());
   }
   for (auto c = element.children("class"); c; ++c) {
     declareClass(*c, inner, inheritable, isProtected);

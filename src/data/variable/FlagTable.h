@@ -65,7 +65,8 @@ public:
   // Creates or resets an integer variable of this scope.
   void declareInteger(std::string_view name, bool inheritable = false, bool isProtected = false);
   void declareString(std::string_view name);
-  void declareFunction(std::string_view name, std::string_view expressionText);
+  // origin: where the text stands, for the messages of its expression.
+  void declareFunction(std::string_view name, std::string_view expressionText, const MyString& origin = MyString());
 
   // Reads declarations from an element without clearing first.
   void declare(const NmlElement& element);

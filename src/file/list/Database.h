@@ -10,7 +10,8 @@
 // refer to each other) gets a stable record.
 //
 // Each record is filled by a reader: the one given to the constructor, or
-// else the record's own read(const NmlElement&) member.
+// else the record's own read(const NmlElement&) member. What no reader read
+// (a misspelt key) is said on the debug stream once the records are read.
 
 #include "file/list/ListFile.h"
 #include "util/container/Bimap.h"
@@ -76,6 +77,7 @@ public:
     for (int i = 0; i < n; ++i) {
       readRecord(mRecords[i], *list.member(i));
     }
+    list.reportUnread();
   }
   void loadDefault() { load(std::string(mPath).c_str()); }
 

@@ -1,5 +1,6 @@
 #include "file/list/ListFile.h"
 
+#include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 
 #include <algorithm>
@@ -21,11 +22,11 @@ std::string describeChain(const std::vector<std::string>& chain, const std::stri
   return text + last;
 }
 
-const char* firstValue(const NmlElement& element, const char* key, const std::string& path) {
+const char* firstValue(const NmlElement& element, const char* key) {
   const NmlAttribute* attribute = element.attribute(key);
   const NmlValue* value = attribute->value(0);
   if (!value) {
-    const std::string message = "list " + path + ": include \"" + key + "\" has no value";
+    const std::string message = attribute->describe() + ": the path of the list to include is missing";
     HALT(message.c_str());
   }
   return value->c_str();
@@ -42,32 +43,35 @@ void ListFile::load(const char* path) {
 }
 
 void ListFile::load(const char* path, std::vector<std::string>& chain) {
-  const std::string current(path);
-  if (std::find(chain.begin(), chain.end(), current) != chain.end()) {
-    const std::string message = "list includes itself: " + describeChain(chain, current);
-    HALT(message.c_str());
-  }
-  if (static_cast<int>(chain.size()) > includeDepthMax) {
-    const std::string message =
-        "list includes nest deeper than " + std::to_string(includeDepthMax) + ": " + describeChain(chain, current);
-    HALT(message.c_str());
-  }
-  mPath = current;
+  mPath = path;
   mIncludes.clear();
   mMembers.clear();
   NmlElement::clear();
   NmlElement::load(path);
 
-  chain.push_back(current);
+  chain.push_back(mPath);
   for (auto include = children("include"); include; ++include) {
     std::string includePath;
     if (include->attributeCount("path") > 0) {
-      includePath = firstValue(*include, "path", current);
+      includePath = firstValue(*include, "path");
     } else {
-      includePath = folderOf(current) + firstValue(*include, "file", current);
+      includePath = folderOf(mPath) + firstValue(*include, "file");
+    }
+    if (std::find(chain.begin(), chain.end(), includePath) != chain.end()) {
+      const std::string message =
+          include->describe() + ": the list includes itself: " + describeChain(chain, includePath);
+      HALT(message.c_str());
+    }
+    if (static_cast<int>(chain.size()) > includeDepthMax) {
+      const std::string message = include->describe() + ": list includes nest deeper than " +
+                                  std::to_string(includeDepthMax) + ": " + describeChain(chain, includePath);
+      HALT(message.c_str());
     }
     auto list = std::make_unique<ListFile>();
-    list->load(includePath.c_str(), chain);
+    {
+      GameLib::FileIO::RequestOrigin scope(include->describe());
+      list->load(includePath.c_str(), chain);
+    }
     mIncludes.push_back(std::move(list));
   }
   chain.pop_back();
@@ -106,4 +110,11 @@ const char* ListFile::memberName(const NmlElement& member) {
   }
   const NmlValue* value = member.attribute("name")->value(0);
   return value ? value->c_str() : nullptr;
+}
+
+void ListFile::reportUnread() const {
+  NmlElement::reportUnread();
+  for (const auto& list : mIncludes) {
+    list->reportUnread();
+  }
 }

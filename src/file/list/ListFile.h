@@ -33,6 +33,9 @@ public:
   const NmlElement* member(int index) const;
   // A member's "name" (its first value), or null when it has none.
   static const char* memberName(const NmlElement& member);
+  // Once the records are read: one debug line for each key of this file and
+  // its includes that no reader read (see NmlElement::reportUnread).
+  void reportUnread() const;
 
   const std::string& path() const { return mPath; }
 

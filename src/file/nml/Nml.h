@@ -23,6 +23,21 @@ int toInt(std::string_view text);
 float toFloat(std::string_view text);
 // True for "true", false for "false", else the integer result is not 0.
 bool toBool(std::string_view text);
+// Whether the text is an optional '-' and decimal digits, as the game writes
+// integers: any other text still converts, but not as a person reads it
+// ("banana" is 0, "3.5" is 3).
+inline bool isWholeNumber(std::string_view text) {
+  const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (start == text.size()) {
+    return false;
+  }
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      return false;
+    }
+  }
+  return true;
+}
 // The common case of a value read in place: an optional '-', then 1 to 18
 // digits with at most one '.' among them, up to end or the first ','. Gives
 // what toInt or toFloat give for those bytes (one output, as toNumber) and

@@ -1,5 +1,6 @@
 #include "file/nml/NmlArena.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -95,5 +96,26 @@ char* NmlArena::keep(const char* bytes, std::size_t size, std::size_t padding) {
   char* copy = newChunk(header + size + 1 + padding) + header;
   std::memcpy(copy, bytes, size);
   std::memset(copy + size, 0, 1 + padding);
+  std::uint64_t start = 0;
+  if (!mSources.empty()) {
+    start = std::uint64_t(mSources.back().start) + mSources.back().size + 1;
+  }
+  // Past 4 GiB of sources the later ones get no positions (start stays out
+  // of range, and nodes beyond it are unplaced).
+  mSources.push_back({copy, size, static_cast<std::uint32_t>(std::min<std::uint64_t>(start, UINT32_MAX))});
   return copy;
+}
+
+bool NmlArena::findSource(std::uint32_t position, std::string_view& source, std::size_t& offset) const {
+  for (auto it = mSources.rbegin(); it != mSources.rend(); ++it) {
+    if (position >= it->start) {
+      if (std::uint64_t(position) - it->start > it->size) {
+        return false;
+      }
+      source = std::string_view(it->bytes, it->size);
+      offset = position - it->start;
+      return true;
+    }
+  }
+  return false;
 }

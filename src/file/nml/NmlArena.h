@@ -13,7 +13,10 @@
 // rebuilt many times does not grow. The arena is freed whole with its root.
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <string_view>
+#include <vector>
 
 class NmlArena {
 public:
@@ -75,6 +78,18 @@ public:
   // value texts then point into instead of holding copies of their own.
   char* keep(const char* bytes, std::size_t size, std::size_t padding);
 
+  // Positions: every source kept gets a range of positions of its own, its
+  // bytes counted on from the last byte of the one kept before (its NUL
+  // included), so a 32-bit position names a byte of any source of the
+  // document. The position of byte 0 of the source kept last:
+  std::uint32_t lastSourceStart() const { return mSources.empty() ? 0 : mSources.back().start; }
+  // The source that holds a position, and the byte's offset in it (false
+  // when no source does).
+  bool findSource(std::uint32_t position, std::string_view& source, std::size_t& offset) const;
+  // The sources kept, oldest first.
+  std::size_t sourceCount() const { return mSources.size(); }
+  std::string_view source(std::size_t i) const { return std::string_view(mSources[i].bytes, mSources[i].size); }
+
   // Told when a node takes memory outside the arena (a long name, an index,
   // value nodes, a long text); until then the document goes whole with
   // its arena, without a walk over its nodes.
@@ -106,11 +121,18 @@ private:
   // A chunk of at least bytes (its header included), linked first.
   char* newChunk(std::size_t bytes);
 
+  struct KeptSource {
+    const char* bytes;
+    std::size_t size;
+    std::uint32_t start;
+  };
+
   char* mCursor = nullptr;
   char* mEnd = nullptr;
   Chunk* mChunks = nullptr;
   std::size_t mNextChunkBytes = firstChunkBytes;
   FreeNode* mFree[maxRecycled / alignment + 1] = {};
+  std::vector<KeptSource> mSources;
   bool mDismantling = false;
   bool mNodesHoldHeap = false;
 };

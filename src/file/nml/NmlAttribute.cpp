@@ -282,29 +282,61 @@ const NmlValue* NmlAttribute::value(int i) const {
   return mValues ? mValues->at(i < 0 ? 0 : i) : nullptr;
 }
 
+NmlPlace NmlAttribute::place() const { return mOwner ? mOwner->placeOf(mPosition) : NmlPlace(); }
+
+MyString NmlAttribute::location() const {
+  if (!mOwner) {
+    return MyString();
+  }
+  const NmlPlace own = place();
+  return nmlLocation(mOwner->sourceName(), own.line > 0 ? own : mOwner->place());
+}
+
 MyString NmlAttribute::describe() const {
-  MyString text = "attribute \"" + mName + "\"";
+  MyString text;
   if (mOwner) {
-    text += " of " + mOwner->describe();
+    text = location();
+    if (!text.empty()) {
+      text += ": ";
+    }
+  }
+  text += "attribute \"" + mName + "\"";
+  if (mOwner) {
+    text += " of " + mOwner->identity();
+  }
+  // A statement whose ';' is missing takes the next line into its value:
+  // say so, since the value then reads as something the author never wrote.
+  bool overLineBreak = mName.find('\n') != MyString::npos;
+  if (mRawText) {
+    overLineBreak = overLineBreak || std::string_view(mRawText, mRawLength).find('\n') != std::string_view::npos;
+  } else if (mValues) {
+    for (const NmlValue* v = mValues->first(); v && !overLineBreak; v = v->next) {
+      overLineBreak = v->text.find('\n') != MyString::npos;
+    }
+  }
+  if (overLineBreak) {
+    text += " (its statement runs over a line break: is a ';' missing?)";
   }
   return text;
 }
 
-std::string_view NmlAttribute::textForRead(int i, const char* reader) const {
+std::string_view NmlAttribute::textForRead(int i) const {
   const int index = i < 0 ? 0 : i;
   if (index >= valueCount()) {
-    const MyString message = MyString("nml: ") + reader + " reads value " + std::to_string(index) + " of " +
-                             describe() + ", which has " + std::to_string(valueCount()) + " values";
+    const int count = valueCount();
+    const MyString message = describe() + " has " + std::to_string(count) + (count == 1 ? " value" : " values") +
+                             "; at least " + std::to_string(index + 1) + " are needed" +
+                             (mOwner && mOwner->isFromUtf8Text() ? nmlUtf8Note : "");
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return textAt(index);
 }
 
-int NmlAttribute::readInt(int i) const { return Nml::toInt(textForRead(i, "getInt")); }
+int NmlAttribute::readInt(int i) const { return Nml::toInt(textForRead(i)); }
 
-float NmlAttribute::readFloat(int i) const { return Nml::toFloat(textForRead(i, "getFloat")); }
+float NmlAttribute::readFloat(int i) const { return Nml::toFloat(textForRead(i)); }
 
-bool NmlAttribute::getBool(int i) const { return Nml::toBool(textForRead(i, "getBool")); }
+bool NmlAttribute::getBool(int i) const { return Nml::toBool(textForRead(i)); }
 
 void NmlAttribute::getVector2(GameLib::Math::Vector2& out) const {
   const int count = valueCount();
@@ -328,8 +360,8 @@ void NmlAttribute::getVector3(GameLib::Math::Vector3& out) const {
 }
 
 void NmlAttribute::getInt2(int& first, int& second) const {
-  first = Nml::toInt(textForRead(0, "getInt2"));
-  second = Nml::toInt(textForRead(1, "getInt2"));
+  first = Nml::toInt(textForRead(0));
+  second = Nml::toInt(textForRead(1));
 }
 
 void NmlAttribute::addValue(std::string_view text) {

@@ -23,8 +23,16 @@
 // The document root is an element named "root" without a parent.
 //
 // Required and optional lookups are different calls: child and attribute
-// halt (naming the file, the element and the key) when the name is absent;
-// childCount and attributeCount tell first whether an optional one exists.
+// halt (naming the file, the line, the element and the key) when the name is
+// absent; childCount and attributeCount tell first whether an optional one
+// exists.
+//
+// Every parsed node knows where its statement begins, so messages name the
+// line and column. Every query also marks what it finds as read (a child or
+// attribute found by name, the first of a name counted, all of a name under
+// a cursor or chain, all of an element's children or attributes walked from
+// the first), so that what no reader ever looked at can be reported
+// (forEachUnread): a misspelt key in a definition list.
 
 #include "file/nml/Nml.h"
 #include "file/nml/NmlNodePool.h"
@@ -32,10 +40,12 @@
 #include "util/container/MyString.h"
 #include "util/container/PtrList.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace GameLib::Math {
 class Vector2;
@@ -55,11 +65,33 @@ struct NmlSyntaxError {
   int byte = 0;             // offset into the text
   const char* check = "";   // the parser's check text
   const char* problem = ""; // what is wrong, in plain words
+  // The text is UTF-8 (a byte-order mark, or non-ASCII characters that are
+  // all well-formed UTF-8): most likely saved in the wrong encoding.
+  bool utf8Text = false;
 };
 
 // "FILE, line L, column C: PROBLEM (check: CHECK, byte B)"; without a file
-// name it begins with "line".
+// name it begins with "line". For a UTF-8 text it adds that data files are
+// cp932 (nmlUtf8Note).
 std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName);
+// "; the file is UTF-8 text, but data files are cp932 ...": what a message
+// about a UTF-8 data file adds.
+extern const char* const nmlUtf8Note;
+
+// A line and a column, both from 1 (0: unknown); columns count characters
+// by the parser's rule (a byte of 0x80 or above takes the next one with it).
+struct NmlPlace {
+  int line = 0;
+  int column = 0;
+};
+// The place of byte offset in text.
+NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset);
+// "FILE, line L, column C" with the parts that are known ("FILE" alone,
+// "line L, column C" alone, or "").
+MyString nmlLocation(std::string_view file, NmlPlace place);
+
+// The position of a node that did not come from a parsed text.
+constexpr std::uint32_t nmlNoPosition = UINT32_MAX;
 
 // An iterator over the children (or attributes) of one name, in document
 // order: for (auto c = element.children("member"); c; ++c) { c->... }.
@@ -113,8 +145,14 @@ public:
   NmlValueList& values();
   // The element holding this attribute (null for a free-standing one).
   NmlElement* owner() const { return mOwner; }
-  // The next attribute of the owner in document order (any name), or null.
-  NmlAttribute* nextInDocument() const { return poolNext; }
+  // The next attribute of the owner in document order (any name), or null;
+  // it is marked read (the caller walks the attributes).
+  NmlAttribute* nextInDocument() const {
+    if (poolNext) {
+      poolNext->mRead = true;
+    }
+    return poolNext;
+  }
 
   // Fills the attribute from the text of one statement (without its ';'):
   // the name up to the first blank, then the values. Renaming an attribute
@@ -155,16 +193,32 @@ public:
   void reset();
   void reset(std::string_view newName);
 
-  // "element "root/a/b" of file f, attribute "x"": for halt messages.
+  // For messages: where the statement begins and what it is, as
+  // "FILE, line L, column C: attribute "x" of element "root/a""
+  // (NmlElement::describe), with a note when its text runs over a line
+  // break (its ';' is likely missing and the next line joined it).
   MyString describe() const;
+  // Where the statement begins (unknown for a node not parsed from a text).
+  NmlPlace place() const;
+  // "FILE, line L, column C" of the statement (its element's line when its
+  // own is unknown; "" when nothing is known).
+  MyString location() const;
+
+  // Whether a query found this attribute (see NmlElement).
+  bool wasRead() const { return mRead; }
+  void markRead() const { mRead = true; }
 
 private:
   friend class NmlElement;
   friend class NmlParser;
   friend class NodePool<NmlAttribute>;
+  friend MyString describeNeverRead(const NmlAttribute& attribute);
 
   // A node of an element's pool.
-  NmlAttribute(NodePoolTag, NmlElement* owner, std::string_view name) : mName(name), mOwner(owner) { noteName(); }
+  NmlAttribute(NodePoolTag, NmlElement* owner, std::string_view name, std::uint32_t position)
+    : mName(name), mOwner(owner), mPosition(position) {
+    noteName();
+  }
 
   // The document's storage (null for a free-standing attribute).
   NmlArena* storage() const;
@@ -172,9 +226,9 @@ private:
   NmlValueList& valueList() const;
   void destroyValues();
 
-  // The text of value i (a negative i reads value 0); halts naming the
-  // reader when i is not below the count.
-  std::string_view textForRead(int i, const char* reader) const;
+  // The text of value i (a negative i reads value 0); halts when i is not
+  // below the count.
+  std::string_view textForRead(int i) const;
   // The text of value i, which must exist.
   std::string_view textAt(int i) const;
   // Where piece i of the kept text starts (its length when there is none).
@@ -230,7 +284,7 @@ private:
   }
 
   // A document holds hundreds of thousands of attributes: the members are
-  // packed (80 bytes).
+  // packed (88 bytes).
   MyString mName;
   // The value nodes (null until made).
   mutable NmlValueList* mValues = nullptr;
@@ -247,6 +301,9 @@ private:
   mutable int mNextPieceIndex = 0;
   mutable unsigned mNextPieceOffset : 31 = 0;
   unsigned mRawShared : 1 = 0; // the kept text is in the document's source copy
+  // Where the statement begins in the document's sources (NmlArena).
+  std::uint32_t mPosition = nmlNoPosition;
+  mutable bool mRead = false;
 };
 
 class NmlElement {
@@ -296,9 +353,41 @@ public:
   // The file this document came from (kept by the root; "" when unknown).
   const MyString& sourceName() const;
   void setSourceName(std::string_view name);
-  // The path of names from the root ("root/stage/unit") and the file, for
-  // halt messages.
+  // For messages: where the element begins, then the path of names from the
+  // root and the name its record goes by, the element's own "name" and that
+  // of its outermost named ancestor below the root:
+  //   "arc/data/shell.txt, line 12, column 1: member "ネロ" (element "root/member")"
+  //   "arc/data/shell.txt, line 14, column 2: element "root/member/weak" of member "ネロ""
+  // The location is "FILE" alone when the line is unknown, "line L, column
+  // C" without a file, and left out (with its ": ") when neither is known.
   MyString describe() const;
+  // The location alone ("" when unknown).
+  MyString location() const;
+  // Where the statement begins (unknown for a node not parsed from a text).
+  NmlPlace place() const;
+  // Whether the document was parsed from a text that is most likely UTF-8
+  // (StringUtil::looksLikeUtf8): its names and values then read wrong, and
+  // its messages add nmlUtf8Note.
+  bool isFromUtf8Text() const;
+  // The same as a position in the document's sources, which a reader may
+  // keep to name the place later through placeOf (unknown: nmlNoPosition).
+  std::uint32_t position() const { return mPosition; }
+  NmlPlace placeOf(std::uint32_t position) const;
+
+  // --- What no reader looked at ---
+
+  // Whether a query found this element (see the top of this file).
+  bool wasRead() const { return mRead; }
+  void markRead() const { mRead = true; }
+  // Calls onElement for every element below this one that was never read
+  // (its content is not visited: nothing in it was read either), and
+  // onAttribute for every unread attribute of this element and of the read
+  // elements below it, in document order.
+  template <class OnElement, class OnAttribute>
+  void forEachUnread(OnElement&& onElement, OnAttribute&& onAttribute) const;
+  // Writes one debug line for each node forEachUnread finds (see
+  // describeNeverRead), when the debug stream is heard at all.
+  void reportUnread() const;
 
   // --- Queries (names compare byte-wise, case-sensitive) ---
 
@@ -319,10 +408,15 @@ public:
   const AttributeList* findAttributes(std::string_view name) const;
 
   // All children or attributes in document order: first, then each one's
-  // nextInDocument.
-  NmlElement* firstChild() const { return mChildren.firstUsed(); }
-  NmlElement* nextInDocument() const { return poolNext; }
-  NmlAttribute* firstAttribute() const { return mAttributes.firstUsed(); }
+  // nextInDocument. Each node so found is marked read.
+  NmlElement* firstChild() const;
+  NmlElement* nextInDocument() const {
+    if (poolNext) {
+      poolNext->mRead = true;
+    }
+    return poolNext;
+  }
+  NmlAttribute* firstAttribute() const;
   int totalChildCount() const { return mChildren.usedCount(); }
   int totalAttributeCount() const { return mAttributes.usedCount(); }
 
@@ -337,6 +431,8 @@ private:
   friend class NodePool<NmlElement>;
   friend class NmlParser;
   friend class NmlAttribute;
+  friend MyString describeNeverRead(const NmlAttribute& attribute);
+  friend MyString describeNeverRead(const NmlElement& element);
 
   using ChildIndex = std::map<MyString, ElementList, std::less<>>;
   using AttributeIndex = std::map<MyString, AttributeList, std::less<>>;
@@ -346,17 +442,20 @@ private:
   static constexpr int scanLimit = 16;
 
   // A node of an element's pool.
-  NmlElement(NodePoolTag, NmlElement* parent, std::string_view name);
+  NmlElement(NodePoolTag, NmlElement* parent, std::string_view name, std::uint32_t position);
 
   NmlArena& arena();
-  NmlElement* newChild(std::string_view name);
-  NmlAttribute* newAttribute(std::string_view name);
+  NmlElement* newChild(std::string_view name, std::uint32_t position = nmlNoPosition);
+  NmlAttribute* newAttribute(std::string_view name, std::uint32_t position = nmlNoPosition);
   void indexAttribute(NmlAttribute* attribute);
   const ChildIndex& childIndex() const;
   const AttributeIndex& attributeIndex() const;
+  // The first of a name, or null; neither marks anything read.
   const NmlElement* firstChildNamed(std::string_view name) const;
   const NmlAttribute* firstAttributeNamed(std::string_view name) const;
   const NmlElement* documentRoot() const;
+  // describe without the location.
+  MyString identity() const;
   [[noreturn]] void haltAbsent(const char* what, std::string_view name) const;
   // Tells the arena that this node holds memory outside it (see
   // NmlArena::noteNodeHoldsHeap); noteName does when the name does.
@@ -381,7 +480,42 @@ private:
   std::unique_ptr<MyString> mSourceName;
 
   NmlElement* poolNext = nullptr;
+  // Where the statement begins in the document's sources (NmlArena).
+  std::uint32_t mPosition = nmlNoPosition;
   bool mOwnsArena = false;
+  mutable bool mRead = false;
 };
+
+// The line said of a node no reader read: where and what it is, and that it
+// changes nothing; for a repeated attribute, that only the first of its name
+// is read.
+MyString describeNeverRead(const NmlAttribute& attribute);
+MyString describeNeverRead(const NmlElement& element);
+
+template <class OnElement, class OnAttribute>
+void NmlElement::forEachUnread(OnElement&& onElement, OnAttribute&& onAttribute) const {
+  // Depth first, each element's attributes before its children, on an
+  // explicit stack: documents nest up to nmlMaxDepth.
+  std::vector<const NmlElement*> pending{this};
+  std::vector<const NmlElement*> children;
+  while (!pending.empty()) {
+    const NmlElement* element = pending.back();
+    pending.pop_back();
+    if (element != this && !element->wasRead()) {
+      onElement(*element);
+      continue;
+    }
+    for (const NmlAttribute* a = element->mAttributes.firstUsed(); a; a = a->poolNext) {
+      if (!a->wasRead()) {
+        onAttribute(*a);
+      }
+    }
+    children.clear();
+    for (const NmlElement* c = element->mChildren.firstUsed(); c; c = c->poolNext) {
+      children.push_back(c);
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+}
 
 #endif

@@ -12,6 +12,7 @@
 #include "util/text/StringUtil.h"
 #include "GameLib/GameLib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -97,6 +98,15 @@ private:
   // The position of the first byte from p on that is not skipped between
   // statements.
   int skipBlanks(int p) const;
+  // The document position of the scanned byte p (see NmlArena): known for a
+  // document kept in its arena only.
+  std::uint32_t positionOf(int p) const {
+    if (!mCopied) {
+      return nmlNoPosition;
+    }
+    const std::uint64_t position = std::uint64_t(mPositionStart) + static_cast<std::uint64_t>(p);
+    return position >= nmlNoPosition ? nmlNoPosition : static_cast<std::uint32_t>(position);
+  }
 
   const unsigned char* mText;
   bool mStrict;
@@ -108,6 +118,7 @@ private:
   const unsigned char* mBytes = nullptr;
   bool mCopied = false;
   int mOrigin = 0; // the position in the caller's text of mBytes[0]
+  std::uint32_t mPositionStart = 0; // the document position of mBytes[0]
   int mCommaCount = 0;
   int mLastComma = -1;
   NmlSyntaxError mError;
@@ -223,7 +234,7 @@ inline const unsigned char* NmlParser::scanCharacter(const unsigned char* q, con
 void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end) {
   const char* text = reinterpret_cast<const char*>(mBytes);
   const int nameEnd = blank < 0 ? end : blank;
-  NmlAttribute* attribute = element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)));
+  NmlAttribute* attribute = element->newAttribute(unquoted(trimmed(text + start, text + nameEnd)), positionOf(start));
   if (blank >= 0) {
     int rest = blank;
     while (rest < end && text[rest] == ' ') {
@@ -247,25 +258,32 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
   }
 }
 
+NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset) {
+  NmlPlace place{1, 1};
+  const std::size_t end = std::min(offset, text.size());
+  for (std::size_t i = 0; i < end;) {
+    if (text[i] == '\n') {
+      ++place.line;
+      place.column = 1;
+      ++i;
+      continue;
+    }
+    i += (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() && text[i + 1] != '\0') ? 2 : 1;
+    ++place.column;
+  }
+  return place;
+}
+
 int NmlParser::fail(int checkLine, const char* check, const char* problem, int offset) {
   offset += mOrigin;
   mError.check = check;
   mError.problem = problem;
   mError.byte = offset;
-  mError.line = 1;
-  mError.column = 1;
-  // Columns count characters by the parser's own rule: a byte of 0x80 or
-  // above takes the next one with it.
-  for (int i = 0; i < offset && mText[i];) {
-    if (mText[i] == '\n') {
-      ++mError.line;
-      mError.column = 1;
-      ++i;
-      continue;
-    }
-    i += (mText[i] >= 0x80 && mText[i + 1]) ? 2 : 1;
-    ++mError.column;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(mText));
+  const NmlPlace place = nmlPlaceAt(text, static_cast<std::size_t>(offset));
+  mError.line = place.line;
+  mError.column = place.column;
+  mError.utf8Text = StringUtil::looksLikeUtf8(text);
   if (!mStrict) {
     return -1;
   }
@@ -295,6 +313,7 @@ int NmlParser::run(NmlElement* base, int position) {
   } else {
     mBytes = reinterpret_cast<const unsigned char*>(base->arena().keep(text, std::strlen(text), 16));
     mCopied = true;
+    mPositionStart = base->arena().lastSourceStart();
   }
   mOrigin = position;
 
@@ -327,7 +346,7 @@ int NmlParser::run(NmlElement* base, int position) {
       if (depth > nmlMaxDepth) {
         return fail(__LINE__, "0 && \"nesting too deep\"", nestingProblem, p);
       }
-      current = current->newChild(std::string_view());
+      current = current->newChild(std::string_view(), positionOf(p));
       stack.push_back({current, p});
       ++p;
       continue;
@@ -370,7 +389,7 @@ int NmlParser::run(NmlElement* base, int position) {
         return fail(__LINE__, "0 && \"nesting too deep\"", nestingProblem, p);
       }
       const char* bytes = reinterpret_cast<const char*>(s);
-      current = current->newChild(unquoted(trimmed(bytes + start, bytes + p)));
+      current = current->newChild(unquoted(trimmed(bytes + start, bytes + p)), positionOf(start));
       stack.push_back({current, p});
       ++p;
     } else {
@@ -401,6 +420,8 @@ bool NmlElement::parseText(const char* text, NmlSyntaxError* error) {
   return false;
 }
 
+const char* const nmlUtf8Note = "; the file is UTF-8 text, but data files are cp932 (Shift_JIS): save it as cp932";
+
 std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fileName) {
   std::string text;
   if (!fileName.empty()) {
@@ -411,5 +432,8 @@ std::string describeSyntaxError(const NmlSyntaxError& error, std::string_view fi
   }
   text += std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " + error.problem +
           " (check: " + error.check + ", byte " + std::to_string(error.byte) + ")";
+  if (error.utf8Text) {
+    text += nmlUtf8Note;
+  }
   return text;
 }

@@ -26,10 +26,10 @@ void NmlElement::writeIndented(MyString& out, int depth) const {
       out += mName;
       out += '{';
     }
-    for (const NmlAttribute* a = firstAttribute(); a; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->poolNext) {
       a->write(out);
     }
-    for (const NmlElement* c = firstChild(); c; c = c->nextInDocument()) {
+    for (const NmlElement* c = mChildren.firstUsed(); c; c = c->poolNext) {
       c->writeIndented(out, -1);
     }
     if (named) {
@@ -43,11 +43,11 @@ void NmlElement::writeIndented(MyString& out, int depth) const {
       out += mName;
       out += "{\r\n";
     }
-    for (const NmlAttribute* a = firstAttribute(); a; a = a->nextInDocument()) {
+    for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->poolNext) {
       a->write(out);
       out += "\r\n";
     }
-    for (const NmlElement* c = firstChild(); c; c = c->nextInDocument()) {
+    for (const NmlElement* c = mChildren.firstUsed(); c; c = c->poolNext) {
       c->writeIndented(out, 1);
     }
     if (named) {
@@ -58,12 +58,12 @@ void NmlElement::writeIndented(MyString& out, int depth) const {
   appendTabs(out, depth - 1);
   out += mName;
   out += "{\r\n";
-  for (const NmlAttribute* a = firstAttribute(); a; a = a->nextInDocument()) {
+  for (const NmlAttribute* a = mAttributes.firstUsed(); a; a = a->poolNext) {
     appendTabs(out, depth);
     a->write(out);
     out += "\r\n";
   }
-  for (const NmlElement* c = firstChild(); c; c = c->nextInDocument()) {
+  for (const NmlElement* c = mChildren.firstUsed(); c; c = c->poolNext) {
     c->writeIndented(out, depth + 1);
   }
   appendTabs(out, depth - 1);

@@ -50,7 +50,7 @@ void FrameParameter::read(const char* path) {
   mSize = Vector2(size->getFloat(0), size->getFloat(1));
   // Edges and the centre are stretched by the box size over this size.
   if (!(mSize.x > 0.f) || !(mSize.y > 0.f)) {
-    haltAbout(mPath, "\"size\" must be above 0");
+    haltAbout(size->describe(), "\"size\" must be above 0");
   }
   const NmlAttribute* padding = root.attribute("padding");
   mPadding = Vector2(padding->getFloat(0), padding->getFloat(1));

@@ -15,7 +15,7 @@ using GameLib::Math::Vector3;
 namespace {
 
 [[noreturn]] void haltTooManyVertices(const MyString& where, int count) {
-  const MyString message = "shape: " + where + " gives " + std::to_string(count) + " vertices; a shape holds 1 to " +
+  const MyString message = where + ": a shape of " + std::to_string(count) + " vertices; a shape holds 1 to " +
                            std::to_string(Shape::maxVertices);
   HALT(message.c_str());
 }
@@ -53,7 +53,7 @@ void Shape::read(const NmlElement& element) {
   } else if (element.attributeCount("vertex") > 0) {
     const int n = element.attributeCount("vertex");
     if (n > maxVertices) {
-      haltTooManyVertices("the \"vertex\" list of " + element.describe(), n);
+      haltTooManyVertices(element.describe() + ", its \"vertex\" list", n);
     }
     for (auto vertex = element.attributes("vertex"); vertex; ++vertex) {
       vertices[count++] = Vector2(vertex->getFloat(0), vertex->getFloat(1));
@@ -65,7 +65,7 @@ void Shape::read(const NmlElement& element) {
     circle.radius = form->attribute("radius")->getFloat();
   } else {
     const MyString message =
-        "shape: " + element.describe() + " has none of \"rect\", \"polygon\", \"vertex\" and \"circle\"";
+        element.describe() + ": a shape needs one of \"rect\", \"polygon\", \"vertex\" and \"circle\"";
     HALT(message.c_str());
   }
 

@@ -5,6 +5,7 @@
 #include "render/container/ContainerReading.h"
 #include "util/text/StringUtil.h"
 
+#include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 
 #include <set>
@@ -42,7 +43,9 @@ void ContainerImpl::checkIncludeChain() const {
         }
       }
       const char* what = ancestor->mPath == mPath ? "container include cycle: " : "container includes nest too deep: ";
-      GameLib::halt(__FILE__, __LINE__, (what + chain).c_str());
+      // The include that asks for this file (see include).
+      const std::string& origin = GameLib::FileIO::RequestOrigin::current();
+      GameLib::halt(__FILE__, __LINE__, ((origin.empty() ? MyString() : origin + ": ") + what + chain).c_str());
     }
   }
 }
@@ -54,7 +57,7 @@ void ContainerImpl::load(const char* path) {
   NmlElement root;
   root.load(path);
   readTopLevel(root);
-  checkNextChains();
+  checkNextChains(root);
 }
 
 void ContainerImpl::readTopLevel(const NmlElement& root) {
@@ -89,7 +92,10 @@ void ContainerImpl::include(const NmlElement& element) {
   }
   mChildren.push_back(std::unique_ptr<ContainerImpl>(new ContainerImpl(this)));
   ContainerImpl& child = *mChildren.back();
-  child.load(path.c_str());
+  {
+    GameLib::FileIO::RequestOrigin scope(element.describe());
+    child.load(path.c_str());
+  }
   if (element.childCount("extern") != 0) {
     importFrom(child, *element.child("extern"));
   }
@@ -122,15 +128,16 @@ void ContainerImpl::importFrom(const ContainerImpl& source, const NmlElement& ex
   importNames(mAnimations, source.mAnimations, externElement, "animation", source.mPath);
 }
 
-void ContainerImpl::checkNextChains() const {
+void ContainerImpl::checkNextChains(const NmlElement& root) const {
   for (int i = 0; i < mModels.count(); ++i) {
     std::set<const Model*> visited;
     for (const Model* model = mModels.at(i); model; model = model->next()) {
       if (!visited.insert(model).second) {
-        GameLib::halt(__FILE__, __LINE__,
-                      (mPath + ": the \"next\" chain of model \"" + mModels.at(i)->name() +
-                       "\" comes back to model \"" + model->name() + "\"")
-                          .c_str());
+        // A model an include lent has its place in the include's file.
+        const NmlPlace place = mModels.isOwned(i) ? root.placeOf(mModels.at(i)->sourcePosition()) : NmlPlace();
+        const MyString message = nmlLocation(mPath, place) + ": the \"next\" chain of model \"" +
+                                 mModels.at(i)->name() + "\" comes back to model \"" + model->name() + "\"";
+        GameLib::halt(__FILE__, __LINE__, message.c_str());
       }
     }
   }

@@ -159,7 +159,7 @@ private:
   void include(const NmlElement& element);
   // Imports the names of an "extern" element from source into this.
   void importFrom(const ContainerImpl& source, const NmlElement& externElement);
-  void checkNextChains() const;
+  void checkNextChains(const NmlElement& root) const;
   // How many containers are above this one on the include chain; halts
   // when this container's path is already on it or the chain is too deep.
   void checkIncludeChain() const;

@@ -3,6 +3,8 @@
 #include "file/nml/NmlElement.h"
 #include "render/container/ContainerReading.h"
 
+#include "GameLib/FileIO/InFile.h"
+
 void FoldingContainer::read(const NmlElement& member) {
   if (member.attributeCount("loadTiming") != 0) {
     const MyString timing = ContainerReading::text(member, "loadTiming");
@@ -13,13 +15,16 @@ void FoldingContainer::read(const NmlElement& member) {
     }
   }
   MyString path;
+  const char* key = "file";
   if (member.attributeCount("file") != 0) {
     path = "arc/picture/foldingContainer/" + ContainerReading::text(member, "file") + ".txt";
   } else if (member.attributeCount("path") != 0) {
+    key = "path";
     path = ContainerReading::text(member, "path");
   } else {
     return;
   }
+  mOrigin = member.attribute(key)->describe();
   if (path != mPath) {
     // A new file: the old container (if any) is let go.
     mContainer.release();
@@ -34,6 +39,7 @@ void FoldingContainer::read(const NmlElement& member) {
 void FoldingContainer::ensureLoaded() {
   if (!mLoaded) {
     mLoaded = true;
+    GameLib::FileIO::RequestOrigin scope(mOrigin);
     mContainer.load(mPath.c_str());
   }
 }

@@ -36,6 +36,8 @@ private:
   Container mContainer;
   bool mLoaded = false;
   MyString mPath;
+  // Where the list names the file, for the message of a file that fails.
+  MyString mOrigin;
   bool mOnRequest = true;
 };
 

@@ -86,6 +86,7 @@ Model::~Model() {
 }
 
 void Model::read(const NmlElement& element, const MyString& /*folder*/) {
+  mSourcePosition = element.position();
   if (element.childCount("next") != 0) {
     mNext = mContainer.readModel(*element.child("next"));
   }

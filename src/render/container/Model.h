@@ -20,6 +20,7 @@
 #include "util/container/MyString.h"
 #include "util/container/SharedPtr.h"
 
+#include <cstdint>
 #include <vector>
 
 class Animation;
@@ -81,6 +82,8 @@ public:
   // The name the container indexes the model under ("" when anonymous).
   const MyString& name() const { return mName; }
   void setName(const MyString& name) { mName = name; }
+  // Where its element stands in the container file (NmlElement::position).
+  std::uint32_t sourcePosition() const { return mSourcePosition; }
 
   const std::vector<ModelCircuit>& circuits() const { return mCircuits; }
   const std::vector<Model*>& subModels() const { return mSubModels; }
@@ -110,6 +113,7 @@ private:
   std::vector<SharedPtr<Animation>> mAnimations;
   const ContainerCollision* mCollision = nullptr;
   Model* mNext = nullptr;
+  std::uint32_t mSourcePosition = UINT32_MAX; // none (nmlNoPosition)
   float mLength = 0.f;
   float mTimeOffset = 0.f;
   float mSpeed = 1.f;

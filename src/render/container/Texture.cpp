@@ -5,6 +5,7 @@
 #include "render/resource/ResourceManager.h"
 #include "util/service/Services.h"
 
+#include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 #include "GameLib/Threading/Thread.h"
 
@@ -28,7 +29,10 @@ int Texture::roundUpToPowerOfTwo(int value) {
 
 void Texture::read(const NmlElement& element, const MyString& folder) {
   if (element.attributeCount("path") != 0 || element.attributeCount("file") != 0) {
+    const MyString origin = element.describe();
+    GameLib::FileIO::RequestOrigin scope(origin);
     load(ContainerReading::pathOrFile(element, folder).c_str());
+    mOrigin = origin;
   }
   if (element.attributeCount("size") != 0) {
     int width = 0;
@@ -54,6 +58,7 @@ void Texture::release() {
   }
   mHandle = GameLib::Graphics::Texture();
   mFileName.clear();
+  mOrigin.clear();
   mWidthOverride = 0;
   mHeightOverride = 0;
 }
@@ -71,7 +76,9 @@ void Texture::poll() {
     mReady = true;
     mLoading = false;
   } else if (mHandle.isError()) {
-    GameLib::halt(__FILE__, __LINE__, ("texture \"" + mFileName + "\" is not a TGA file the game can read").c_str());
+    const MyString message = "texture \"" + mFileName + "\" is not a TGA file the game can read" +
+                             (mOrigin.empty() ? MyString() : ", asked for by " + mOrigin);
+    GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
 }
 

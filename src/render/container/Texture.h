@@ -22,7 +22,8 @@ public:
 
   // A "texture" element: "path" (taken unchanged) or else "file" (relative
   // to folder), then the optional "size" w, h, each rounded up to a power of
-  // two. With neither "path" nor "file" the texture stays empty.
+  // two. With neither "path" nor "file" the texture stays empty. A file that
+  // is missing or does not decode halts naming the element too.
   void read(const NmlElement& element, const MyString& folder);
 
   // Releases the current file, then acquires path + ".tga" from the texture
@@ -48,6 +49,9 @@ public:
   const GameLib::Graphics::Texture& handle() const { return mHandle; }
   // The file name given to the cache ("" when empty).
   const MyString& fileName() const { return mFileName; }
+  // Where the texture element that named the file stands ("" for a texture
+  // loaded by its path alone), for the messages of a file that fails.
+  const MyString& origin() const { return mOrigin; }
 
   // 1, 2, 4, ...: the smallest power of two not below value (1 for values
   // below 1).
@@ -62,6 +66,7 @@ private:
   bool mLoading = false;
   GameLib::Graphics::Texture mHandle;
   MyString mFileName;
+  MyString mOrigin;
 };
 
 #endif

@@ -11,8 +11,8 @@ MeshBuffer::MeshBuffer(int vertexCapacity, int indexCapacity) {
 
 void MeshBuffer::reserveVertices(int total) {
   if (total > maxVertices) {
-    const MyString message = "mesh: more than " + std::to_string(maxVertices) + " vertices in " +
-                             (mSource.empty() ? MyString("a primitive") : mSource);
+    const MyString message = (mSource.empty() ? MyString("a primitive") : mSource) + ": more than " +
+                             std::to_string(maxVertices) + " vertices in one mesh";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   if (total > vertexCapacity()) {

@@ -216,8 +216,7 @@ const NmlAttribute* KindParameters::find(std::string_view key) const {
   }
   const NmlAttribute* attribute = mElement->attribute(key);
   if (attribute->valueCount() == 0) {
-    const MyString message =
-        "primitive: " + mBatch.describe() + " has the parameter \"" + MyString(key) + "\" without a value";
+    const MyString message = attribute->describe() + ": the batch's parameter needs a value";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return attribute;
@@ -235,8 +234,8 @@ int KindParameters::getInt(std::string_view key, int fallback) const {
 int KindParameters::getCount(std::string_view key, int fallback) const {
   const int count = getInt(key, fallback);
   if (count > MeshBuffer::maxVertices) {
-    const MyString message = "primitive: " + mBatch.describe() + " has too large a parameter \"" + MyString(key) +
-                             "\" (" + std::to_string(count) + ")";
+    const MyString message = find(key)->describe() + ": " + std::to_string(count) + " is more than a batch can hold (" +
+                             std::to_string(MeshBuffer::maxVertices) + ")";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return count;
@@ -264,8 +263,7 @@ MyString KindParameters::getText(std::string_view key, std::string_view fallback
 
 const NmlAttribute& KindParameters::required(std::string_view key) const {
   if (mElement == nullptr) {
-    const MyString message =
-        "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
+    const MyString message = mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return *mElement->attribute(key);
@@ -273,8 +271,7 @@ const NmlAttribute& KindParameters::required(std::string_view key) const {
 
 const NmlElement& KindParameters::requiredChild(std::string_view key) const {
   if (mElement == nullptr) {
-    const MyString message =
-        "primitive: " + mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
+    const MyString message = mBatch.describe() + " needs a \"parameter\" child with \"" + MyString(key) + "\"";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   return *mElement->child(key);

@@ -166,8 +166,8 @@ void buildOctahedron(MeshBuffer& buffer, const PrimitiveParams& params, const Ki
 
 void buildTriangle(MeshBuffer& buffer, const PrimitiveParams& params, const KindParameters& parameters) {
   if (parameters.count("vertex") != 3) {
-    const MyString message = "primitive: " + parameters.batch().describe() +
-                             " of type \"triangle\" needs exactly three \"vertex\" parameters";
+    const MyString message =
+        parameters.batch().describe() + ": a batch of type \"triangle\" needs exactly three \"vertex\" parameters";
     GameLib::halt(__FILE__, __LINE__, message.c_str());
   }
   Vector3 corners[3];

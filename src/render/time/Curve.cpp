@@ -14,7 +14,7 @@ using GameLib::Math::Vector3;
 namespace {
 
 [[noreturn]] void haltCurve(const NmlElement& element, const char* problem) {
-  const MyString message = "curve: " + element.describe() + " " + problem;
+  const MyString message = element.describe() + ": a curve " + problem;
   GameLib::halt(__FILE__, __LINE__, message.c_str());
 }
 

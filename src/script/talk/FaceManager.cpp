@@ -4,10 +4,12 @@
 #include "file/nml/RecordReading.h"
 #include "render/container/Batch.h"
 
+#include "GameLib/FileIO/InFile.h"
 #include "GameLib/GameLib.h"
 
 void FaceForm::read(const NmlElement& member) {
   batchName = RecordReading::requiredText(member, "batch");
+  batchOrigin = member.attribute("batch")->describe();
   size = member.attribute("size")->getFloat(0);
 }
 
@@ -15,7 +17,9 @@ void FaceDefinition::read(const NmlElement& member) {
   name = RecordReading::requiredText(member, "name");
   chara = RecordReading::optionalText(member, "chara", name);
   file = "arc/face/" + RecordReading::optionalText(member, "file", chara);
+  fileOrigin = member.attributeCount("file") != 0 ? member.attribute("file")->describe() : member.describe();
   formName = RecordReading::requiredText(member, "form");
+  formOrigin = member.attribute("form")->describe();
 }
 
 float FacePortrait::size() const {
@@ -39,9 +43,8 @@ void FaceManager::ensureLoaded() {
     FaceForm& form = mForms.at(i);
     form.batch = mBatches.batch(form.batchName);
     if (!form.batch) {
-      const MyString message = MyString(formPath) + ": the form \"" +
-                               MyString(mForms.nameOf(i) ? mForms.nameOf(i) : "") + "\" names the batch \"" +
-                               form.batchName + "\", which " + batchPath + " lacks";
+      const MyString message =
+          form.batchOrigin + ": the batch \"" + form.batchName + "\" is not in " + MyString(batchPath);
       HALT(message.c_str());
     }
   }
@@ -49,8 +52,7 @@ void FaceManager::ensureLoaded() {
     FaceDefinition& face = mFaces.at(i);
     face.form = mForms.get(face.formName.c_str());
     if (!face.form) {
-      const MyString message = MyString(facePath) + ": the face \"" + face.name + "\" names the form \"" +
-                               face.formName + "\", which " + formPath + " lacks";
+      const MyString message = face.formOrigin + ": the form \"" + face.formName + "\" is not in " + MyString(formPath);
       HALT(message.c_str());
     }
   }
@@ -78,6 +80,7 @@ void FaceManager::setFace(FacePortrait& portrait, const FaceDefinition& face) co
   FacePortrait::Entry entry;
   entry.face = &face;
   entry.texture = std::make_unique<Texture>();
+  GameLib::FileIO::RequestOrigin scope(face.fileOrigin);
   entry.texture->load(face.file.c_str());
   portrait.mEntries.push_back(std::move(entry));
 }

@@ -35,6 +35,7 @@ class NmlElement;
 
 struct FaceForm {
   MyString batchName;
+  MyString batchOrigin;   // where the list names it, for messages
   Batch* batch = nullptr; // set when the list loads
   float size = 0.f;
 
@@ -44,8 +45,10 @@ struct FaceForm {
 struct FaceDefinition {
   MyString name;
   MyString chara;
-  MyString file; // the texture's path without ".tga"
+  MyString file;       // the texture's path without ".tga"
+  MyString fileOrigin; // where the list names it (the member when "file" is absent), for messages
   MyString formName;
+  MyString formOrigin;            // where the list names it, for messages
   const FaceForm* form = nullptr; // set when the list loads
 
   void read(const NmlElement& member);

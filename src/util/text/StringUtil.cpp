@@ -228,4 +228,35 @@ void appendText(MyString& text, const char* cString) {
 
 MyString fromText(const char* cString) { return cString ? MyString(cString) : MyString(); }
 
+namespace {
+bool isUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+} // namespace
+
+std::size_t firstUtf8Character(std::string_view text) {
+  std::size_t first = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+      return std::string_view::npos;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (!isUtf8Continuation(static_cast<unsigned char>(text[i + k]))) {
+        return std::string_view::npos;
+      }
+    }
+    if (length > 1 && first == std::string_view::npos) {
+      first = i;
+    }
+    i += length;
+  }
+  return first;
+}
+
+bool hasUtf8ByteOrderMark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+bool looksLikeUtf8(std::string_view text) {
+  return hasUtf8ByteOrderMark(text) || firstUtf8Character(text) != std::string_view::npos;
+}
+
 } // namespace StringUtil

@@ -109,6 +109,17 @@ void appendText(MyString& text, const char* cString);
 // The text of a C string; null gives the empty text.
 MyString fromText(const char* cString);
 
+// Texts in the wrong encoding. Data files are cp932, whose two-byte
+// characters are never well-formed UTF-8; a file saved by an editor as
+// UTF-8 is recognised by these.
+// The offset of the first character of two or more bytes when the whole
+// text is well-formed UTF-8 and holds one; npos otherwise.
+std::size_t firstUtf8Character(std::string_view text);
+// Whether the text begins with the UTF-8 byte-order mark (EF BB BF).
+bool hasUtf8ByteOrderMark(std::string_view text);
+// Either of the two: the text is most likely UTF-8.
+bool looksLikeUtf8(std::string_view text);
+
 } // namespace StringUtil
 
 #endif

@@ -81,8 +81,10 @@ TEST_F(FrameBoxTest, AMalformedParameterFileHaltsNamingIt) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"file frame.txt;size 0,16;padding 8,8;", "bad.txt: \"size\" must be above 0"},
-      {"file frame.txt;size 16,-1;padding 8,8;", "bad.txt: \"size\" must be above 0"},
+      {"file frame.txt;size 0,16;padding 8,8;",
+       "bad.txt, line 1, column 16: attribute \"size\" of element \"root\": \"size\" must be above 0"},
+      {"file frame.txt;\nsize 16,-1;padding 8,8;",
+       "bad.txt, line 2, column 1: attribute \"size\" of element \"root\": \"size\" must be above 0"},
       {"size 16,16;padding 8,8;", "bad.txt: a frame needs \"file\" or \"path\""},
       {"file frame.txt;padding 8,8;", "size"},
       {"file frame.txt;size 16,16;", "padding"},

@@ -218,8 +218,8 @@ TEST_F(LayoutMenuTest, BrokenLayoutsHaltNamingTheFileAndTheKey) {
   for (const auto& c : cases) {
     QmTest::writeText("arc/menu/layout.txt", c.text);
     const std::string message = QmTest::haltMessageOf([this] { menu.load("arc/menu/layout.txt"); });
-    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\" of file \"arc/menu/layout.txt\""),
-              std::string::npos)
+    EXPECT_NE(message.find("arc/menu/layout.txt, line "), std::string::npos) << c.text << ": " << message;
+    EXPECT_NE(message.find("element \"" + std::string(c.element) + "\""), std::string::npos)
         << c.text << ": " << message;
     EXPECT_NE(message.find(c.missing), std::string::npos) << c.text << ": " << message;
   }

@@ -85,6 +85,21 @@ TEST(DebugStream, SinkSeesEachFinishedLine) {
   EXPECT_EQ(lines[1], "42 1.5");
 }
 
+// Heard while a sink is installed or standard error gets the lines.
+TEST(DebugStream, HeardOnlyWhileSomethingListens) {
+  const GameLib::DebugSink previous = GameLib::setDebugSink(nullptr);
+  GameLib::setDebugToStandardError(false);
+  EXPECT_FALSE(GameLib::isDebugStreamHeard());
+  GameLib::setDebugToStandardError(true);
+  EXPECT_TRUE(GameLib::isDebugStreamHeard());
+  GameLib::setDebugToStandardError(false);
+  GameLib::setDebugSink([](const std::string&) {});
+  EXPECT_TRUE(GameLib::isDebugStreamHeard());
+  GameLib::setDebugSink(nullptr);
+  EXPECT_FALSE(GameLib::isDebugStreamHeard());
+  GameLib::setDebugSink(previous);
+}
+
 // The halt's message box: shown whenever a display exists, before any
 // window too; never without a display, never for a halt a hook has seen,
 // never in a test program unless a test asks for it.

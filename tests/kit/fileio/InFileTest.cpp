@@ -228,6 +228,30 @@ TEST_F(FailingReadTest, MissingFileHaltsFromTheLoaderThread) {
               "game again restores its files.");
 }
 
+void loadAndWaitFor(const char* name, const char* origin) {
+  GameLib::FileIO::RequestOrigin scope(origin);
+  loadAndWait(name);
+}
+
+// Each failure names who asked for the file: the scope around the request.
+TEST_F(FailingReadTest, FailuresNameWhoAskedForTheFile) {
+  EXPECT_EXIT(loadAndWaitFor("nowhere.txt", "list.txt, line 3, column 1: include"), ::testing::ExitedWithCode(3),
+              "Critical Error!.* : FileIO : can't open file! \\( nowhere.txt \\): looked for it as a loose file in "
+              "the game folder /[^ ]+ and in failing.dat, asked for by list.txt, line 3, column 1: include \\(check: "
+              "\"FileIO : can't open file!\"\\)");
+  EXPECT_EXIT(loadAndWaitFor("broken.txt", "list.txt"), ::testing::ExitedWithCode(3),
+              "Critical Error!.*can't read file! \\( broken.txt in failing.dat \\), asked for by list.txt");
+  {
+    GameLib::FileIO::RequestOrigin outer("outer");
+    {
+      GameLib::FileIO::RequestOrigin inner("inner");
+      EXPECT_EQ(InFile::createOptional("nowhere.txt").origin(), "inner");
+    }
+    EXPECT_EQ(InFile::createOptional("nowhere.txt").origin(), "outer");
+  }
+  EXPECT_EQ(InFile::createOptional("nowhere.txt").origin(), "");
+}
+
 TEST_F(FailingReadTest, ReadErrorAndHugeFileHaltNamingTheFile) {
   EXPECT_EXIT(loadAndWait("broken.txt"), ::testing::ExitedWithCode(3),
               "Critical Error!.*can't read file! \\( broken.txt in failing.dat \\)");

@@ -12,8 +12,28 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace GameLib::FileIO {
+
+// Says who asks for the files whose reads are created on this thread while
+// it lives ("arc/data/shell.txt, line 12, column 3: texture ..."): a read
+// that cannot be served names it after the file ("..., asked for by ...").
+// Scopes nest; the innermost one counts.
+class RequestOrigin {
+public:
+  explicit RequestOrigin(std::string text);
+  ~RequestOrigin();
+  RequestOrigin(const RequestOrigin&) = delete;
+  RequestOrigin& operator=(const RequestOrigin&) = delete;
+
+  // The innermost scope's text on this thread ("" outside every scope).
+  static const std::string& current();
+
+private:
+  std::string mText;
+  const RequestOrigin* mOuter;
+};
 
 class InFile {
 public:
@@ -43,6 +63,9 @@ public:
   // Drops this handle's reference (the handle becomes empty).
   void release();
   bool isEmpty() const { return !mState; }
+  // Who asked for the file (RequestOrigin::current when the read was
+  // created; "" for none).
+  const std::string& origin() const;
   explicit operator bool() const { return static_cast<bool>(mState); }
   // Two handles are equal when they share one request (or are both empty).
   bool operator==(const InFile& other) const { return mState == other.mState; }
