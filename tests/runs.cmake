@@ -51,6 +51,20 @@ function(quillmarsh_game_run)
   set_tests_properties(${R_NAME} PROPERTIES FIXTURES_REQUIRED ${R_NAME}_game_folder)
 endfunction()
 
+# quillmarsh_game_folder_step(RUN name STEP step COMMAND ...): a command run
+# in test-home/<name> on the run's fresh copy of the game folder, before the
+# run (a broken config.ini, say). The step's test is <name>_<step>.
+function(quillmarsh_game_folder_step)
+  cmake_parse_arguments(S "" "RUN;STEP" "COMMAND" ${ARGN})
+  add_test(NAME ${S_RUN}_${S_STEP} COMMAND ${S_COMMAND}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/${S_RUN})
+  set_tests_properties(${S_RUN}_${S_STEP} PROPERTIES
+    FIXTURES_SETUP ${S_RUN}_${S_STEP}
+    FIXTURES_REQUIRED ${S_RUN}_game_folder
+    LABELS wholeprogram)
+  set_property(TEST ${S_RUN} APPEND PROPERTY FIXTURES_REQUIRED ${S_RUN}_${S_STEP})
+endfunction()
+
 # quillmarsh_expect_run(NAME name COMMAND ... STATUS n [STDERR_LINES n]
 # [STDERR_MATCH regex] [STDERR_NO_MATCH regex] [STDOUT_EMPTY 1] [TIMEOUT s]):
 # a run of any program in test-home/<name>, its status and output checked.
@@ -157,13 +171,8 @@ set_property(TEST quillmarsh_quit_button_ends_the_run APPEND PROPERTY
 # screen darker than half).
 quillmarsh_game_run(NAME quillmarsh_fps_overlay_on ARGS --frames 40 --shot 35:fps-on.bmp)
 quillmarsh_game_run(NAME quillmarsh_fps_overlay_off ARGS --frames 40 --shot 35:fps-off.bmp)
-add_test(NAME quillmarsh_fps_overlay_on_config
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/runs/config-fps-on.ini
-          ${PROJECT_BINARY_DIR}/test-home/quillmarsh_fps_overlay_on/game/config.ini)
-set_tests_properties(quillmarsh_fps_overlay_on_config PROPERTIES
-  FIXTURES_SETUP quillmarsh_fps_overlay_on_config
-  FIXTURES_REQUIRED quillmarsh_fps_overlay_on_game_folder
-  LABELS wholeprogram)
+quillmarsh_game_folder_step(RUN quillmarsh_fps_overlay_on STEP config
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/runs/config-fps-on.ini game/config.ini)
 add_test(NAME quillmarsh_fps_overlay_old_shots
   COMMAND ${CMAKE_COMMAND} -E rm -f
           ${PROJECT_BINARY_DIR}/test-home/quillmarsh_fps_overlay_on/fps-on.bmp
@@ -171,7 +180,7 @@ add_test(NAME quillmarsh_fps_overlay_old_shots
 set_tests_properties(quillmarsh_fps_overlay_old_shots PROPERTIES
   FIXTURES_SETUP quillmarsh_fps_overlay_old_shots LABELS wholeprogram)
 set_property(TEST quillmarsh_fps_overlay_on APPEND PROPERTY
-  FIXTURES_REQUIRED quillmarsh_fps_overlay_on_config quillmarsh_fps_overlay_old_shots)
+  FIXTURES_REQUIRED quillmarsh_fps_overlay_old_shots)
 set_property(TEST quillmarsh_fps_overlay_off APPEND PROPERTY
   FIXTURES_REQUIRED quillmarsh_fps_overlay_old_shots)
 add_test(NAME quillmarsh_fps_overlay_check
@@ -211,14 +220,8 @@ quillmarsh_expect_run(NAME quillmarsh_no_display
 # The archives alone are a game folder: without the loose arc/ and bgm/ the
 # game runs from kpw.dat and kpwbgm.dat, quietly.
 quillmarsh_game_run(NAME quillmarsh_archives_only ARGS --frames 30 STATUS 0 STDERR_LINES 0 STDOUT_EMPTY)
-add_test(NAME quillmarsh_archives_only_remove_loose
-  COMMAND ${CMAKE_COMMAND} -E rm -rf game/arc game/bgm
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_archives_only)
-set_tests_properties(quillmarsh_archives_only_remove_loose PROPERTIES
-  FIXTURES_SETUP quillmarsh_archives_only_loose_removed
-  FIXTURES_REQUIRED quillmarsh_archives_only_game_folder
-  LABELS wholeprogram)
-set_property(TEST quillmarsh_archives_only APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_archives_only_loose_removed)
+quillmarsh_game_folder_step(RUN quillmarsh_archives_only STEP remove_loose
+  COMMAND ${CMAKE_COMMAND} -E rm -rf game/arc game/bgm)
 
 # The installed game: cmake --install into a prefix of its own, then the
 # program runs headless without --data from another folder. Its screenshot
@@ -419,11 +422,5 @@ set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 # without reading the file.
 quillmarsh_game_run(NAME quillmarsh_oversize_config_ini ARGS --frames 2
   STATUS 3 STDERR_MATCH "Critical Error!.* : the settings file is damaged: config.ini is longer than 1048576 bytes\\. Deleting config.ini restores the default settings\\.")
-add_test(NAME quillmarsh_oversize_config_ini_file
-  COMMAND sh -c "head -c 1048577 /dev/zero | tr '\\0' ' ' > game/config.ini"
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/test-home/quillmarsh_oversize_config_ini)
-set_tests_properties(quillmarsh_oversize_config_ini_file PROPERTIES
-  FIXTURES_SETUP quillmarsh_oversize_config_ini_file
-  FIXTURES_REQUIRED quillmarsh_oversize_config_ini_game_folder
-  LABELS wholeprogram)
-set_property(TEST quillmarsh_oversize_config_ini APPEND PROPERTY FIXTURES_REQUIRED quillmarsh_oversize_config_ini_file)
+quillmarsh_game_folder_step(RUN quillmarsh_oversize_config_ini STEP file
+  COMMAND sh -c "head -c 1048577 /dev/zero | tr '\\0' ' ' > game/config.ini")

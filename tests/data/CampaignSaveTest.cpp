@@ -49,6 +49,16 @@ protected:
     campaign.flags().findInteger("winCount") = 1;
     campaign.achievements().check(campaign);
   }
+  // The save text of a filled campaign, as the slot writer builds it.
+  MyString filledSaveText() {
+    Campaign campaign;
+    fill(campaign);
+    SaveFile file;
+    file.build(campaign);
+    MyString text;
+    NmlElement::write(text, file.document(), false);
+    return text;
+  }
   static void writeSlot(int slot, const std::string& bytes) { QmTest::writeDiskFile(SaveFile::path(slot), bytes); }
   static std::string slotBytes(int slot) { return QmTest::readDiskFile(SaveFile::path(slot)); }
   static std::string lineOf(int slot) {
@@ -153,12 +163,7 @@ TEST_F(CampaignSaveTest, AClearedSaveStartsANewRoundEveryTimeItIsRead) {
 }
 
 TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
-  Campaign good;
-  fill(good);
-  SaveFile file;
-  file.build(good);
-  MyString text;
-  NmlElement::write(text, file.document(), false);
+  const MyString text = filledSaveText();
   const std::vector<unsigned char> encoded = encodeFile(text);
   const std::string stored(encoded.begin(), encoded.end());
   auto without = [&](const std::string& pattern) { return std::regex_replace(text, std::regex(pattern), ""); };
@@ -209,12 +214,7 @@ TEST_F(CampaignSaveTest, DamagedSlotsReadInvalidAndNeverHalfLoad) {
 // never read: a FIFO (whose read would wait for a writer forever), a folder,
 // a device, and a plain-text save padded past the longest stored save.
 TEST_F(CampaignSaveTest, ASlotThatIsNoRegularFileOrTooLongIsInvalidAndNeverRead) {
-  Campaign good;
-  fill(good);
-  SaveFile file;
-  file.build(good);
-  MyString text;
-  NmlElement::write(text, file.document(), false);
+  const MyString text = filledSaveText();
   writeSlot(8, text);
   ASSERT_TRUE(SaveMenu::canLoad(8)); // the padding alone would keep it valid
   writeSlot(8, text + std::string(maxStoredFileSize + 1 - text.size(), ' '));
@@ -257,10 +257,7 @@ TEST_F(CampaignSaveTest, ARefusedOrFailedSaveKeepsTheOldSlot) {
 TEST_F(CampaignSaveTest, TheSlotListOpensOnTheNewestOrTheCurrentSlot) {
   Campaign campaign;
   fill(campaign);
-  SaveFile file;
-  file.build(campaign);
-  MyString text;
-  NmlElement::write(text, file.document(), false);
+  const MyString text = filledSaveText();
   const auto dated = [&](const char* head) { return std::regex_replace(text, std::regex("head\\{[^}]*\\}"), head); };
   writeSlot(5, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
   writeSlot(3, dated("head{year 2024;month 3;day 5;hour 21;minute 7;version 0;}"));
