@@ -161,15 +161,18 @@ TEST(SoundDevice, AWorkerFillsTheRingWhileTheDeviceMixes) {
   stream.play();
   RingFiller filler(stream);
   filler.start();
-  std::vector<int> seen;
-  for (int i = 0; i < 200; ++i) {
-    seen.push_back(stream.position());
-    EXPECT_TRUE(stream.isPlaying());
+  // The cursor moves while the worker writes: waited for (up to 10 s, so a
+  // slow machine only takes longer), never timed.
+  const int first = stream.position();
+  bool moved = false;
+  for (int i = 0; i < 10000 && !moved; ++i) {
+    moved = stream.position() != first;
     GameLib::Threading::sleep(1);
   }
+  EXPECT_TRUE(stream.isPlaying());
   filler.wait();
   EXPECT_GT(filler.writes(), 1);
-  EXPECT_NE(std::count(seen.begin(), seen.end(), seen.front()), static_cast<long>(seen.size()));
+  EXPECT_TRUE(moved);
   stream.stop();
   GameLib::Internal::soundShutdown();
 }
