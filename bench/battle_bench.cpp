@@ -75,7 +75,6 @@ public:
     ServiceRegistry::install(&mServices);
     GameLib::Input::Testing::setKeysDown({});
     QmTest::createBattleServices(mServices, 7u);
-    Battle::installScriptFinder();
     mCampaign = QmTest::newBattleCampaign(mFlow);
     mCampaign->setDifficulty(1);
     SystemData& data = mServices.require<SystemData>();

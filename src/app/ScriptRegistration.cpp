@@ -1,9 +1,9 @@
 #include "app/ScriptRegistration.h"
 
 #include "app/RootSequence.h"
-#include "battle/Battle.h"
+#include "battle/script/BattleCommands.h"
+#include "battle/script/BattleFunctions.h"
 #include "frontend/ScriptScreens.h"
-#include "script/BattleFunctions.h"
 #include "script/ScriptCommands.h"
 #include "util/service/Services.h"
 
@@ -27,7 +27,7 @@ void registerScriptExtensions() {
       "reset", [](const NmlElement& element, const ScriptStuff::BuildContext& context) -> ScriptStuff::Command* {
         return new ScriptStuff::Reset(element, context);
       });
-  registerFrontEndScriptCommands();
+  ScriptStuff::registerBattleCommands();
   ExpressionStuff::registerBattleFunctions();
-  Battle::installScriptFinder();
+  registerFrontEndScriptCommands();
 }

@@ -42,7 +42,6 @@
 #include "render/DrawState.h"
 #include "render/time/Tween.h"
 #include "script/Script.h"
-#include "script/ScriptBattle.h"
 #include "script/ScriptRunner.h"
 #include "script/talk/TalkScene.h"
 #include "util/container/List.h"
@@ -107,7 +106,7 @@ struct BattleFlags {
   int* destroyEnemyCount = nullptr; // "destroyEnemyCount"
 };
 
-class Battle : public ScriptBattle {
+class Battle {
 public:
   enum Result : int {
     Complete = 0,
@@ -121,7 +120,7 @@ public:
   // Builds every member, resets and reads the stage file (the map is loaded
   // on this first read).
   Battle(const Stage& stage, int* difficulty);
-  ~Battle() override;
+  virtual ~Battle();
   Battle(const Battle&) = delete;
   Battle& operator=(const Battle&) = delete;
 
@@ -147,10 +146,10 @@ public:
 
   // --- Phases ---
   // The end script runs to its end, "winCount" + 1, the complete phase.
-  void missionComplete(Campaign& campaign) override;
+  void missionComplete(Campaign& campaign);
   // The talk scene cleared, the fail script to its end, "loseCount" + 1,
   // the failed phase.
-  void missionFailed(Campaign& campaign) override;
+  void missionFailed(Campaign& campaign);
   // The pause phase, unless a phase runs.
   void openPause();
   // "escapeCount" + 1, the give-up phase.
@@ -176,16 +175,17 @@ public:
                    const GameLib::Math::Vector3& position, float angle, float scale);
   Unit* createUnitAt(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus, float angle);
   Unit* createUnitFacingCentre(const GameLib::Math::Vector2& position, const Shell* shell, int side, int hpBonus);
-  bool hasPoint(int point) const override;
-  Unit* createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle) override;
-  Unit* createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) override;
+  // The same at the centre of a map point's cell (a point the map lacks
+  // halts naming the stage file).
+  Unit* createUnitAtPoint(const Shell& shell, int side, int hpBonus, int point, float angle);
+  Unit* createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point);
   UnitStuff::Generator* createGenerator(int side, const GameLib::Math::Vector2& position);
   // A side-1 generator at the centre of a map point.
-  Unit* createGeneratorAtPoint(int point) override;
+  UnitStuff::Generator* createGeneratorAtPoint(int point);
   // The campaign's players at a map point, facing the map's centre.
-  void createPlayers(Campaign& campaign, int point) override;
-  void createEggUnit(const Shell& shell, int point, int count, float direction) override;
-  void createEggUnitFacingCentre(const Shell& shell, int point, int count) override;
+  void createPlayers(Campaign& campaign, int point);
+  void createEggUnit(const Shell& shell, int point, int count, float direction);
+  void createEggUnitFacingCentre(const Shell& shell, int point, int count);
   // Queues a spawn for delay frames; dropped when the pool is full.
   void addDelayedSpawn(int delay, const SpawnRequest& request);
   // Nothing when the request's parent is gone; else createUnit.
@@ -193,18 +193,15 @@ public:
   // The table's rolls of one death as treasures near the position.
   void rollDrop(const DropTable& table, const GameLib::Math::Vector3& position);
   void registerName(const MyString& name, WorldObject* object);
-  int namedUnitHpPercent(const MyString& name) const override;
-  int namedUnitCount(const MyString& name) const override;
-  bool namedUnitExists(const MyString& name) const override;
+  // HP x 100 / maximum HP of the first unit of the name; 0 when there is
+  // none or it is dead.
+  int namedUnitHpPercent(const MyString& name) const;
+  int namedUnitCount(const MyString& name) const;
+  bool namedUnitExists(const MyString& name) const;
   // Live enemy-side characters plus live enemy-side generators.
-  int enemyUnitNumber() const override;
-  // The rest of what scripts ask of the battle.
-  void registerUnitName(Unit& unit, const MyString& name) override;
-  void addBoss(Unit& unit) override;
-  void setCharaBehaviour(Unit& unit, int nonActiveLimit, bool alarmAbility) override;
-  void addGeneratorParameters(Unit& generator, const std::vector<GeneratorParameter>& parameters) override;
-  // Makes the script layer find the campaign's current battle (at start-up).
-  static void installScriptFinder();
+  int enemyUnitNumber() const;
+  // The HUD shows the unit's HP gauge.
+  void addBoss(Unit& unit);
   // The unit of an object, or null (no object, a remnant, an effect).
   static Unit* unitOf(const WorldObject* object);
 
@@ -224,7 +221,7 @@ public:
   // The battle's variables; their parent scope is the campaign's.
   FlagTable& flags() { return mFlags; }
   const BattleFlags& boundFlags() const { return mBoundFlags; }
-  BattleSpoils& spoils() override { return mSpoils; }
+  BattleSpoils& spoils() { return mSpoils; }
   const BattleSpoils& spoils() const { return mSpoils; }
   World& world() { return *mWorld; }
   Map2D::Map& map() { return *mMap; }
@@ -235,7 +232,7 @@ public:
   Formation& formation() { return mFormation; }
   const SceneUnitTable& sceneUnits() const { return mSceneUnits; }
   const DropTable* dropTable() const { return mDropTable; }
-  bool isUpgradeMode() const override { return mUpgradeMode; }
+  bool isUpgradeMode() const { return mUpgradeMode; }
   bool skipEpilogue() const { return mSkipEpilogue; }
   bool clearedBefore() const { return mClearedBefore; }
   bool isPrologueDone() const { return mPrologueDone; }

@@ -95,8 +95,6 @@ Unit* Battle::createUnitAtPoint(const Shell& shell, int side, int hpBonus, int p
   return createUnitAt(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus, angle);
 }
 
-bool Battle::hasPoint(int point) const { return mMap->hasPoint(point); }
-
 Unit* Battle::createUnitAtPointFacingCentre(const Shell& shell, int side, int hpBonus, int point) {
   return createUnitFacingCentre(mMap->pointPosition(point, pointRequester(*mStage)), &shell, side, hpBonus);
 }
@@ -108,7 +106,7 @@ UnitStuff::Generator* Battle::createGenerator(int side, const Vector2& position)
   return generator;
 }
 
-Unit* Battle::createGeneratorAtPoint(int point) {
+UnitStuff::Generator* Battle::createGeneratorAtPoint(int point) {
   return createGenerator(1, mMap->pointPosition(point, pointRequester(*mStage)));
 }
 
@@ -244,28 +242,4 @@ bool Battle::namedUnitExists(const MyString& name) const { return mNamedUnits.fi
 
 int Battle::enemyUnitNumber() const {
   return mUnits.counter(UnitContainer::EnemyCharas) + mUnits.counter(UnitContainer::EnemyGenerators);
-}
-
-void Battle::registerUnitName(Unit& unit, const MyString& name) { unit.registerName(*this, name); }
-
-void Battle::setCharaBehaviour(Unit& unit, int nonActiveLimit, bool alarmAbility) {
-  if (unit.kind() == Unit::CharaKind) {
-    auto& chara = static_cast<UnitStuff::Chara&>(unit);
-    chara.setNonActiveLimit(nonActiveLimit);
-    chara.setAlarmAbility(alarmAbility);
-  }
-}
-
-void Battle::addGeneratorParameters(Unit& generator, const std::vector<GeneratorParameter>& parameters) {
-  if (generator.kind() != Unit::GeneratorKind) {
-    return;
-  }
-  auto& made = static_cast<UnitStuff::Generator&>(generator);
-  for (const GeneratorParameter& parameter : parameters) {
-    made.addMember(parameter);
-  }
-}
-
-void Battle::installScriptFinder() {
-  ScriptBattle::setFinder([](Campaign& campaign) -> ScriptBattle* { return campaign.battle(); });
 }

@@ -1,7 +1,6 @@
 #include "script/ScriptCommands.h"
 
 #include "file/nml/NmlElement.h"
-#include "script/BattleCommands.h"
 #include "script/ControlCommands.h"
 #include "script/ScreenCommands.h"
 
@@ -21,17 +20,10 @@ Command* make(const NmlElement& element, const BuildContext& context) {
   return new T(element, context);
 }
 
-Command* makeParty(const NmlElement& element, const BuildContext& context) {
-  return new CreateUnit(element, context, 0);
-}
-
-Command* makeEnemy(const NmlElement& element, const BuildContext& context) {
-  return new CreateUnit(element, context, 1);
-}
-
 struct Entry {
   const char* name;
-  CommandFactory factory; // null until its layer registers it
+  CommandFactory factory;     // a higher layer's: null until it registers it
+  bool providedAbove = false; // built by a higher layer (registerCommand)
 };
 
 // The factory's fixed order.
@@ -42,7 +34,7 @@ Entry gCommands[] = {
     {"run", &make<Run>},
     {"let", &make<Let>},
     {"increase", &make<Increase>},
-    {"reset", nullptr},
+    {"reset", nullptr, true},
     {"talk", &make<Talk>},
     {"initializeTalk", &make<InitializeTalk>},
     {"confirm", &make<Confirm>},
@@ -59,20 +51,26 @@ Entry gCommands[] = {
     {"sceneAddObject", &make<SceneAddObject>},
     {"sceneDestroyObject", &make<SceneDestroyObject>},
     {"saveDialog", &make<SaveDialog>},
-    {"createParty", &makeParty},
-    {"createEnemy", &makeEnemy},
-    {"createGenerator", &make<CreateGenerator>},
-    {"createPlayer", &make<CreatePlayer>},
-    {"createEggUnit", &make<CreateEggUnit>},
-    {"shop", nullptr},
-    {"develop", nullptr},
-    {"missionComplete", &make<MissionComplete>},
-    {"missionFailed", &make<MissionFailed>},
-    {"getArticle", &make<GetArticle>},
+    {"createParty", nullptr, true},
+    {"createEnemy", nullptr, true},
+    {"createGenerator", nullptr, true},
+    {"createPlayer", nullptr, true},
+    {"createEggUnit", nullptr, true},
+    {"shop", nullptr, true},
+    {"develop", nullptr, true},
+    {"missionComplete", nullptr, true},
+    {"missionFailed", nullptr, true},
+    {"getArticle", nullptr, true},
 };
 
-// The names that a higher layer provides.
-bool isProvidedAbove(std::string_view name) { return name == "reset" || name == "shop" || name == "develop"; }
+Entry* findEntry(std::string_view name) {
+  for (Entry& entry : gCommands) {
+    if (name == entry.name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
 
 } // namespace
 
@@ -86,39 +84,23 @@ Command* createCommand(const NmlElement& element, const BuildContext& context) {
 }
 
 void registerCommand(std::string_view name, CommandFactory factory) {
-  if (!isProvidedAbove(name)) {
+  Entry* entry = findEntry(name);
+  if (!entry || !entry->providedAbove) {
     const MyString message = "\"" + MyString(name) + "\" is no script command a higher layer provides";
     HALT(message.c_str());
   }
-  for (Entry& entry : gCommands) {
-    if (name != entry.name) {
-      continue;
-    }
-    if (entry.factory && entry.factory != factory) {
-      const MyString message = "script command \"" + MyString(name) + "\" is registered twice";
-      HALT(message.c_str());
-    }
-    entry.factory = factory;
-    return;
+  if (entry->factory && entry->factory != factory) {
+    const MyString message = "script command \"" + MyString(name) + "\" is registered twice";
+    HALT(message.c_str());
   }
+  entry->factory = factory;
 }
 
-bool isCommandName(std::string_view name) {
-  for (const Entry& entry : gCommands) {
-    if (name == entry.name) {
-      return true;
-    }
-  }
-  return false;
-}
+bool isCommandName(std::string_view name) { return findEntry(name) != nullptr; }
 
 bool isRegistered(std::string_view name) {
-  for (const Entry& entry : gCommands) {
-    if (name == entry.name) {
-      return entry.factory != nullptr;
-    }
-  }
-  return false;
+  const Entry* entry = findEntry(name);
+  return entry && entry->factory;
 }
 
 int ScreenCommand::execute(Script& script) {

@@ -13,15 +13,14 @@
 //   sceneAddContainer sceneAddObject
 //   sceneDestroyObject saveDialog           windows and scene
 //   createParty createEnemy createGenerator
-//   createPlayer createEggUnit              battle (BattleCommands.h)
+//   createPlayer createEggUnit              the battle's (battle/script/)
 //   shop develop                            the front end's (its screens)
 //   missionComplete missionFailed
-//   getArticle                              battle
+//   getArticle                              the battle's
 //
-// The script layer builds all but three: "reset" is registered by the app
-// layer, "shop" and "develop" by the front end, each at start-up
-// (registerCommand). The battle commands are built here against
-// ScriptBattle (ScriptBattle.h), which the battle implements.
+// The script layer builds the rest. The higher layers register theirs at
+// start-up (registerCommand): "reset" the app layer, the battle commands
+// the battle layer, "shop" and "develop" the front end.
 
 #include "script/Script.h"
 

@@ -25,7 +25,10 @@ namespace {
 TEST(ScriptRegistration, FillsTheHigherLayersNamesAndRunsTwiceUnchanged) {
   registerScriptExtensions();
   registerScriptExtensions();
-  EXPECT_TRUE(ScriptStuff::isRegistered("reset"));
+  for (const char* name : {"reset", "createParty", "createEnemy", "createGenerator", "createPlayer", "createEggUnit",
+                           "shop", "develop", "missionComplete", "missionFailed", "getArticle"}) {
+    EXPECT_TRUE(ScriptStuff::isRegistered(name)) << name;
+  }
   Expression expression;
   expression.parse("unitNumber(x)+1");
   EXPECT_EQ(expression.termCount(), 2) << "unitNumber is a function now, not the constant 0";

@@ -17,6 +17,7 @@
 #include "data/campaign/CampaignFlow.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
+#include "data/variable/Expression.h"
 #include "file/nml/NmlElement.h"
 #include "frontend/widget/FrontEnd.h"
 #include "frontend/widget/SystemPictures.h"
@@ -24,8 +25,6 @@
 #include "render/SceneRenderer.h"
 #include "render/container/Model.h"
 #include "render/resource/ResourceManager.h"
-#include "script/BattleFunctions.h"
-#include "script/ScriptBattle.h"
 #include "script/talk/FaceManager.h"
 #include "sound/SoundEffectQueue.h"
 #include "support/BattleServices.h"
@@ -138,8 +137,6 @@ protected:
     GameLib::Input::Testing::setKeysDown({});
     startGraphics();
     QmTest::createBattleServices(services, seed());
-    previousFinder = ScriptBattle::setFinder(nullptr);
-    Battle::installScriptFinder();
     newCampaign();
     campaign->setDifficulty(1);
   }
@@ -155,7 +152,6 @@ protected:
     ownBattle.reset();
     campaign.reset();
     ownStage.reset();
-    ScriptBattle::setFinder(previousFinder);
     GameLib::Input::Testing::resetDevices();
     GameServicesTest::TearDown();
   }
@@ -248,6 +244,13 @@ protected:
     }
   }
 
+  // The value of an expression in the campaign, with the battle's variables.
+  int evaluate(const std::string& text) {
+    Expression expression;
+    expression.parse(text);
+    return expression.evaluate(campaign.get(), &ownBattle->flags());
+  }
+
   // The first unit of a kind (and side, unless -1), or null.
   Unit* firstUnit(int kind, int side = -1) {
     UnitContainer::Iterator it(ownBattle->units());
@@ -292,7 +295,6 @@ protected:
   std::unique_ptr<Campaign> campaign;
   BattleOnlyFlow* flow = nullptr;
   std::unique_ptr<Battle> ownBattle;
-  ScriptBattle::Finder previousFinder = nullptr;
   // What the battle's last pass returned.
   int lastResult = 0;
 };

@@ -1,5 +1,5 @@
 // Small scripts run frame by frame by a ScriptRunner on the recording
-// backend, each checked for the variables, windows, units, scene objects,
+// backend, each checked for the variables, windows, scene objects,
 // fade and talk it leaves.
 
 #include "script/ScriptTestSupport.h"
@@ -347,93 +347,6 @@ TEST_F(ScriptRun, ThePrologueOfTheSampleGameRunsToItsEnd) {
   EXPECT_EQ(runner.talk().charaCount(), 0) << "the speakers leave at the end";
 }
 
-// --- Battle commands and functions ---
-
-TEST_F(ScriptRun, BattleCommandsMakeUnitsInTheCampaignsBattle) {
-  battleRunning = true;
-  write("case.txt",
-        "createEnemy{shell 沼ガニ;position 2;number 3;name 群れ;}"_sj
-        "createParty{shell モルタ歩兵;position 0;number 1;HP 5;drawHP true;nonActiveLimit 30;"_sj
-        "alarmAbility true;angle 90;}"
-        "createGenerator{position 6;name 巣;parameter{shell 沼ガニ;generateInterval 60;generateNumber 40;"_sj
-        "unitNumberMax 5;}parameter{shell 葦トンボ;generateInterval 90;generateNumber 20;"_sj
-        "unitNumberMax 3;}}"
-        "createPlayer{position 1;}createEggUnit{shell 沼ガニ;position 3;number 2;angle 45;}"_sj
-        "createEggUnit{shell 沼ガニ;position 4;number 1;}createEnemy{shell 無い;position 5;number 2;}"_sj
-        "getArticle{article 沼の甲羅;}getArticle{article 沼の甲羅;}"_sj
-        "let{name answer;value unitNumber(群れ)*10+unitExist(巣);}"_sj
-        "missionComplete{}missionFailed{}"_sj);
-  ScriptRunner runner("case.txt");
-  EXPECT_TRUE(frame(runner));
-  ASSERT_EQ(battle.made.size(), 5u);
-  for (int i = 0; i < 3; ++i) {
-    const FakeBattle::Made& enemy = battle.made[static_cast<std::size_t>(i)];
-    EXPECT_EQ(enemy.shell, "沼ガニ"_sj);
-    EXPECT_EQ(enemy.side, 1);
-    EXPECT_EQ(enemy.point, 2);
-    EXPECT_TRUE(enemy.facingCentre);
-    EXPECT_EQ(enemy.names, std::vector<std::string>{"群れ"_sj});
-    EXPECT_FALSE(enemy.boss);
-    EXPECT_EQ(enemy.nonActiveLimit, 0);
-  }
-  const FakeBattle::Made& party = battle.made[3];
-  EXPECT_EQ(party.side, 0);
-  EXPECT_EQ(party.hp, 5);
-  EXPECT_FALSE(party.facingCentre);
-  EXPECT_EQ(party.angle, 90.f);
-  EXPECT_TRUE(party.boss);
-  EXPECT_EQ(party.nonActiveLimit, 30);
-  EXPECT_TRUE(party.alarm);
-  EXPECT_TRUE(party.names.empty());
-  const FakeBattle::Made& generator = battle.made[4];
-  EXPECT_EQ(generator.shell, "generator");
-  EXPECT_EQ(generator.point, 6);
-  EXPECT_EQ(generator.parameters, 2);
-  EXPECT_EQ(generator.names, std::vector<std::string>{"巣"_sj});
-  EXPECT_EQ(battle.log, (std::vector<std::string>{"players at 1", "eggs 2 at 3 facing 45",
-                                                  "eggs 1 at 4 facing the centre", "complete", "failed"}));
-  EXPECT_EQ(battle.battleSpoils.articles.count(*services.require<SystemData>().article.get("沼の甲羅"_sj)), 2);
-  EXPECT_EQ(variable("answer"), 31);
-}
-
-TEST_F(ScriptRun, AUnitTheBattleDoesNotMakeIsNeitherNamedNorShown) {
-  battleRunning = true;
-  battle.refuseUnits = true;
-  write("case.txt", "createEnemy{shell 沼ガニ;position 2;number 3;name 群れ;drawHP true;}"_sj
-                    "let{name answer;value unitNumber(群れ);}"_sj);
-  ScriptRunner runner("case.txt");
-  EXPECT_TRUE(frame(runner));
-  EXPECT_TRUE(battle.made.empty());
-  EXPECT_EQ(variable("answer"), 0);
-}
-
-TEST_F(ScriptRun, BattleFunctionsReadTheBattleAndGiveZeroWithoutOne) {
-  battle.enemies = 4;
-  battle.hpPercent = 35;
-  battle.upgrade = true;
-  battle.named.emplace("主"_sj, nullptr);
-  // A call without a unit name names no unit.
-  const char* script = "let{name money;value enemyUnitNumber();}let{name answer;value unitHP(主);}"_sj
-                       "let{name loseCount;value upgradeMode()*10+unitExist(主)+unitExist(誰);}"_sj
-                       "let{name winCount;value 1+unitExist()+unitNumber()+unitHP()+unitNumber( );}"_sj;
-  write("case.txt", script);
-  {
-    ScriptRunner runner("case.txt");
-    frame(runner);
-    EXPECT_EQ(variable("money"), 0);
-    EXPECT_EQ(variable("answer"), 0);
-    EXPECT_EQ(variable("loseCount"), 0);
-    EXPECT_EQ(variable("winCount"), 1);
-  }
-  battleRunning = true;
-  ScriptRunner runner("case.txt");
-  frame(runner);
-  EXPECT_EQ(variable("money"), 4);
-  EXPECT_EQ(variable("answer"), 35);
-  EXPECT_EQ(variable("loseCount"), 11);
-  EXPECT_EQ(variable("winCount"), 1);
-}
-
 // An element that is no command ends its block there, as if the block had
 // run out, and the builder says so once.
 TEST_F(ScriptRun, AnElementThatIsNoCommandEndsItsBlock) {
@@ -469,10 +382,6 @@ TEST_F(ScriptRun, DataErrorsHaltNamingTheScriptAndTheName) {
       {"let{name undeclared;value 1;}", {"case.txt", "let", "undeclared"}},
       {"increase{name undeclared;}", {"case.txt", "increase", "undeclared"}},
       {"waitKey{key 18;}", {"case.txt", "waitKey", "18"}},
-      {"getArticle{article 無い品;}"_sj, {"case.txt", "getArticle", "無い品"_sj}},
-      {"createEnemy{shell 沼ガニ;position 2;number 3;}"_sj, {"case.txt", "createEnemy", "needs a battle"}},
-      {"missionComplete{}", {"case.txt", "missionComplete", "needs a battle"}},
-      {"getArticle{article 沼の甲羅;}"_sj, {"case.txt", "getArticle", "needs a battle"}},
       {"dialog{line 1;}", {"case.txt", "dialog", "line"}},
       {"run{path self.txt;}", {"self.txt", "deeper than 32"}},
       {"let{name answer;}", {"case.txt", "value"}},
@@ -502,10 +411,6 @@ TEST_F(ScriptRun, DataErrorsNameTheLineOfTheCommand) {
   const Error errors[] = {
       {"let{name answer;value 1;}\n  let{name undeclared;value 1;}",
        "case.txt, line 2, column 3: command \"let\": no integer variable \"undeclared\" is declared"},
-      {"\nmissionComplete{}", "case.txt, line 2, column 1: command \"missionComplete\": needs a battle, and the "
-                              "campaign has none"},
-      {"getArticle{article 無い品;}"_sj,
-       "case.txt, line 1, column 1: command \"getArticle\": no article \"無い品\" in arc/data/article.txt"_sj},
       {"waitKey{key 1;key 18;}", "case.txt, line 1, column 15: attribute \"key\" of element \"root/waitKey\": key 18 "
                                  "is no button (0 to 17)"},
       {"dialog{line 1;}", "case.txt, line 1, column 8: attribute \"line\" of element \"root/dialog\": a dialog line "
@@ -522,25 +427,6 @@ TEST_F(ScriptRun, DataErrorsNameTheLineOfTheCommand) {
       frame(runner);
     });
     EXPECT_EQ(message.substr(message.find(" : ") + 3), e.expected) << e.script;
-  }
-
-  // A point the battle's map lacks, where a command would place something.
-  battleRunning = true;
-  battle.missingPoint = 9;
-  const Error points[] = {
-      {"createEnemy{shell 沼ガニ;position 1;number 1;}\ncreateEnemy{shell 沼ガニ;position 9;number 2;}"_sj,
-       "case.txt, line 2, column 1: command \"createEnemy\": the map has no point 9"},
-      {"createGenerator{position 9;}",
-       "case.txt, line 1, column 1: command \"createGenerator\": the map has no point 9"},
-      {"createEnemy{shell 沼ガニ;position 9;number 0;}createEnemy{shell 無い;position 9;number 1;}"_sj, ""},
-  };
-  for (const Error& e : points) {
-    write("case.txt", e.script);
-    const std::string message = QmTest::haltMessageOf([&] {
-      ScriptRunner runner("case.txt");
-      frame(runner);
-    });
-    EXPECT_EQ(message.empty() ? message : message.substr(message.find(" : ") + 3), e.expected) << e.script;
   }
 }
 
@@ -605,7 +491,8 @@ TEST(ScriptCommandTable, OnlyTheCommandsOfHigherLayersCanBeRegistered) {
   for (const char* name : {"reset", "shop", "develop", "let", "createEnemy", "getArticle"}) {
     EXPECT_TRUE(ScriptStuff::isCommandName(name)) << name;
   }
-  EXPECT_TRUE(ScriptStuff::isRegistered("createEnemy"));
+  EXPECT_TRUE(ScriptStuff::isRegistered("let"));
+  EXPECT_FALSE(ScriptStuff::isRegistered("createEnemy")) << "the battle layer builds it";
   const std::string message = QmTest::haltMessageOf([] {
     ScriptStuff::registerCommand("let", [](const NmlElement&, const ScriptStuff::BuildContext&) {
       return static_cast<ScriptStuff::Command*>(nullptr);

@@ -1,35 +1,6 @@
 #include "script/ScriptTestSupport.h"
 
-#include "data/definition/Shell.h"
-
 namespace ScriptTest {
-
-namespace {
-
-FakeBattle* gBattle = nullptr;
-bool* gBattleRunning = nullptr;
-Campaign* gCampaign = nullptr;
-
-ScriptBattle* findBattle(Campaign& campaign) {
-  return gBattleRunning && *gBattleRunning && &campaign == gCampaign ? gBattle : nullptr;
-}
-
-} // namespace
-
-Unit* FakeBattle::make(const Shell& shell, int side, int hp, int point, bool facingCentre, float angle) {
-  if (refuseUnits) {
-    return nullptr;
-  }
-  Made record;
-  record.shell = shell.name;
-  record.side = side;
-  record.hp = hp;
-  record.point = point;
-  record.facingCentre = facingCentre;
-  record.angle = angle;
-  made.push_back(record);
-  return unitOf(made.back());
-}
 
 void ScriptFixture::SetUp() {
   GameServicesTest::SetUp();
@@ -54,19 +25,10 @@ void ScriptFixture::SetUp() {
   SaveFile::setCurrentSlot(-1);
   mCampaign = std::make_unique<Campaign>();
   campaign().setNewGameDefaults();
-  ExpressionStuff::registerBattleFunctions();
-  gBattle = &battle;
-  gBattleRunning = &battleRunning;
-  gCampaign = mCampaign.get();
-  mPreviousFinder = ScriptBattle::setFinder(&findBattle);
   GameLib::Graphics::Recording::clear();
 }
 
 void ScriptFixture::TearDown() {
-  ScriptBattle::setFinder(mPreviousFinder);
-  gBattle = nullptr;
-  gBattleRunning = nullptr;
-  gCampaign = nullptr;
   mCampaign.reset();
   Testing::resetDevices();
   GameServicesTest::TearDown();

@@ -7,6 +7,8 @@
 // battle and nothing else.
 
 #include "battle/Battle.h"
+#include "battle/script/BattleCommands.h"
+#include "battle/script/BattleFunctions.h"
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
@@ -16,7 +18,6 @@
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
-#include "script/BattleFunctions.h"
 #include "script/talk/FaceManager.h"
 #include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"
@@ -42,8 +43,8 @@ public:
 
 // The services a battle uses, on the graphics device installed now (the
 // renderer is 800 x 600), with the game's random generator seeded, and the
-// battle's expression functions registered. The definition lists are read
-// from the working folder's arc/ tree.
+// battle's script commands and expression functions registered. The
+// definition lists are read from the working folder's arc/ tree.
 inline void createBattleServices(ServiceRegistry& services, std::uint32_t seed) {
   services.create<InputState>();
   services.create<ResourceManager>();
@@ -55,6 +56,7 @@ inline void createBattleServices(ServiceRegistry& services, std::uint32_t seed) 
   services.create<FrontEnd>();
   services.create<SystemPictures>();
   services.create<SystemData>();
+  ScriptStuff::registerBattleCommands();
   ExpressionStuff::registerBattleFunctions();
 }
 

@@ -1,8 +1,8 @@
-#ifndef QM_SCRIPT_BATTLEFUNCTIONS_H
-#define QM_SCRIPT_BATTLEFUNCTIONS_H
+#ifndef QM_BATTLE_SCRIPT_BATTLEFUNCTIONS_H
+#define QM_BATTLE_SCRIPT_BATTLEFUNCTIONS_H
 
-// The expression functions over the campaign's current battle (through
-// ScriptBattle), each 0 while the campaign has no battle:
+// The expression functions over the campaign's current battle (the one its
+// flow holds, Campaign::battle), each 0 while the campaign has no battle:
 //
 //   enemyUnitNumber()   live enemy-side charas and generators
 //   unitExist(name)     1 when a unit is registered under the name
@@ -14,7 +14,8 @@
 
 namespace ExpressionStuff {
 
-// Gives the expressions' factory these functions (at start-up).
+// Gives the expressions' factory these functions (at start-up; again
+// changes nothing).
 void registerBattleFunctions();
 
 } // namespace ExpressionStuff

@@ -1,11 +1,15 @@
-#include "script/BattleCommands.h"
+#include "battle/script/BattleCommands.h"
 
+#include "battle/Battle.h"
+#include "battle/unit/Chara.h"
+#include "battle/unit/Generator.h"
 #include "data/SystemData.h"
+#include "data/campaign/Campaign.h"
 #include "data/definition/DefinitionReading.h"
 #include "data/record/BattleSpoils.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
-#include "script/ScriptBattle.h"
+#include "script/ScriptCommands.h"
 #include "util/service/Services.h"
 
 #include <string>
@@ -20,22 +24,48 @@ const Shell* shellOf(const NmlElement& element) {
 
 int requiredInt(const NmlElement& element, const char* key) { return element.attribute(key)->getInt(0); }
 
-} // namespace
-
-ScriptBattle& requireBattle(Script& script, const MyString& path, const char* command) {
-  ScriptBattle* battle = ScriptBattle::of(script.campaign());
+// The campaign's current battle; without one the command halts naming
+// itself and where it stands.
+Battle& requireBattle(Script& script, const MyString& where, const char* command) {
+  Battle* battle = script.campaign() ? script.campaign()->battle() : nullptr;
   if (!battle) {
-    haltCommand(path, command, "needs a battle, and the campaign has none");
+    haltCommand(where, command, "needs a battle, and the campaign has none");
   }
   return *battle;
 }
 
 // Before a command places something at a point: a point the map lacks
 // halts naming the command's line.
-void requirePoint(const ScriptBattle& battle, int point, const MyString& where, const char* command) {
-  if (!battle.hasPoint(point)) {
+void requirePoint(const Battle& battle, int point, const MyString& where, const char* command) {
+  if (!battle.map().hasPoint(point)) {
     haltCommand(where, command, "the map has no point " + std::to_string(point));
   }
+}
+
+template <class T>
+Command* make(const NmlElement& element, const BuildContext& context) {
+  return new T(element, context);
+}
+
+Command* makeParty(const NmlElement& element, const BuildContext& context) {
+  return new CreateUnit(element, context, 0);
+}
+
+Command* makeEnemy(const NmlElement& element, const BuildContext& context) {
+  return new CreateUnit(element, context, 1);
+}
+
+} // namespace
+
+void registerBattleCommands() {
+  registerCommand("createParty", &makeParty);
+  registerCommand("createEnemy", &makeEnemy);
+  registerCommand("createGenerator", &make<CreateGenerator>);
+  registerCommand("createPlayer", &make<CreatePlayer>);
+  registerCommand("createEggUnit", &make<CreateEggUnit>);
+  registerCommand("missionComplete", &make<MissionComplete>);
+  registerCommand("missionFailed", &make<MissionFailed>);
+  registerCommand("getArticle", &make<GetArticle>);
 }
 
 // --- createParty, createEnemy ---
@@ -51,7 +81,7 @@ CreateUnit::CreateUnit(const NmlElement& element, const BuildContext& context, i
 
 int CreateUnit::execute(Script& script) {
   const char* command = mSide == 0 ? "createParty" : "createEnemy";
-  ScriptBattle& battle = requireBattle(script, mWhere, command);
+  Battle& battle = requireBattle(script, mWhere, command);
   if (!mShell) {
     return SCRIPT_NEXT;
   }
@@ -65,12 +95,16 @@ int CreateUnit::execute(Script& script) {
       continue;
     }
     if (!mName.empty()) {
-      battle.registerUnitName(*unit, mName);
+      unit->registerName(battle, mName);
     }
     if (mDrawHP) {
       battle.addBoss(*unit);
     }
-    battle.setCharaBehaviour(*unit, mNonActiveLimit, mAlarmAbility);
+    if (unit->kind() == Unit::CharaKind) {
+      auto& chara = static_cast<UnitStuff::Chara&>(*unit);
+      chara.setNonActiveLimit(mNonActiveLimit);
+      chara.setAlarmAbility(mAlarmAbility);
+    }
   }
   return SCRIPT_NEXT;
 }
@@ -87,14 +121,14 @@ CreateGenerator::CreateGenerator(const NmlElement& element, const BuildContext& 
 }
 
 int CreateGenerator::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mWhere, "createGenerator");
+  Battle& battle = requireBattle(script, mWhere, "createGenerator");
   requirePoint(battle, mPoint, mWhere, "createGenerator");
-  Unit* generator = battle.createGeneratorAtPoint(mPoint);
-  if (generator) {
-    battle.addGeneratorParameters(*generator, mParameters);
-    if (!mName.empty()) {
-      battle.registerUnitName(*generator, mName);
-    }
+  UnitStuff::Generator* generator = battle.createGeneratorAtPoint(mPoint);
+  for (const GeneratorParameter& parameter : mParameters) {
+    generator->addMember(parameter);
+  }
+  if (!mName.empty()) {
+    generator->registerName(battle, mName);
   }
   return SCRIPT_NEXT;
 }
@@ -105,7 +139,7 @@ CreatePlayer::CreatePlayer(const NmlElement& element, const BuildContext& contex
   : mPoint(requiredInt(element, "position")), mWhere(context.where(element)) {}
 
 int CreatePlayer::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mWhere, "createPlayer");
+  Battle& battle = requireBattle(script, mWhere, "createPlayer");
   requirePoint(battle, mPoint, mWhere, "createPlayer");
   battle.createPlayers(*script.campaign(), mPoint);
   return SCRIPT_NEXT;
@@ -117,7 +151,7 @@ CreateEggUnit::CreateEggUnit(const NmlElement& element, const BuildContext& cont
     mWhere(context.where(element)) {}
 
 int CreateEggUnit::execute(Script& script) {
-  ScriptBattle& battle = requireBattle(script, mWhere, "createEggUnit");
+  Battle& battle = requireBattle(script, mWhere, "createEggUnit");
   if (!mShell) {
     return SCRIPT_NEXT;
   }

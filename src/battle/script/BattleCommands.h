@@ -1,9 +1,10 @@
-#ifndef QM_SCRIPT_BATTLECOMMANDS_H
-#define QM_SCRIPT_BATTLECOMMANDS_H
+#ifndef QM_BATTLE_SCRIPT_BATTLECOMMANDS_H
+#define QM_BATTLE_SCRIPT_BATTLECOMMANDS_H
 
-// The commands that act on the campaign's current battle (through
-// ScriptBattle). Each halts naming itself and the script when the campaign
-// has no battle. "position" is a map point number.
+// The script commands that act on the campaign's current battle (the one
+// its flow holds, Campaign::battle). Each halts naming itself and the
+// script when the campaign has no battle. "position" is a map point number;
+// a point the map lacks halts naming the command's line.
 //
 //   createParty{shell s; position p; number n; name; nonActiveLimit;
 //               alarmAbility; HP; drawHP; angle;}          side 0
@@ -23,13 +24,12 @@
 #include <vector>
 
 class Shell;
-class ScriptBattle;
 
 namespace ScriptStuff {
 
-// The campaign's battle for a battle command; halts naming the command and
-// the script without one.
-ScriptBattle& requireBattle(Script& script, const MyString& path, const char* command);
+// Gives the script commands' factory these commands (at start-up; again
+// changes nothing).
+void registerBattleCommands();
 
 // createParty (side 0) and createEnemy (side 1).
 class CreateUnit : public Command {

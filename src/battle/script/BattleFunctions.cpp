@@ -1,16 +1,20 @@
-#include "script/BattleFunctions.h"
+#include "battle/script/BattleFunctions.h"
 
+#include "battle/Battle.h"
+#include "data/campaign/Campaign.h"
 #include "data/variable/ExpressionFunctions.h"
-#include "script/ScriptBattle.h"
 
 namespace ExpressionStuff {
 
 namespace {
 
+// The campaign's current battle, or null.
+const Battle* battleOf(const Campaign* campaign) { return campaign ? campaign->battle() : nullptr; }
+
 class BattleEnemyUnitNumber : public Function {
 public:
   int evaluate(Campaign* campaign, FlagTable*) override {
-    const ScriptBattle* battle = ScriptBattle::of(campaign);
+    const Battle* battle = battleOf(campaign);
     return battle ? battle->enemyUnitNumber() : 0;
   }
 };
@@ -28,7 +32,7 @@ class BattleUnitExist : public NamedUnitFunction {
 public:
   using NamedUnitFunction::NamedUnitFunction;
   int evaluate(Campaign* campaign, FlagTable*) override {
-    const ScriptBattle* battle = ScriptBattle::of(campaign);
+    const Battle* battle = battleOf(campaign);
     return battle && battle->namedUnitExists(mName) ? 1 : 0;
   }
 };
@@ -37,7 +41,7 @@ class BattleUnitNumber : public NamedUnitFunction {
 public:
   using NamedUnitFunction::NamedUnitFunction;
   int evaluate(Campaign* campaign, FlagTable*) override {
-    const ScriptBattle* battle = ScriptBattle::of(campaign);
+    const Battle* battle = battleOf(campaign);
     return battle ? battle->namedUnitCount(mName) : 0;
   }
 };
@@ -46,7 +50,7 @@ class UnitHP : public NamedUnitFunction {
 public:
   using NamedUnitFunction::NamedUnitFunction;
   int evaluate(Campaign* campaign, FlagTable*) override {
-    const ScriptBattle* battle = ScriptBattle::of(campaign);
+    const Battle* battle = battleOf(campaign);
     return battle ? battle->namedUnitHpPercent(mName) : 0;
   }
 };
@@ -54,7 +58,7 @@ public:
 class UpgradeMode : public Function {
 public:
   int evaluate(Campaign* campaign, FlagTable*) override {
-    const ScriptBattle* battle = ScriptBattle::of(campaign);
+    const Battle* battle = battleOf(campaign);
     return battle && battle->isUpgradeMode() ? 1 : 0;
   }
 };
