@@ -21,6 +21,7 @@
 #include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/DebugNotes.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
@@ -417,6 +418,7 @@ TEST_F(ApplicationTest, CallbacksBuildTheGameOnTheFirstFrameAndTearItDownAtTheEn
   GameLib::Framework::configure();
   ServiceRegistry* running = ServiceRegistry::current();
   ASSERT_NE(running, &services);
+  ASSERT_NE(running->find<DebugNotes>(), nullptr); // a run's notes start empty
   ASSERT_NE(running->find<InputState>(), nullptr);
   ASSERT_NE(running->find<Config>(), nullptr);
   EXPECT_EQ(running->find<RootSequence>(), nullptr); // no Application yet
