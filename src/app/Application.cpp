@@ -5,6 +5,7 @@
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
+#include "data/save/SaveFile.h"
 #include "file/File.h"
 #include "file/FileCache.h"
 #include "file/PlayerFiles.h"
@@ -50,11 +51,13 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mServices.create<FrontEnd>();
   mServices.create<SystemPictures>();
   mServices.create<SystemData>();
+  mServices.create<CurrentSaveSlot>();
   mServices.create<RootSequence>();
 }
 
 Application::~Application() {
   mServices.destroy<RootSequence>();
+  mServices.destroy<CurrentSaveSlot>();
   mServices.destroy<SystemData>();
   mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();

@@ -223,8 +223,9 @@ TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse
   application.reset();
   services.watch(nullptr);
   const std::vector<std::string> order = {
-      "ResourceManager", "FileCache",   "SceneRenderer", "GameRandom",     "BGM",        "SoundEffectQueue",
-      "WorldRegistry",   "FaceManager", "FrontEnd",      "SystemPictures", "SystemData", "RootSequence"};
+      "ResourceManager",  "FileCache",       "SceneRenderer", "GameRandom", "BGM",
+      "SoundEffectQueue", "WorldRegistry",   "FaceManager",   "FrontEnd",   "SystemPictures",
+      "SystemData",       "CurrentSaveSlot", "RootSequence"};
   EXPECT_EQ(joined, order);
   std::vector<std::string> reversed(order.rbegin(), order.rend());
   reversed.push_back("InputState");

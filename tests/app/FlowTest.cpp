@@ -45,6 +45,7 @@ protected:
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     QmTest::startSystemData(services);
+    services.create<CurrentSaveSlot>(); // a title may load a slot
   }
   void TearDown() override {
     services.destroy<RootSequence>();
