@@ -13,6 +13,7 @@
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
+#include "render/primitive/Primitive.h"
 #include "render/resource/ResourceManager.h"
 #include "script/talk/FaceManager.h"
 #include "sound/BGM.h"
@@ -42,6 +43,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   const Config& config = mServices.require<Config>();
   const int windowSize = config.windowSizeAtLoad();
   mServices.create<SceneRenderer>(windowWidthOf(windowSize), windowHeightOf(windowSize));
+  mServices.create<PrimitiveDetail>();
   mServices.create<GameRandom>(seed);
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
@@ -70,6 +72,7 @@ Application::~Application() {
   mServices.destroy<BGM>();
   FrameCounter = 0;
   mServices.destroy<GameRandom>();
+  mServices.destroy<PrimitiveDetail>();
   mServices.destroy<SceneRenderer>();
   mServices.destroy<FileCache>();
   mServices.destroy<ResourceManager>();

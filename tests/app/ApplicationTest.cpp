@@ -222,10 +222,10 @@ TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse
   start();
   application.reset();
   services.watch(nullptr);
-  const std::vector<std::string> order = {
-      "ResourceManager",  "FileCache",       "SceneRenderer", "GameRandom", "BGM",
-      "SoundEffectQueue", "WorldRegistry",   "FaceManager",   "FrontEnd",   "SystemPictures",
-      "SystemData",       "CurrentSaveSlot", "RootSequence"};
+  const std::vector<std::string> order = {"ResourceManager", "FileCache",   "SceneRenderer",    "PrimitiveDetail",
+                                          "GameRandom",      "BGM",         "SoundEffectQueue", "WorldRegistry",
+                                          "FaceManager",     "FrontEnd",    "SystemPictures",   "SystemData",
+                                          "CurrentSaveSlot", "RootSequence"};
   EXPECT_EQ(joined, order);
   std::vector<std::string> reversed(order.rbegin(), order.rend());
   reversed.push_back("InputState");
