@@ -135,6 +135,7 @@ protected:
     QmTest::copySampleSounds();
     Testing::resetDevices();
     Testing::setKeysDown({});
+    services.provide<ScreenFactory>(factory);
     services.create<InputState>();
     services.create<Config>().load();
   }
@@ -423,6 +424,7 @@ TEST_F(ApplicationTest, CallbacksBuildTheGameOnTheFirstFrameAndTearItDownAtTheEn
   ASSERT_NE(running->find<InputState>(), nullptr);
   ASSERT_NE(running->find<Config>(), nullptr);
   EXPECT_EQ(running->find<RootSequence>(), nullptr); // no Application yet
+  running->provide<ScreenFactory>(factory);
 
   GameLib::Framework::update();
   ASSERT_NE(running->find<RootSequence>(), nullptr);

@@ -41,6 +41,7 @@ protected:
     Testing::resetDevices();
     Testing::setKeysDown({});
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    services.provide<ScreenFactory>(factory);
     services.create<InputState>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
