@@ -21,9 +21,9 @@ namespace CommandLine {
 namespace {
 
 // The options of the run main starts: written before the kit runs (so
-// before the first callback), only read during the run, and back to the
-// defaults when main returns, so a second run in the same process (a
-// test's) starts from them.
+// before the first callback), only read during the run, and put back to
+// the defaults when main returns, where a second run in the same process
+// (a test's) finds them.
 GameOptions gGameOptions;
 
 // Gives the run its options for the lifetime of the object.
