@@ -5,6 +5,7 @@
 #include "battle/world/WorldRegistry.h"
 #include "data/SystemData.h"
 #include "data/config/Config.h"
+#include "data/save/SaveFile.h"
 #include "file/File.h"
 #include "file/FileCache.h"
 #include "file/PlayerFiles.h"
@@ -12,6 +13,7 @@
 #include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
+#include "render/primitive/Primitive.h"
 #include "render/resource/ResourceManager.h"
 #include "script/talk/FaceManager.h"
 #include "sound/BGM.h"
@@ -41,6 +43,7 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   const Config& config = mServices.require<Config>();
   const int windowSize = config.windowSizeAtLoad();
   mServices.create<SceneRenderer>(windowWidthOf(windowSize), windowHeightOf(windowSize));
+  mServices.create<PrimitiveDetail>();
   mServices.create<GameRandom>(seed);
   FrameCounter = 0;
   mServices.adopt<BGM>(BGM::create(config.value(Config::Bgm) != 0));
@@ -50,11 +53,13 @@ Application::Application(ServiceRegistry& registry, std::uint32_t seed) : mServi
   mServices.create<FrontEnd>();
   mServices.create<SystemPictures>();
   mServices.create<SystemData>();
+  mServices.create<CurrentSaveSlot>();
   mServices.create<RootSequence>();
 }
 
 Application::~Application() {
   mServices.destroy<RootSequence>();
+  mServices.destroy<CurrentSaveSlot>();
   mServices.destroy<SystemData>();
   mServices.destroy<SystemPictures>();
   mServices.destroy<FrontEnd>();
@@ -67,6 +72,7 @@ Application::~Application() {
   mServices.destroy<BGM>();
   FrameCounter = 0;
   mServices.destroy<GameRandom>();
+  mServices.destroy<PrimitiveDetail>();
   mServices.destroy<SceneRenderer>();
   mServices.destroy<FileCache>();
   mServices.destroy<ResourceManager>();

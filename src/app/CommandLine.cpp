@@ -20,7 +20,26 @@
 namespace CommandLine {
 namespace {
 
+// The options of the run main starts: written before the kit runs (so
+// before the first callback), only read during the run, and put back to
+// the defaults when main returns, where a second run in the same process
+// (a test's) finds them.
 GameOptions gGameOptions;
+
+// Gives the run its options for the lifetime of the object.
+class RunOptionsScope {
+public:
+  explicit RunOptionsScope(const GameOptions& options) {
+    gGameOptions = options;
+    GameLib::setDebugToStandardError(options.verbose);
+  }
+  ~RunOptionsScope() {
+    gGameOptions = GameOptions();
+    GameLib::setDebugToStandardError(false);
+  }
+  RunOptionsScope(const RunOptionsScope&) = delete;
+  RunOptionsScope& operator=(const RunOptionsScope&) = delete;
+};
 
 // A whole non-negative decimal number that fits an int.
 bool parseCount(const std::string& text, int* out) {
@@ -306,8 +325,7 @@ int main(int argc, const char* const* argv, const std::string& defaultGameDirect
   case ParseResult::run:
     break;
   }
-  gGameOptions = parsed.game;
-  GameLib::setDebugToStandardError(parsed.game.verbose);
+  const RunOptionsScope runOptions(parsed.game);
   // Before any window opens: a folder without the game's data is a start error.
   if (const std::string problem = GameFolder::problemWith(parsed.options.gameDirectory); !problem.empty()) {
     printErrorLine(parsed.options.programName, problem);

@@ -39,7 +39,7 @@ std::string helpText(const std::string& programName);
 // players' key configurations give).
 std::string controlsText();
 
-// The game options of the run main started (defaults before).
+// The game options of the run main is running (the defaults outside it).
 const GameOptions& gameOptions();
 
 // The whole program: parse, print help or a one-line error (status 2), or run.

@@ -1,6 +1,7 @@
 // The game's side of the kit's two callbacks. configure makes the service
-// registry with InputState and Config; the first frame builds Application,
-// which adds the rest; the end destroys Application, then Config.
+// registry with DebugNotes, InputState and Config; the first frame builds
+// Application, which adds the rest; the end destroys Application, then
+// Config and DebugNotes.
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -10,12 +11,16 @@
 #include "file/PlayerFiles.h"
 #include "input/InputState.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/DebugNotes.h"
 #include "util/service/Services.h"
 
 #include "GameLib/Framework.h"
 
 namespace {
 
+// The run the kit's callbacks drive, which carry no context of their own:
+// made by configure and the first frame, deleted at the end, null between
+// runs, so a second run in the same process starts from nothing.
 ServiceRegistry* gServices = nullptr;
 Application* gApplication = nullptr;
 
@@ -24,6 +29,7 @@ Application* gApplication = nullptr;
 void GameLib::Framework::configure() {
   gServices = new ServiceRegistry();
   ServiceRegistry::install(gServices);
+  gServices->create<DebugNotes>();
   gServices->create<InputState>();
   // Settings, saves and screenshots: the game folder, or the player's own.
   PlayerFiles::choose();
@@ -60,7 +66,7 @@ void GameLib::Framework::update() {
     delete gApplication;
     gApplication = nullptr;
     ServiceRegistry::install(nullptr);
-    delete gServices; // Config, the last one
+    delete gServices; // Config and DebugNotes, the last ones
     gServices = nullptr;
   }
 }

@@ -10,11 +10,6 @@
 
 #include "GameLib/GameLib.h"
 
-namespace {
-ScreenFactory gDefaultFactory;
-ScreenFactory* gFactory = &gDefaultFactory;
-} // namespace
-
 Title* ScreenFactory::createTitle() { return new Title(); }
 
 ScriptRunner* ScreenFactory::createScriptRunner(const char* path) { return new ScriptRunner(path); }
@@ -33,10 +28,10 @@ const Stage& ScreenFactory::firstStage() {
   return Services::require<SystemData>().stage.at(0);
 }
 
-ScreenFactory& ScreenFactory::current() { return *gFactory; }
-
-ScreenFactory* ScreenFactory::install(ScreenFactory* factory) {
-  ScreenFactory* previous = gFactory == &gDefaultFactory ? nullptr : gFactory;
-  gFactory = factory ? factory : &gDefaultFactory;
-  return previous;
+ScreenFactory& ScreenFactory::current() {
+  if (ScreenFactory* provided = Services::find<ScreenFactory>()) {
+    return *provided;
+  }
+  static ScreenFactory standard; // holds nothing: one for every run
+  return standard;
 }

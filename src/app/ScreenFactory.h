@@ -3,7 +3,8 @@
 
 // Where the game flow gets its screens: the title, the story script runner,
 // battles, the result window and the intermission. The default factory makes
-// the game's own classes; tests install one that makes stand-ins.
+// the game's own classes; a test provides one that makes stand-ins to its
+// registry as the ScreenFactory service.
 
 #include "data/record/BattleSpoils.h"
 
@@ -17,6 +18,8 @@ class Title;
 
 class ScreenFactory {
 public:
+  static constexpr const char* serviceName = "ScreenFactory";
+
   virtual ~ScreenFactory() = default;
 
   virtual Title* createTitle();
@@ -28,11 +31,8 @@ public:
   // The first entry of the stage list (the stage of a new game).
   virtual const Stage& firstStage();
 
-  // The factory in use.
+  // The running registry's factory, or the default one when it has none.
   static ScreenFactory& current();
-  // Installs a factory (not owned; null restores the default) and returns
-  // the previous one.
-  static ScreenFactory* install(ScreenFactory* factory);
 };
 
 #endif

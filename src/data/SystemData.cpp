@@ -1,11 +1,9 @@
 #include "data/SystemData.h"
 
+#include "util/service/DebugNotes.h"
 #include "util/service/Services.h"
 
-#include "GameLib/GameLib.h"
-
 #include <initializer_list>
-#include <set>
 #include <string>
 
 namespace {
@@ -15,11 +13,7 @@ void playSystemSound(const char* name) {
     data->resources.sounds.play(name);
     return;
   }
-  static std::set<std::string> reported;
-  if (reported.insert(name).second) {
-    GameLib::cout << SystemResources::soundListPath << ": no sound \"" << name << "\" (no system data running)"
-                  << GameLib::endl;
-  }
+  writeDebugOnce(std::string(SystemResources::soundListPath) + ": no sound \"" + name + "\" (no system data running)");
 }
 
 } // namespace
@@ -30,10 +24,7 @@ void SystemData::playSound(const char* name) {
     effect->play(1.f);
     return;
   }
-  static std::set<std::string> reported;
-  if (reported.insert(name).second) {
-    GameLib::cout << "arc/sound/list.txt: no sound \"" << name << "\"; nothing plays" << GameLib::endl;
-  }
+  writeDebugOnce(std::string("arc/sound/list.txt: no sound \"") + name + "\"; nothing plays");
 }
 
 void SystemData::releaseBattleResources() {

@@ -10,6 +10,9 @@
 namespace PlayerFiles {
 namespace {
 
+// Written at start-up only, by choose in the configure callback before the
+// window opens (each run chooses afresh), and only read afterwards; a test
+// that sets another folder puts the game folder back.
 std::string gFolder;
 
 std::string absoluteVariable(const char* name) {

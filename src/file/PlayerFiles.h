@@ -20,7 +20,7 @@ void choose();
 std::string dataFolder();
 
 // Uses folder for the player's files (empty: the game folder) and tells
-// the kit's files.
+// the kit's files: by choose, and by tests, which put "" back.
 void setFolder(const std::string& folder);
 // The folder in use; empty while it is the game folder.
 const std::string& folder();

@@ -21,6 +21,7 @@
 #include "support/PlayedSounds.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "util/service/DebugNotes.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
@@ -134,6 +135,7 @@ protected:
     QmTest::copySampleSounds();
     Testing::resetDevices();
     Testing::setKeysDown({});
+    services.provide<ScreenFactory>(factory);
     services.create<InputState>();
     services.create<Config>().load();
   }
@@ -221,9 +223,10 @@ TEST_F(ApplicationTest, ServicesAreCreatedInTheStartUpOrderAndDestroyedInReverse
   start();
   application.reset();
   services.watch(nullptr);
-  const std::vector<std::string> order = {
-      "ResourceManager", "FileCache",   "SceneRenderer", "GameRandom",     "BGM",        "SoundEffectQueue",
-      "WorldRegistry",   "FaceManager", "FrontEnd",      "SystemPictures", "SystemData", "RootSequence"};
+  const std::vector<std::string> order = {"ResourceManager", "FileCache",   "SceneRenderer",    "PrimitiveDetail",
+                                          "GameRandom",      "BGM",         "SoundEffectQueue", "WorldRegistry",
+                                          "FaceManager",     "FrontEnd",    "SystemPictures",   "SystemData",
+                                          "CurrentSaveSlot", "RootSequence"};
   EXPECT_EQ(joined, order);
   std::vector<std::string> reversed(order.rbegin(), order.rend());
   reversed.push_back("InputState");
@@ -417,9 +420,11 @@ TEST_F(ApplicationTest, CallbacksBuildTheGameOnTheFirstFrameAndTearItDownAtTheEn
   GameLib::Framework::configure();
   ServiceRegistry* running = ServiceRegistry::current();
   ASSERT_NE(running, &services);
+  ASSERT_NE(running->find<DebugNotes>(), nullptr); // a run's notes start empty
   ASSERT_NE(running->find<InputState>(), nullptr);
   ASSERT_NE(running->find<Config>(), nullptr);
   EXPECT_EQ(running->find<RootSequence>(), nullptr); // no Application yet
+  running->provide<ScreenFactory>(factory);
 
   GameLib::Framework::update();
   ASSERT_NE(running->find<RootSequence>(), nullptr);

@@ -106,6 +106,17 @@ TEST(CommandLine, MainExitsTwoOnABadOptionWithOneLineOnStandardError) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A run's options end with it: a folder without the game's data ends this
+// one before the window opens, and the next run starts from the defaults.
+TEST(CommandLine, TheOptionsOfARunDoNotOutliveIt) {
+  const char* argv[] = {"quillmarsh", "--seed", "5", "--verbose", "--data", "no-such-folder"};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CommandLine::main(6, argv, "."), 2);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(CommandLine::gameOptions().seed.has_value());
+  EXPECT_FALSE(CommandLine::gameOptions().verbose);
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndExitsZero) {
   auto r = parseArgs({"--frames", "5", "--help"});
   EXPECT_EQ(r.action, CommandLine::ParseResult::help);

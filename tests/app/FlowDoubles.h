@@ -217,10 +217,11 @@ private:
   int mUpdates = 0;
 };
 
+// Provided to a test's registry as its ScreenFactory; it must outlive the
+// screens it made (they write to its log).
 class FakeScreenFactory : public ScreenFactory {
 public:
-  FakeScreenFactory() : firstStageRecord("1-1") { mPrevious = ScreenFactory::install(this); }
-  ~FakeScreenFactory() override { ScreenFactory::install(mPrevious); }
+  FakeScreenFactory() : firstStageRecord("1-1") {}
 
   Title* createTitle() override { return new FakeTitle(log, script); }
   ScriptRunner* createScriptRunner(const char* path) override { return new FakeRunner(log, script, path); }
@@ -237,9 +238,6 @@ public:
   FlowLog log;
   FlowScript script;
   Stage firstStageRecord;
-
-private:
-  ScreenFactory* mPrevious = nullptr;
 };
 
 } // namespace QmTest

@@ -41,10 +41,12 @@ protected:
     Testing::resetDevices();
     Testing::setKeysDown({});
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    services.provide<ScreenFactory>(factory);
     services.create<InputState>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     QmTest::startSystemData(services);
+    services.create<CurrentSaveSlot>(); // a title may load a slot
   }
   void TearDown() override {
     services.destroy<RootSequence>();

@@ -45,6 +45,7 @@ TEST(ScriptRegistration, ResetGoesBackToTheTitleAtTheNextUpdate) {
   {
     ServiceRegistry services;
     Services::Scope servicesInUse(services);
+    services.provide<ScreenFactory>(factory);
     services.create<InputState>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);

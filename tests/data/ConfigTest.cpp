@@ -296,14 +296,14 @@ TEST_F(ConfigTest, ApplySetsVolumeAndJoystickMaps) {
   GameLib::Graphics::Manager::useRecordingBackend();
   services.create<InputState>();
   SceneRenderer& renderer = services.create<SceneRenderer>(800, 600);
+  services.create<PrimitiveDetail>();
   Config& config = loaded("SEVolume 7; key1{攻撃 9;} key2{決定 6;} pad 0; pixelShader 0; textAntialias 0; omit 1;"_sj);
   config.apply();
   // The settings the services follow are pushed into them.
   EXPECT_FALSE(services.require<InputState>().padEnabled());
   EXPECT_FALSE(renderer.pixelLighting());
   EXPECT_FALSE(renderer.textWriter().font(1).isAntiAliased());
-  EXPECT_TRUE(Primitive::omitDetail());
-  Primitive::setOmitDetail(false);
+  EXPECT_TRUE(services.require<PrimitiveDetail>().omit);
   EXPECT_FLOAT_EQ(SoundEffect::masterVolume, 0.7f);
   EXPECT_EQ(services.find<InputState>()->player(0).map().joystick[InputButton::attack], 9);
   EXPECT_EQ(services.find<InputState>()->player(1).map().joystick[InputButton::decide], 6);

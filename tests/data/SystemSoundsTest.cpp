@@ -8,12 +8,16 @@
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
 
+#include "data/definition/Arts.h"
 #include "sound/SoundEffectQueue.h"
 #include "support/SampleData.h"
+#include "util/service/DebugNotes.h"
 #include "util/time/FrameCounter.h"
 #include "GameLib/Graphics/Manager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -29,6 +33,7 @@ protected:
     QmTest::writeDiskFile("arc/picture/foldingContainer/list.txt", "");
     QmTest::writeDiskFile("arc/picture/wallpaper/list.txt", "");
     GameLib::Graphics::Manager::useRecordingBackend(800, 600);
+    services.create<DebugNotes>();
     services.create<ResourceManager>();
     services.create<SceneRenderer>(800, 600);
     services.create<SoundEffectQueue>();
@@ -93,6 +98,43 @@ TEST_F(SystemSoundsTest, TheMainListPlaysByNameAndGivesItsWavesBackBetweenBattle
   SystemData::playSound("無い音"_sj);
   ASSERT_EQ(lines.lines().size(), 1u);
   EXPECT_NE(lines.lines()[0].find("arc/sound/list.txt: no sound \"無い音\""_sj), std::string::npos);
+}
+
+// A sound that plays nothing is said once in a run, and again in the next
+// run in the same process: each registry has notes of its own. A run here
+// is a registry of its own notes, sharing the fixture's system data.
+TEST_F(SystemSoundsTest, EachRunSaysOnceWhichSoundsPlayNothing) {
+  Arts arts;
+  arts.sounds.push_back(ArtsSound{"無い音"_sj, true});
+  const struct {
+    const char* what;
+    bool withData;
+    std::function<void()> play;
+    std::string line;
+  } cases[] = {
+      {"main list", true, [] { SystemData::playSound("無い音"_sj); },
+       "arc/sound/list.txt: no sound \"無い音\"; nothing plays"_sj},
+      {"arts", true, [&] { arts.playSounds(GameLib::Math::Vector3(0.f, 0.f, 0.f)); },
+       "arc/sound/list.txt: no sound \"無い音\" (an arts sound plays nothing)"_sj},
+      {"system sound without data", false, [] { SystemResources::playCursorOk(); },
+       "arc/system/sound/list.txt: no sound \"cursorOk\" (no system data running)"},
+  };
+  for (const auto& c : cases) {
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run));
+      ServiceRegistry runServices;
+      Services::Scope inUse(runServices);
+      runServices.create<DebugNotes>();
+      if (c.withData) {
+        runServices.provide<SystemData>(data());
+        runServices.provide<SceneRenderer>(services.require<SceneRenderer>());
+      }
+      QmTest::DebugLines lines;
+      c.play();
+      c.play();
+      EXPECT_EQ(lines.lines(), std::vector<std::string>{c.line});
+    }
+  }
 }
 
 } // namespace

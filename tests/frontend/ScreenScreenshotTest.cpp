@@ -46,7 +46,7 @@ protected:
     QmTest::copyGameFiles({"arc/picture/wallpaper", "bgm/bgm.txt"});
     startScreenServices();
     services.adopt<BGM>(new DummyBGM());
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
     campaign = std::make_unique<Campaign>();
     campaign->setNewGameDefaults();
     campaign->setPlayerNumber(1);

@@ -60,7 +60,7 @@ protected:
     QmTest::startSystemData(services);
     services.create<GameRandom>(1u);
     services.adopt<BGM>(new QmTest::RecordingBGM());
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
     mCampaign = std::make_unique<Campaign>();
     mCampaign->setNewGameDefaults();
     mCampaign->setPlayerNumber(1);

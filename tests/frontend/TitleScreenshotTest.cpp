@@ -49,7 +49,7 @@ protected:
     startScreenServices();
     services.adopt<BGM>(new DummyBGM());
     services.create<WorldRegistry>();
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
   }
 
   void TearDown() override {

@@ -46,7 +46,7 @@ protected:
     services.create<Config>();
     services.adopt<BGM>(new QmTest::RecordingBGM());
     services.create<WorldRegistry>();
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
   }
   void TearDown() override {
     title.reset();

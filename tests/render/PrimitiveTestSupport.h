@@ -5,6 +5,7 @@
 
 #include "file/nml/NmlElement.h"
 #include "render/primitive/Primitive.h"
+#include "util/service/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,17 @@ inline void expectWellFormed(const MeshBuffer& buffer) {
   }
 }
 
-// Sets the "omit" setting for the lifetime of the object.
+// Runs the primitives with the "omit" setting for the lifetime of the
+// object: a registry of its own holding only the setting.
 class OmitSetting {
 public:
-  explicit OmitSetting(bool omit) { Primitive::setOmitDetail(omit); }
-  ~OmitSetting() { Primitive::setOmitDetail(false); }
+  explicit OmitSetting(bool omit) { mServices.create<PrimitiveDetail>().omit = omit; }
   OmitSetting(const OmitSetting&) = delete;
   OmitSetting& operator=(const OmitSetting&) = delete;
+
+private:
+  ServiceRegistry mServices;
+  Services::Scope mInUse{mServices};
 };
 
 } // namespace PrimitiveTest

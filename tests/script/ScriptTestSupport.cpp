@@ -22,7 +22,7 @@ void ScriptFixture::SetUp() {
   services.create<FrontEnd>();
   services.create<SystemPictures>();
   services.create<SystemData>();
-  SaveFile::setCurrentSlot(-1);
+  services.create<CurrentSaveSlot>();
   mCampaign = std::make_unique<Campaign>();
   campaign().setNewGameDefaults();
   GameLib::Graphics::Recording::clear();

@@ -3,8 +3,8 @@
 
 // A game folder of its own with the sample game's lists, pictures and
 // sounds, the definition lists (on the resource manager and the renderer,
-// recording backend), the random generator, and the voice queue its sounds
-// play through: what a campaign needs.
+// recording backend), the random generator, the voice queue its sounds
+// play through and the current save slot: what a campaign needs.
 
 #include "data/DataTestSupport.h"
 #include "data/SystemData.h"
@@ -34,7 +34,7 @@ protected:
     services.create<SoundEffectQueue>();
     services.create<SystemData>();
     services.create<GameRandom>(GameRandom::clockSeed());
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
   }
   void TearDown() override {
     services.destroy<SystemData>();

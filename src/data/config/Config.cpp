@@ -186,7 +186,9 @@ bool Config::save() const {
 
 void Config::apply() const {
   GameLib::Graphics::Manager::setTextureFilter(value(TextureFilter) != 0);
-  Primitive::setOmitDetail(value(Omit) != 0);
+  if (PrimitiveDetail* detail = Services::find<PrimitiveDetail>()) {
+    detail->omit = value(Omit) != 0;
+  }
   if (SceneRenderer* renderer = Services::find<SceneRenderer>()) {
     renderer->setPixelLighting(value(PixelShader) != 0);
     renderer->textWriter().setSmoothing(value(TextAntialias) != 0);

@@ -4,13 +4,10 @@
 
 #include "data/SystemData.h"
 #include "render/SceneRenderer.h"
+#include "util/service/DebugNotes.h"
 #include "util/service/Services.h"
 
-#include "GameLib/GameLib.h"
 #include "GameLib/Math/Functions.h"
-
-#include <set>
-#include <string>
 
 namespace {
 
@@ -18,11 +15,7 @@ constexpr float silentSquare = 800.f * 800.f;
 constexpr float fullSquare = 200.f * 200.f;
 
 void reportMissing(const SystemData& systemData, const MyString& name) {
-  static std::set<std::string> reported;
-  if (reported.insert(name.c_str()).second) {
-    GameLib::cout << systemData.sound.path() << ": no sound \"" << name.c_str() << "\" (an arts sound plays nothing)"
-                  << GameLib::endl;
-  }
+  writeDebugOnce(systemData.sound.path() + ": no sound \"" + name + "\" (an arts sound plays nothing)");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "file/File.h"
 #include "file/PlayerFiles.h"
 #include "file/codec/FileCodec.h"
+#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 #include "util/time/PlayTime.h"
 #include "util/time/TimeText.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-int gCurrentSlot = -1;
 const MyString emptyText;
 
 bool validSlot(int slot) { return slot >= 0 && slot < SaveFile::slotCount; }
@@ -83,9 +83,9 @@ bool SaveFile::anyExists() {
   return false;
 }
 
-int SaveFile::currentSlot() { return gCurrentSlot; }
+int SaveFile::currentSlot() { return Services::require<CurrentSaveSlot>().slot; }
 
-void SaveFile::setCurrentSlot(int slot) { gCurrentSlot = slot; }
+void SaveFile::setCurrentSlot(int slot) { Services::require<CurrentSaveSlot>().slot = slot; }
 
 void SaveFile::build(const Campaign& campaign) {
   mDocument.clear();

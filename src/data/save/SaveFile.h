@@ -13,8 +13,8 @@
 // unreadable, truncated, damaged (trailer mismatch), not nml, or not a
 // complete save body reads as invalid and cannot be loaded; nothing is
 // half-loaded. A folder, FIFO or device in a slot's place, or a file longer
-// than any save (maxStoredFileSize), is invalid too and is never read. Saving re-reads its own text first and refuses one that would
-// not read back; the kit's writer keeps the old file when a write fails.
+// than any save (maxStoredFileSize), is invalid too and is never read. Saving re-reads its own text first and refuses
+// one that would not read back; the kit's writer keeps the old file when a write fails.
 
 #include "file/nml/NmlElement.h"
 #include "util/container/MyString.h"
@@ -26,6 +26,13 @@
 
 class Campaign;
 
+// The slot last saved or loaded in this run (-1 until one is), which the
+// save and load windows open on: a service, made at start-up.
+struct CurrentSaveSlot {
+  static constexpr const char* serviceName = "CurrentSaveSlot";
+  int slot = -1;
+};
+
 class SaveFile {
 public:
   static constexpr int slotCount = 24;
@@ -33,7 +40,7 @@ public:
   static MyString path(int slot);
   static bool exists(int slot);
   static bool anyExists();
-  // The slot last saved or loaded; -1 at start.
+  // The running CurrentSaveSlot's slot (required).
   static int currentSlot();
   static void setCurrentSlot(int slot);
 

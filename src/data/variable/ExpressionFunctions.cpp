@@ -69,7 +69,10 @@ private:
   MyString mText;
 };
 
-int gFuncDepth = 0;
+// The func calls in progress on this thread: each call counts itself while
+// it runs, so the count is 0 between evaluations and no run or test sees
+// another's.
+thread_local int gFuncDepth = 0;
 
 class Func : public Function {
 public:
@@ -215,6 +218,8 @@ int difficultyOrHalt(const MyString& word, const MyString& text) {
 }
 
 // The names whose functions a higher layer provides, in the factory's order.
+// Filled at start-up, always with the same factories (registerFunction), and
+// only read afterwards.
 struct RegisteredFunction {
   const char* name;
   FunctionFactory factory;

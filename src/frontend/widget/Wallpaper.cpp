@@ -3,12 +3,8 @@
 #include "render/DrawState.h"
 #include "render/container/FoldingContainer.h"
 #include "render/container/Model.h"
+#include "util/service/DebugNotes.h"
 #include "util/time/FrameCounter.h"
-
-#include "GameLib/GameLib.h"
-
-#include <set>
-#include <string>
 
 namespace Wallpaper {
 
@@ -19,10 +15,7 @@ void draw(FoldingContainer& wallpaper) {
   wallpaper.ensureLoaded();
   const ContainerImpl* container = wallpaper.container().get();
   if (!container || container->models().count() == 0) {
-    static std::set<std::string> reported;
-    if (reported.insert(wallpaper.path()).second) {
-      GameLib::cout << wallpaper.path() << ": the wallpaper has no model to draw" << GameLib::endl;
-    }
+    writeDebugOnce(wallpaper.path() + ": the wallpaper has no model to draw");
     return;
   }
   container->models().at(0)->draw(state, time);

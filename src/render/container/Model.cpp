@@ -73,6 +73,9 @@ const ModelCircuitFrame* ModelCircuit::frameAt(float e, float& localTime) const 
 Model::Model(ContainerImpl& container) : mContainer(container) {}
 
 namespace {
+// Set at start-up, when the object worlds' registry starts, and always to
+// the same function, which reaches only the running registry's worlds: it
+// carries nothing from one run to the next.
 Model::ReleaseHook gReleaseHook = nullptr;
 } // namespace
 

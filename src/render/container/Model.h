@@ -48,7 +48,8 @@ struct ModelCircuit {
 class Model {
 public:
   // Called with each model about to be destroyed, so that whatever shows it
-  // (the object worlds) lets it go first. One hook; null for none.
+  // (the object worlds) lets it go first. One hook, set at start-up; null
+  // for none.
   using ReleaseHook = void (*)(const Model* model);
   static void setReleaseHook(ReleaseHook hook);
 

@@ -2,6 +2,7 @@
 
 #include "file/nml/NmlElement.h"
 #include "render/primitive/PrimitiveKinds.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Math/Matrix33.h"
@@ -98,13 +99,10 @@ Color Ambient::Light::colorAt(const Vector3& p) const {
 
 namespace Primitive {
 
-namespace {
-bool gOmitDetail = false;
-} // namespace
-
-bool omitDetail() { return gOmitDetail; }
-
-void setOmitDetail(bool omit) { gOmitDetail = omit; }
+bool omitDetail() {
+  const PrimitiveDetail* detail = Services::find<PrimitiveDetail>();
+  return detail && detail->omit;
+}
 
 void transform(MeshBuffer& buffer, const Matrix34& matrix, bool reverseNormal) {
   const Matrix33 linear = matrix.linearPart();

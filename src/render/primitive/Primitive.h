@@ -65,16 +65,22 @@ struct Light {
 
 } // namespace Ambient
 
+// The "omit" setting as the primitives follow it: reduced detail of lathe
+// bodies, spheres and bullets. A service, made at start-up; Config::apply
+// sets it.
+struct PrimitiveDetail {
+  static constexpr const char* serviceName = "PrimitiveDetail";
+  bool omit = false;
+};
+
 namespace Primitive {
 
 // Fills buffer from a batch (or parts) element. Too many vertices halt
 // naming the element and its file.
 void build(MeshBuffer& buffer, const NmlElement& element);
 
-// The "omit" setting: reduced detail of lathe bodies, spheres and bullets
-// (off until set).
+// The running PrimitiveDetail's omit; full detail (false) without one.
 bool omitDetail();
-void setOmitDetail(bool omit);
 
 // --- Shared constructions ---
 

@@ -6,6 +6,8 @@
 
 namespace {
 
+// The registry in use: the run's, installed by the configure callback, or a
+// test's, installed by its Services::Scope, which puts the previous one back.
 ServiceRegistry* gCurrent = nullptr;
 
 } // namespace
@@ -34,6 +36,7 @@ void ServiceRegistry::destroyAll() {
 }
 
 int ServiceRegistry::nextSlot() {
+  // Numbers service types, not services: the same in every registry.
   static int next = 0;
   return next++;
 }

@@ -27,7 +27,7 @@ protected:
     QmTest::copySampleLists();
     QmTest::startSystemData(services);
     services.create<GameRandom>(1u);
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
     mCampaign = std::make_unique<Campaign>();
     mCampaign->setNewGameDefaults();
   }

@@ -35,7 +35,7 @@ protected:
       return;
     }
     startScreenServices();
-    SaveFile::setCurrentSlot(-1);
+    services.create<CurrentSaveSlot>();
   }
 
   // The updates of the opening, no button down: the cursor has reached the
