@@ -1,9 +1,10 @@
 # cmake -DROOT=<source folder> [-DLAYERS_FILE=<file>] -P CheckLayers.cmake
 #
 # Fails when a file includes a header of a layer above its own. A file's
-# layer is the longest layer folder its path starts with; an included
-# header's layer is found the same way from its path under ROOT, resolved
-# as the compiler finds it (ROOT is the include folder):
+# layer is the top-level folder of its path (a folder the layer list does
+# not name is no layer); an included header's layer is found the same way
+# from its path under ROOT, resolved as the compiler finds it (ROOT is the
+# include folder):
 #   #include "x/y.h"   beside the including file when it exists there (so
 #                      "../battle/z.h" and "y.h" resolve from the file's
 #                      folder), else under ROOT;
@@ -24,19 +25,14 @@ include(${LAYERS_FILE})
 
 # Sets out to the index of the layer path belongs to, or -1.
 function(layer_of path out)
-  set(best -1)
-  set(best_length 0)
-  set(index 0)
-  foreach(layer IN LISTS QM_LAYERS)
-    string(LENGTH "${layer}/" length)
-    string(SUBSTRING "${path}" 0 ${length} head)
-    if(head STREQUAL "${layer}/" AND length GREATER best_length)
-      set(best ${index})
-      set(best_length ${length})
-    endif()
-    math(EXPR index "${index} + 1")
-  endforeach()
-  set(${out} ${best} PARENT_SCOPE)
+  string(FIND "${path}" "/" slash)
+  if(slash LESS 0)
+    set(${out} -1 PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${path}" 0 ${slash} folder)
+  list(FIND QM_LAYERS "${folder}" index)
+  set(${out} ${index} PARENT_SCOPE)
 endfunction()
 
 # Sets out to the path under ROOT the include of `written` (quoted when

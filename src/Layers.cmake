@@ -1,8 +1,8 @@
-# The game's layers, lowest first. Code in a layer may include its own layer
-# and the layers below it, never one above (cmake/CheckLayers.cmake checks
-# it; ARCHITECTURE.md says what each holds). A layer is a folder of src/;
-# frontend/widget is a layer of its own below script and battle, which use
-# its windows, while the rest of frontend sits above them.
+# The game's layers, lowest first: each is a top-level folder of src/. Code
+# in a layer may include its own layer and the layers below it, never one
+# above (cmake/CheckLayers.cmake checks it; ARCHITECTURE.md says what each
+# holds). widget sits below script and battle, which open its windows, and
+# below frontend, whose screens are built of them.
 set(QM_LAYERS
   util
   file
@@ -10,7 +10,7 @@ set(QM_LAYERS
   sound
   input
   data
-  frontend/widget
+  widget
   script
   battle
   frontend

@@ -9,8 +9,6 @@
 #include "file/File.h"
 #include "file/FileCache.h"
 #include "file/PlayerFiles.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/primitive/Primitive.h"
@@ -21,6 +19,8 @@
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
 #include "util/time/FrameCounter.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/Framework.h"
 #include "GameLib/Graphics/Manager.h"

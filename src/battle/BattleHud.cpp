@@ -6,12 +6,12 @@
 
 #include "battle/unit/Player.h"
 #include "file/nml/NmlElement.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "render/SceneRenderer.h"
 #include "render/container/Model.h"
 #include "util/service/Services.h"
 #include "util/time/TimeText.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/GameLib.h"
 

@@ -13,10 +13,10 @@
 // Pause, Escape and Retry freeze the world; Complete and Failed let it run.
 
 #include "battle/BattlePhase.h"
-#include "frontend/widget/ConfigScreen.h"
-#include "frontend/widget/Window.h"
 #include "render/container/Container.h"
 #include "render/time/Tween.h"
+#include "widget/ConfigScreen.h"
+#include "widget/Window.h"
 
 #include <memory>
 

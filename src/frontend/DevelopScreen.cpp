@@ -6,11 +6,11 @@
 #include "data/definition/Article.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/GameLib.h"
 

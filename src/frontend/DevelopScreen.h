@@ -23,8 +23,8 @@
 
 #include "file/list/Database.h"
 #include "frontend/ScreenGuide.h"
-#include "frontend/widget/Dialogs.h"
-#include "frontend/widget/Window.h"
+#include "widget/Dialogs.h"
+#include "widget/Window.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "frontend/Intermission.h"
 
-#include "frontend/widget/ConfigScreen.h"
+#include "widget/ConfigScreen.h"
 
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
@@ -9,12 +9,12 @@
 #include "frontend/intermission/BagManager.h"
 #include "frontend/intermission/PartyOrganize.h"
 #include "frontend/intermission/WeaponSelect.h"
-#include "frontend/widget/SystemPictures.h"
-#include "frontend/widget/Wallpaper.h"
 #include "render/SceneRenderer.h"
 #include "script/ScriptRunner.h"
 #include "sound/BGM.h"
 #include "util/service/Services.h"
+#include "widget/SystemPictures.h"
+#include "widget/Wallpaper.h"
 
 #include "GameLib/GameLib.h"
 

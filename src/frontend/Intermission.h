@@ -24,11 +24,11 @@
 #include "frontend/StageSelect.h"
 #include "frontend/StatusPanel.h"
 #include "frontend/intermission/IntermissionPhase.h"
-#include "frontend/widget/AchievementNoticeWindow.h"
-#include "frontend/widget/SaveWindows.h"
-#include "frontend/widget/Window.h"
 #include "render/time/Tween.h"
 #include "util/text/Cp932.h"
+#include "widget/AchievementNoticeWindow.h"
+#include "widget/SaveWindows.h"
+#include "widget/Window.h"
 
 #include <memory>
 

@@ -6,10 +6,10 @@
 #include "data/definition/Article.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
-#include "frontend/widget/InfoPanel.h"
-#include "frontend/widget/SystemPictures.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
+#include "widget/InfoPanel.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/GameLib.h"
 

@@ -20,7 +20,7 @@
 #include "data/variable/Expression.h"
 #include "frontend/ScreenGuide.h"
 #include "frontend/StatusPanel.h"
-#include "frontend/widget/Window.h"
+#include "widget/Window.h"
 
 #include <memory>
 #include <vector>

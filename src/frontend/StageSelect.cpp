@@ -3,9 +3,9 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/definition/Stage.h"
-#include "frontend/widget/SystemPictures.h"
 #include "render/SceneRenderer.h"
 #include "util/service/Services.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/GameLib.h"
 

@@ -16,11 +16,11 @@
 // stage window finishes without a stage. The cursor's stage is kept in the
 // campaign's lastStage, where the next opening starts.
 
-#include "frontend/widget/Window.h"
 #include "render/container/Container.h"
 #include "render/time/Tween.h"
 #include "util/container/MyString.h"
 #include "util/text/Cp932.h"
+#include "widget/Window.h"
 
 #include "GameLib/Math/Vector2.h"
 

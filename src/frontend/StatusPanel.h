@@ -14,7 +14,7 @@
 // purchase shows at once and an unchanged panel keeps its window.
 
 #include "data/campaign/Campaign.h"
-#include "frontend/widget/Window.h"
+#include "widget/Window.h"
 
 class StatusPanel {
 public:

@@ -17,10 +17,10 @@
 // menu open the BGM test: one line per track of the BGM list, decide plays
 // it.
 
-#include "frontend/widget/LayoutMenu.h"
 #include "render/container/SceneSet.h"
 #include "render/time/Tween.h"
 #include "util/container/OwnerPtr.h"
+#include "widget/LayoutMenu.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "data/campaign/Campaign.h"
 #include "file/nml/NmlElement.h"
 #include "file/nml/RecordReading.h"
-#include "frontend/widget/SaveWindows.h"
+#include "widget/SaveWindows.h"
 
 #include "GameLib/GameLib.h"
 

@@ -19,9 +19,9 @@
 //   sceneDestroyObject{name n;}
 
 #include "data/variable/Expression.h"
-#include "frontend/widget/NumberInput.h"
-#include "frontend/widget/Window.h"
 #include "script/Script.h"
+#include "widget/NumberInput.h"
+#include "widget/Window.h"
 
 #include <memory>
 #include <vector>

@@ -18,10 +18,10 @@
 // while it is updated or run to its end it also holds its context (the
 // campaign, the variable scope and the talk scene), null otherwise.
 
-#include "frontend/widget/Dialogs.h"
 #include "render/container/SceneSet.h"
 #include "render/time/Tween.h"
 #include "util/container/MyString.h"
+#include "widget/Dialogs.h"
 
 #include <memory>
 #include <string_view>

@@ -8,8 +8,6 @@
 #include "data/config/Config.h"
 #include "file/FileCache.h"
 #include "file/PlayerFiles.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -25,6 +23,8 @@
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/FileIO/Manager.h"
 #include "GameLib/Framework.h"

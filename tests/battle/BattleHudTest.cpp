@@ -6,8 +6,8 @@
 #include "battle/BattleTestSupport.h"
 #include "battle/unit/Treasure.h"
 #include "data/definition/DropTable.h"
-#include "frontend/widget/Gauge.h"
 #include "render/container/Batch.h"
+#include "widget/Gauge.h"
 
 #include "GameLib/Graphics/Recording.h"
 

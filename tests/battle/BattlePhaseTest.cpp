@@ -6,9 +6,9 @@
 #include "battle/BattlePhases.h"
 #include "battle/BattleTestSupport.h"
 #include "data/config/Config.h"
-#include "frontend/widget/ConfigScreen.h"
-#include "frontend/widget/Widget.h"
-#include "frontend/widget/Window.h"
+#include "widget/ConfigScreen.h"
+#include "widget/Widget.h"
+#include "widget/Window.h"
 
 #include <string>
 #include <vector>

@@ -19,8 +19,6 @@
 #include "data/definition/Stage.h"
 #include "data/variable/Expression.h"
 #include "file/nml/NmlElement.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/container/Model.h"
@@ -34,6 +32,8 @@
 #include "util/math/RandomUtil.h"
 #include "util/text/Cp932.h"
 #include "util/time/FrameCounter.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/Base/TextEncoding.h"
 #include "GameLib/Graphics/Manager.h"

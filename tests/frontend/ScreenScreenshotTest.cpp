@@ -13,10 +13,10 @@
 #include "frontend/ScreenGuide.h"
 #include "frontend/ShopScreen.h"
 #include "frontend/StageSelect.h"
-#include "frontend/widget/Wallpaper.h"
 #include "sound/BGM.h"
 #include "support/ScreenshotTest.h"
 #include "util/text/Cp932.h"
+#include "widget/Wallpaper.h"
 
 #include <gtest/gtest.h>
 

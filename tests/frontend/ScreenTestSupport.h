@@ -9,22 +9,22 @@
 // guide is a recording stand-in, or, after startTalk, the sample game's
 // own guide with its faces.
 
-#include "frontend/widget/WidgetTestSupport.h"
 #include "support/PlayedSounds.h"
 #include "support/RecordingBGM.h"
 #include "support/SystemDataServices.h"
+#include "widget/WidgetTestSupport.h"
 
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
 #include "frontend/ScreenGuide.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/Window.h"
 #include "script/talk/FaceManager.h"
 #include "script/talk/TalkScene.h"
 #include "sound/BGM.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "widget/FrontEnd.h"
+#include "widget/Window.h"
 
 #include <fstream>
 #include <map>

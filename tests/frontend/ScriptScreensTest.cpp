@@ -3,10 +3,10 @@
 #include "frontend/ScreenTestSupport.h"
 
 #include "frontend/ScriptScreens.h"
-#include "frontend/widget/FrontEnd.h"
 #include "script/ScriptRunner.h"
 #include "script/talk/FaceManager.h"
 #include "util/text/Cp932.h"
+#include "widget/FrontEnd.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "data/config/Config.h"
 #include "data/save/SaveFile.h"
 #include "frontend/Title.h"
-#include "frontend/widget/ConfigScreen.h"
 #include "render/container/Texture.h"
 #include "sound/BGM.h"
 #include "support/ScreenshotTest.h"
 #include "util/text/Cp932.h"
+#include "widget/ConfigScreen.h"
 
 #include <gtest/gtest.h>
 

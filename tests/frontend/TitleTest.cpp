@@ -3,9 +3,9 @@
 // it: the demo and its end, the creature stream, every road through the
 // menus to the flow's choice, the BGM test, and the data errors that halt.
 
-#include "frontend/widget/WidgetTestSupport.h"
 #include "support/SystemDataServices.h"
 #include "util/text/Cp932.h"
+#include "widget/WidgetTestSupport.h"
 
 #include "battle/world/World.h"
 #include "battle/world/WorldRegistry.h"
@@ -15,14 +15,14 @@
 #include "data/config/Config.h"
 #include "data/save/SaveFile.h"
 #include "frontend/Title.h"
-#include "frontend/widget/ConfigScreen.h"
-#include "frontend/widget/Window.h"
 #include "sound/BGM.h"
 #include "support/HaltCatcher.h"
 #include "support/PlayedSounds.h"
 #include "support/RecordingBGM.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "widget/ConfigScreen.h"
+#include "widget/Window.h"
 
 #include <filesystem>
 #include <fstream>

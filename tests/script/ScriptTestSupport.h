@@ -11,8 +11,6 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/save/SaveFile.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -25,6 +23,8 @@
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/Graphics/Manager.h"
 #include "GameLib/Graphics/Recording.h"

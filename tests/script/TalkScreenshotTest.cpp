@@ -11,8 +11,6 @@
 
 #include "data/SystemData.h"
 #include "file/nml/NmlElement.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -25,6 +23,8 @@
 #include "support/Picture.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/Input/Testing.h"
 

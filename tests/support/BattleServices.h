@@ -13,8 +13,6 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/campaign/CampaignFlow.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/resource/ResourceManager.h"
@@ -22,6 +20,8 @@
 #include "sound/SoundEffectQueue.h"
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include <cstdint>
 #include <memory>

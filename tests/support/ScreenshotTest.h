@@ -12,7 +12,6 @@
 //   QM_UPDATE_REFERENCES=1 ctest --test-dir build -R Screenshot
 // and commit the new PNG files.
 
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/container/ContainerImpl.h"
@@ -23,6 +22,7 @@
 #include "support/SampleData.h"
 #include "support/SystemDataServices.h"
 #include "util/math/RandomUtil.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/Input/Testing.h"
 

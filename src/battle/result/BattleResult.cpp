@@ -6,11 +6,11 @@
 #include "data/definition/Article.h"
 #include "data/definition/Shell.h"
 #include "data/record/BattleSpoils.h"
-#include "frontend/widget/Wallpaper.h"
 #include "input/InputState.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 #include "util/time/TimeText.h"
+#include "widget/Wallpaper.h"
 
 namespace {
 

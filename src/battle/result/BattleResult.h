@@ -20,7 +20,7 @@
 // itself changes nothing. It takes no choice and closes on a decide press
 // after its first 60 frames.
 
-#include "frontend/widget/Window.h"
+#include "widget/Window.h"
 
 struct BattleSpoils;
 class Campaign;

@@ -7,8 +7,6 @@
 #include "data/definition/Article.h"
 #include "data/definition/Shell.h"
 #include "data/definition/Stage.h"
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/SystemPictures.h"
 #include "input/InputState.h"
 #include "render/SceneRenderer.h"
 #include "render/collision/CollisionShape.h"
@@ -16,6 +14,8 @@
 #include "util/math/RandomUtil.h"
 #include "util/service/Services.h"
 #include "util/text/Cp932.h"
+#include "widget/FrontEnd.h"
+#include "widget/SystemPictures.h"
 
 #include "GameLib/GameLib.h"
 #include "GameLib/Math/Functions.h"

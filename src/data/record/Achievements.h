@@ -11,7 +11,7 @@
 //
 // Reaching one queues a notice of three lines ("実績解除！", the name, the
 // help) and asks for the sound "実績解除" on the next updateNotice. The
-// notice is a record here; AchievementNoticeWindow (frontend/widget) shows
+// notice is a record here; AchievementNoticeWindow (widget) shows
 // it in a window.
 //
 // Save form (element "achievement"): one attribute per reached achievement,

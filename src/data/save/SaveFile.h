@@ -79,7 +79,7 @@ private:
 };
 
 // The slot lists of the load and save windows, and the steps they call.
-// The windows themselves are in frontend/widget/SaveWindows.h: these give
+// The windows themselves are in widget/SaveWindows.h: these give
 // their lines and act on the chosen slot.
 namespace SaveMenu {
 

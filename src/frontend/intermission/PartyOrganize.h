@@ -2,8 +2,8 @@
 #define QM_FRONTEND_INTERMISSION_PARTYORGANIZE_H
 
 #include "frontend/intermission/IntermissionPhase.h"
-#include "frontend/widget/Window.h"
 #include "util/container/MyString.h"
+#include "widget/Window.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "frontend/intermission/SubScreenLayout.h"
 
-#include "frontend/widget/InfoPanel.h"
-#include "frontend/widget/SystemPictures.h"
-#include "frontend/widget/Window.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
+#include "widget/InfoPanel.h"
+#include "widget/SystemPictures.h"
+#include "widget/Window.h"
 
 namespace IntermissionStuff {
 

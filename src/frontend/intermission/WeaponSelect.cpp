@@ -5,8 +5,8 @@
 #include "data/campaign/Campaign.h"
 #include "data/definition/Article.h"
 #include "frontend/intermission/SubScreenLayout.h"
-#include "frontend/widget/InfoPanel.h"
 #include "util/service/Services.h"
+#include "widget/InfoPanel.h"
 
 namespace IntermissionStuff {
 

@@ -2,7 +2,7 @@
 #define QM_FRONTEND_INTERMISSION_WEAPONSELECT_H
 
 #include "frontend/intermission/IntermissionPhase.h"
-#include "frontend/widget/Window.h"
+#include "widget/Window.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "script/talk/TalkScene.h"
 
-#include "frontend/widget/FrontEnd.h"
-#include "frontend/widget/Wallpaper.h"
 #include "input/InputState.h"
 #include "render/DrawState.h"
 #include "render/SceneRenderer.h"
@@ -10,6 +8,8 @@
 #include "util/math/MathUtil.h"
 #include "util/service/Services.h"
 #include "util/text/StringUtil.h"
+#include "widget/FrontEnd.h"
+#include "widget/Wallpaper.h"
 
 #include <climits>
 

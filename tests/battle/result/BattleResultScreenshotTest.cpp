@@ -7,9 +7,9 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/record/BattleSpoils.h"
-#include "frontend/widget/Window.h"
 #include "support/ScreenshotTest.h"
 #include "util/text/Cp932.h"
+#include "widget/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "data/SystemData.h"
 #include "data/campaign/Campaign.h"
 #include "data/record/BattleSpoils.h"
-#include "frontend/widget/WidgetTestSupport.h"
 #include "support/SampleData.h"
 #include "util/math/RandomUtil.h"
+#include "widget/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "battle/result/BattleResult.h"
 #include "data/definition/Article.h"
 #include "data/record/BattleSpoils.h"
-#include "frontend/widget/Widget.h"
+#include "widget/Widget.h"
 
 #include <string>
 #include <vector>
