@@ -143,6 +143,21 @@ TEST(NmlQueryTest, EachParseKeepsItsOwnLines) {
   EXPECT_EQ(root.attribute("c")->place().column, 3);
 }
 
+// A place found from the lines' starts is the one counted from the start of
+// the text, at every offset: after CRLF and LF breaks, a cp932 pair, a lead
+// byte that takes the line break after it with it, a NUL and the end.
+TEST(NmlQueryTest, APlaceFromTheLineStartsIsThePlaceCountedFromTheStart) {
+  const std::string text = std::string("a 1;\r\nb \x83\x6c;\n\xb1\nc{d 2;}\n\x83") + '\0' + "\n\x83";
+  const std::vector<std::uint32_t> starts = nmlLineStarts(text);
+  EXPECT_EQ(starts, (std::vector<std::uint32_t>{0, 6, 12, 22, 25})) << "the lead byte 0xb1 takes its line break";
+  for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
+    const NmlPlace counted = nmlPlaceAt(text, offset);
+    const NmlPlace looked = nmlPlaceAt(text, offset, starts);
+    EXPECT_EQ(looked.line, counted.line) << offset;
+    EXPECT_EQ(looked.column, counted.column) << offset;
+  }
+}
+
 // Every way of finding a node marks it read; what is never found is
 // reported, an unread element whole.
 TEST(NmlQueryTest, WhatNoQueryFoundIsReportedOnce) {

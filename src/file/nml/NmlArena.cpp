@@ -102,11 +102,12 @@ char* NmlArena::keep(const char* bytes, std::size_t size, std::size_t padding) {
   }
   // Past 4 GiB of sources the later ones get no positions (start stays out
   // of range, and nodes beyond it are unplaced).
-  mSources.push_back({copy, size, static_cast<std::uint32_t>(std::min<std::uint64_t>(start, UINT32_MAX))});
+  mSources.push_back({copy, size, static_cast<std::uint32_t>(std::min<std::uint64_t>(start, UINT32_MAX)), {}});
   return copy;
 }
 
-bool NmlArena::findSource(std::uint32_t position, std::string_view& source, std::size_t& offset) const {
+bool NmlArena::findSource(std::uint32_t position, std::string_view& source, std::size_t& offset,
+                          std::size_t* index) const {
   for (auto it = mSources.rbegin(); it != mSources.rend(); ++it) {
     if (position >= it->start) {
       if (std::uint64_t(position) - it->start > it->size) {
@@ -114,6 +115,9 @@ bool NmlArena::findSource(std::uint32_t position, std::string_view& source, std:
       }
       source = std::string_view(it->bytes, it->size);
       offset = position - it->start;
+      if (index) {
+        *index = static_cast<std::size_t>(mSources.rend() - it) - 1;
+      }
       return true;
     }
   }

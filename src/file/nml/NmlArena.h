@@ -85,10 +85,14 @@ public:
   std::uint32_t lastSourceStart() const { return mSources.empty() ? 0 : mSources.back().start; }
   // The source that holds a position, and the byte's offset in it (false
   // when no source does).
-  bool findSource(std::uint32_t position, std::string_view& source, std::size_t& offset) const;
+  bool findSource(std::uint32_t position, std::string_view& source, std::size_t& offset,
+                  std::size_t* index = nullptr) const;
   // The sources kept, oldest first.
   std::size_t sourceCount() const { return mSources.size(); }
   std::string_view source(std::size_t i) const { return std::string_view(mSources[i].bytes, mSources[i].size); }
+  // A cache kept beside source i for the tree: the offsets its lines start
+  // at, worked out the first time a place in it is asked for (empty until).
+  std::vector<std::uint32_t>& lineStarts(std::size_t i) const { return mSources[i].lineStarts; }
 
   // Told when a node takes memory outside the arena (a long name, an index,
   // value nodes, a long text); until then the document goes whole with
@@ -125,6 +129,7 @@ private:
     const char* bytes;
     std::size_t size;
     std::uint32_t start;
+    mutable std::vector<std::uint32_t> lineStarts;
   };
 
   char* mCursor = nullptr;

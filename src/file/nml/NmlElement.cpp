@@ -141,10 +141,16 @@ NmlPlace NmlElement::placeOf(std::uint32_t position) const {
   const NmlElement* root = documentRoot();
   std::string_view source;
   std::size_t offset = 0;
-  if (position == nmlNoPosition || root->mArena == nullptr || !root->mArena->findSource(position, source, offset)) {
+  std::size_t index = 0;
+  if (position == nmlNoPosition || root->mArena == nullptr ||
+      !root->mArena->findSource(position, source, offset, &index)) {
     return NmlPlace();
   }
-  return nmlPlaceAt(source, offset);
+  std::vector<std::uint32_t>& lineStarts = root->mArena->lineStarts(index);
+  if (lineStarts.empty()) {
+    lineStarts = nmlLineStarts(source);
+  }
+  return nmlPlaceAt(source, offset, lineStarts);
 }
 
 NmlPlace NmlElement::place() const { return placeOf(mPosition); }

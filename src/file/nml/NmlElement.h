@@ -86,6 +86,11 @@ struct NmlPlace {
 };
 // The place of byte offset in text.
 NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset);
+// The offsets the lines of text start at (0 first), and the same place
+// found from them: a document asks for many places, and each then counts
+// only its own line.
+std::vector<std::uint32_t> nmlLineStarts(std::string_view text);
+NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset, const std::vector<std::uint32_t>& lineStarts);
 // "FILE, line L, column C" with the parts that are known ("FILE" alone,
 // "line L, column C" alone, or "").
 MyString nmlLocation(std::string_view file, NmlPlace place);

@@ -258,6 +258,16 @@ void NmlParser::addAttribute(NmlElement* element, int start, int blank, int end)
   }
 }
 
+namespace {
+
+// The bytes of the character at text[i]: a byte of 0x80 or above takes the
+// next one with it (a line break too), as the parser reads.
+std::size_t characterBytes(std::string_view text, std::size_t i) {
+  return (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() && text[i + 1] != '\0') ? 2 : 1;
+}
+
+} // namespace
+
 NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset) {
   NmlPlace place{1, 1};
   const std::size_t end = std::min(offset, text.size());
@@ -268,7 +278,31 @@ NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset) {
       ++i;
       continue;
     }
-    i += (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() && text[i + 1] != '\0') ? 2 : 1;
+    i += characterBytes(text, i);
+    ++place.column;
+  }
+  return place;
+}
+
+std::vector<std::uint32_t> nmlLineStarts(std::string_view text) {
+  std::vector<std::uint32_t> starts{0};
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      ++i;
+      starts.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    i += characterBytes(text, i);
+  }
+  return starts;
+}
+
+NmlPlace nmlPlaceAt(std::string_view text, std::size_t offset, const std::vector<std::uint32_t>& lineStarts) {
+  const std::size_t end = std::min(offset, text.size());
+  // The last line that starts at or before the offset.
+  const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), end) - 1;
+  NmlPlace place{static_cast<int>(line - lineStarts.begin()) + 1, 1};
+  for (std::size_t i = *line; i < end; i += characterBytes(text, i)) {
     ++place.column;
   }
   return place;
