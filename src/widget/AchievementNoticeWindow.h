@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_ACHIEVEMENTNOTICEWINDOW_H
-#define QM_FRONTEND_WIDGET_ACHIEVEMENTNOTICEWINDOW_H
+#ifndef QM_WIDGET_ACHIEVEMENTNOTICEWINDOW_H
+#define QM_WIDGET_ACHIEVEMENTNOTICEWINDOW_H
 
 // Shows a campaign's achievement notices (Achievements keeps them as
 // records, oldest first) one at a time in a window centred on the screen:

@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_CONFIGSCREEN_H
-#define QM_FRONTEND_WIDGET_CONFIGSCREEN_H
+#ifndef QM_WIDGET_CONFIGSCREEN_H
+#define QM_WIDGET_CONFIGSCREEN_H
 
 // The options screen: the thirteen settings of config.ini and both players'
 // pad buttons, edited on a copy of the global Config. Its owner (the title,

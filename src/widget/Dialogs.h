@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_DIALOGS_H
-#define QM_FRONTEND_WIDGET_DIALOGS_H
+#ifndef QM_WIDGET_DIALOGS_H
+#define QM_WIDGET_DIALOGS_H
 
 // Small windows for scripts, the pause menu and notices: the message list
 // (messages shown one at a time, oldest first, each closed by decide) and

@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_FRAMEPARAMETER_H
-#define QM_FRONTEND_WIDGET_FRAMEPARAMETER_H
+#ifndef QM_WIDGET_FRAMEPARAMETER_H
+#define QM_WIDGET_FRAMEPARAMETER_H
 
 // A framed box of any size drawn from nine pictures: the batches 0 to 8 of a
 // container are the pieces in row order (top-left, top, top-right, left,

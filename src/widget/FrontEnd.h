@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_FRONTEND_H
-#define QM_FRONTEND_WIDGET_FRONTEND_H
+#ifndef QM_WIDGET_FRONTEND_H
+#define QM_WIDGET_FRONTEND_H
 
 // The head-up display's pictures, loaded once at start-up for the whole run:
 // the models of "arc/picture/frontEnd/main.txt" (the radar frame "main" and

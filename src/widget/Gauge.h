@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_GAUGE_H
-#define QM_FRONTEND_WIDGET_GAUGE_H
+#ifndef QM_WIDGET_GAUGE_H
+#define QM_WIDGET_GAUGE_H
 
 // The two kinds of horizontal bars: kind 1 (the players' reload bars) draws
 // the batches "frame1" and "bar1", kind 2 (the boss hit-point bars)

@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_INFOPANEL_H
-#define QM_FRONTEND_WIDGET_INFOPANEL_H
+#ifndef QM_WIDGET_INFOPANEL_H
+#define QM_WIDGET_INFOPANEL_H
 
 // Text blocks in the system frame that describe an article, a weapon or an
 // achievement beside a list, written with the renderer's text writer in

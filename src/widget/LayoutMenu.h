@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_LAYOUTMENU_H
-#define QM_FRONTEND_WIDGET_LAYOUTMENU_H
+#ifndef QM_WIDGET_LAYOUTMENU_H
+#define QM_WIDGET_LAYOUTMENU_H
 
 // A menu drawn by models instead of a window: each member shows one model
 // while the cursor is on it ("active"), another while it is not ("passive")

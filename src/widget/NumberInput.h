@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_NUMBERINPUT_H
-#define QM_FRONTEND_WIDGET_NUMBERINPUT_H
+#ifndef QM_WIDGET_NUMBERINPUT_H
+#define QM_WIDGET_NUMBERINPUT_H
 
 // The number strip of the script's number dialog: a value shown with as many
 // digits as the largest value has characters (a minus sign counting one),

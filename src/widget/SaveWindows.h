@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_SAVEWINDOWS_H
-#define QM_FRONTEND_WIDGET_SAVEWINDOWS_H
+#ifndef QM_WIDGET_SAVEWINDOWS_H
+#define QM_WIDGET_SAVEWINDOWS_H
 
 // The save and load windows over the 24 slots (the lines and the steps on a
 // slot are SaveMenu's of data/save/SaveFile.h). One line per slot, its id

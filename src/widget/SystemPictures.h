@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_SYSTEMPICTURES_H
-#define QM_FRONTEND_WIDGET_SYSTEMPICTURES_H
+#ifndef QM_WIDGET_SYSTEMPICTURES_H
+#define QM_WIDGET_SYSTEMPICTURES_H
 
 // The pictures every menu shares, loaded at start-up and kept for the whole
 // run (the system sounds stay with SystemResources):

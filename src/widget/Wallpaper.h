@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_WALLPAPER_H
-#define QM_FRONTEND_WIDGET_WALLPAPER_H
+#ifndef QM_WIDGET_WALLPAPER_H
+#define QM_WIDGET_WALLPAPER_H
 
 // The full-screen backdrops of the intermission, the talk scenes and the
 // battle result: records of the wallpaper list ("arc/picture/wallpaper/

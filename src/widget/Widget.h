@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_WIDGET_H
-#define QM_FRONTEND_WIDGET_WIDGET_H
+#ifndef QM_WIDGET_WIDGET_H
+#define QM_WIDGET_WIDGET_H
 
 // The items windows are made of: a line of text or a picture, each placed
 // relative to its owner (the window's content origin or a parent widget) and

@@ -1,5 +1,5 @@
-#ifndef QM_FRONTEND_WIDGET_WINDOW_H
-#define QM_FRONTEND_WIDGET_WINDOW_H
+#ifndef QM_WIDGET_WINDOW_H
+#define QM_WIDGET_WINDOW_H
 
 // Every menu, list, question and message of the game: a framed box with an
 // optional caption over a column of items (widgets), a cursor moved with the

@@ -1,5 +1,5 @@
-#ifndef QM_TESTS_FRONTEND_WIDGET_WIDGETTESTSUPPORT_H
-#define QM_TESTS_FRONTEND_WIDGET_WIDGETTESTSUPPORT_H
+#ifndef QM_TESTS_WIDGET_WIDGETTESTSUPPORT_H
+#define QM_TESTS_WIDGET_WIDGETTESTSUPPORT_H
 
 // Window tests on the recording backend: the renderer, the input devices
 // driven by the test, and system pictures of small untextured quads whose
