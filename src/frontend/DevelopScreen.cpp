@@ -20,8 +20,6 @@ namespace {
 
 constexpr int fontIndex = 1;
 
-const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }
-
 // The first value of an attribute as an article of the list; a name the list
 // lacks halts naming the recipe list and the name.
 const Article& articleOf(const NmlAttribute& attribute) {

@@ -34,8 +34,7 @@ Intermission::Intermission(Campaign& campaign) : mCampaign(&campaign) {
   mStatusPanel.init(campaign, StatusPanel::MoneyLine | StatusPanel::CharacterLines);
   const Window& panel = mStatusPanel.window();
   mStatusPanel.window().setTopLeft(-320.f, 240.f);
-  const float gap = Services::require<SystemPictures>().frameParameter().padding().y;
-  setTopLeft(panel.left(0.f), panel.top(1.f) - gap);
+  setTopLeft(panel.left(0.f), panel.top(1.f) - framePadding().y);
 
   const struct {
     int id;

@@ -19,8 +19,6 @@ namespace {
 
 constexpr unsigned unaffordableColor = 0xffff8080u;
 
-const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }
-
 void readCondition(Expression& expression, const NmlElement& child, const char* key) {
   if (child.attributeCount(key) == 0) {
     expression.setTrue();

@@ -34,8 +34,6 @@ void difficultyRange(const Stage& stage, Campaign& campaign, int* first, int* la
   campaign.difficultyRange(first, last);
 }
 
-const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }
-
 } // namespace
 
 StageSelect::StageSelect() = default;

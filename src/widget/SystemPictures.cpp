@@ -2,6 +2,7 @@
 
 #include "render/container/Batch.h"
 #include "render/container/Model.h"
+#include "util/service/Services.h"
 
 #include "GameLib/GameLib.h"
 
@@ -35,3 +36,5 @@ SystemPictures::SystemPictures() {
 SystemPictures::~SystemPictures() = default;
 
 const Model* SystemPictures::number(int digit) const { return digit >= 0 && digit <= 9 ? mDigits[digit] : nullptr; }
+
+const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }

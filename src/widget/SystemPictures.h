@@ -15,6 +15,8 @@
 #include "widget/FrameParameter.h"
 #include "widget/Gauge.h"
 
+#include "GameLib/Math/Vector2.h"
+
 class Batch;
 class Model;
 
@@ -47,5 +49,9 @@ private:
   Gauge mGauge;
   FrameParameter mFrameParameter;
 };
+
+// The gap screens keep beside and below a framed box: the window frame's
+// padding.
+const GameLib::Math::Vector2& framePadding();
 
 #endif

@@ -7,6 +7,7 @@
 #include "frontend/intermission/SubScreenLayout.h"
 #include "util/service/Services.h"
 #include "widget/InfoPanel.h"
+#include "widget/SystemPictures.h"
 
 namespace IntermissionStuff {
 

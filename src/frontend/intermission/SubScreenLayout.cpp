@@ -1,14 +1,11 @@
 #include "frontend/intermission/SubScreenLayout.h"
 
-#include "util/service/Services.h"
 #include "util/text/StringUtil.h"
 #include "widget/InfoPanel.h"
 #include "widget/SystemPictures.h"
 #include "widget/Window.h"
 
 namespace IntermissionStuff {
-
-const GameLib::Math::Vector2& framePadding() { return Services::require<SystemPictures>().frameParameter().padding(); }
 
 void drawArticleBeside(const Window& window, const Article& article) {
   InfoPanel::drawArticle(article, window.left(1.f) + framePadding().x, window.top(0.f));

@@ -7,8 +7,6 @@
 
 #include "util/container/MyString.h"
 
-#include "GameLib/Math/Vector2.h"
-
 class Article;
 class Window;
 
@@ -16,8 +14,6 @@ namespace IntermissionStuff {
 
 constexpr int fontIndex = 1;
 
-// The gap screens keep beside and below a box (the window frame's padding).
-const GameLib::Math::Vector2& framePadding();
 // The article's info panel beside a window: at its right edge plus the
 // frame's gap, level with its top edge.
 void drawArticleBeside(const Window& window, const Article& article);
